@@ -12,9 +12,9 @@
 
 #include "recorder/recorder_catalog.h"
 #include "recorder/recorder_file.h"
-#include "segy/channel_buffers.h"
+#include "cut/channel_buffers.h"
 #include "segy/sample_conversion.h"
-#include "segy/shot_plan.h"
+#include "cut/shot_plan.h"
 #include "support/scratch_dir.h"
 #include "survey/recorder_writer.h"
 
@@ -70,13 +70,13 @@ TEST(ChannelBuffersTest, StoreFramesDecodesEveryFrameWhateverTheCountAndStart) {
 
 TEST(ChannelBuffersTest, RefusesSamplesBeyondItsCapacityAndStoresNothing) {
   ChannelBuffers buffers;
-  buffers.StoreZeros(0, ChannelBuffers::kCapacity);
-  EXPECT_THROW(buffers.StoreFrames(ChannelBuffers::kCapacity - 1, FrameBytes(2)),
+  buffers.StoreZeros(0, kMaxWindowSamples);
+  EXPECT_THROW(buffers.StoreFrames(kMaxWindowSamples - 1, FrameBytes(2)),
                std::out_of_range);
-  EXPECT_EQ(buffers.Channel(0)[ChannelBuffers::kCapacity - 1], 0);
-  EXPECT_THROW(buffers.StoreZeros(1, ChannelBuffers::kCapacity), std::out_of_range);
-  buffers.StoreFrames(ChannelBuffers::kCapacity - 1, FrameBytes(1));
-  EXPECT_EQ(buffers.Channel(3)[ChannelBuffers::kCapacity - 1], 49);
+  EXPECT_EQ(buffers.Channel(0)[kMaxWindowSamples - 1], 0);
+  EXPECT_THROW(buffers.StoreZeros(1, kMaxWindowSamples), std::out_of_range);
+  buffers.StoreFrames(kMaxWindowSamples - 1, FrameBytes(1));
+  EXPECT_EQ(buffers.Channel(3)[kMaxWindowSamples - 1], 49);
 }
 
 TEST(ConvertSamplesTest, SixteenBitSamplesGoOutLeastSignificantByteFirst) {

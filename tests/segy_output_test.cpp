@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "recorder/shot_table.h"
-#include "segy/channel_buffers.h"
+#include "cut/channel_buffers.h"
 #include "segy/sample_conversion.h"
 #include "segy/segy_output_set.h"
 #include "support/conversion_fixture.h"

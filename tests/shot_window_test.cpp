@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/byte_order.h"
-#include "segy/window_placement.h"
+#include "cut/window_placement.h"
 #include "support/conversion_fixture.h"
 
 namespace obscut {

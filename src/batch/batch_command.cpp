@@ -4,21 +4,32 @@
 #include <utility>
 #include <vector>
 
-#include "batch/batch_front_end.h"
+#include "batch/batch_observer.h"
 #include "batch/batch_options.h"
 #include "run/preflight.h"
 #include "run/preflight_report.h"
+#include "platform/system.h"
 #include "run/run_conversion.h"
 
 namespace obscut {
 namespace {
 constexpr char kProgram[] = "obscut-batch";
 
-// The preflight report on `out`, from the files and settings a run would get.
-int RunBatchCheck(BatchFrontEnd& front_end, std::FILE* out) {
-  const std::vector<std::string> recorderFiles = front_end.SelectRecorderFiles().value();
-  const RunSettings settings = front_end.AskRunSettings(RunPresets()).value();
-  const PreflightFindings findings = RunPreflight(recorderFiles, settings);
+// The run the command line asks for, the recorder files as full paths, as a file dialog gives
+// them.
+RunRequest MakeRunRequest(const BatchRequest& batch) {
+  RunRequest request;
+  request.settings = batch.settings;
+  request.recorderFiles.reserve(batch.recorderFiles.size());
+  for (const std::string& file : batch.recorderFiles) {
+    request.recorderFiles.push_back(AbsoluteNormalPath(file));
+  }
+  return request;
+}
+
+// The preflight report on `out`.
+int RunBatchCheck(const RunRequest& request, std::FILE* out) {
+  const PreflightFindings findings = RunPreflight(request);
   std::fputs(FormatPreflightReport(findings).c_str(), out);
   std::fflush(out);
   return findings.stopMessage ? kBatchExitStopped : kBatchExitFinished;
@@ -42,12 +53,12 @@ int RunBatchCommand(std::span<const std::string_view> arguments, std::FILE* out,
     case BatchArguments::Action::kRun:
       break;
   }
-  const bool checkOnly = parsed.request.checkOnly;
-  BatchFrontEnd front_end(std::move(parsed.request), out, err, show_progress);
-  if (checkOnly) {
-    return RunBatchCheck(front_end, out);
+  const RunRequest request = MakeRunRequest(parsed.request);
+  if (parsed.request.checkOnly) {
+    return RunBatchCheck(request, out);
   }
-  const RunOutcome outcome = RunConversionReportingFileErrors(front_end);
+  BatchObserver observer(out, err, show_progress, parsed.request.showLog);
+  const RunOutcome outcome = RunConversion(request, observer);
   return outcome == RunOutcome::kFinished ? kBatchExitFinished : kBatchExitStopped;
 }
 

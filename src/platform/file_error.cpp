@@ -56,4 +56,8 @@ FileError FileError::FromErrno(std::string path, int error_number) {
   }
 }
 
+std::string PathAndReason(const std::string& path, int error_number) {
+  return path + ": " + std::strerror(error_number);
+}
+
 }  // namespace obscut

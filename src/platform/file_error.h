@@ -35,4 +35,7 @@ class FileError : public std::runtime_error {
   Cause cause_;
 };
 
+// "<path>: <the system's description of error_number>", for a message that names no reason.
+std::string PathAndReason(const std::string& path, int error_number);
+
 }  // namespace obscut

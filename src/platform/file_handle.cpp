@@ -5,6 +5,10 @@
 
 #ifdef _WIN32
 #include <io.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #endif
 
 namespace obscut {
@@ -35,6 +39,49 @@ FileHandle OpenFileHandle(const std::string& path, FileMode mode, int& error_num
     file.reset();
   }
   return file;
+}
+
+FileHandle OpenLockedForRewrite(const std::string& path, int& error_number) {
+#ifdef _WIN32
+  return OpenFileHandle(path, FileMode::kCreateBinary, error_number);
+#else
+  errno = 0;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error_number = errno != 0 ? errno : ENOENT;
+    return FileHandle();
+  }
+  // From here the descriptor belongs to the stream, which closes it.
+  FileHandle file(fdopen(fd, "wb"));
+  if (!file) {
+    error_number = errno != 0 ? errno : EIO;
+    close(fd);
+    return file;
+  }
+  if (IsFolder(file.get())) {
+    error_number = EISDIR;
+    file.reset();
+  } else if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0) {
+    error_number = errno;
+    file.reset();
+  }
+  return file;
+#endif
+}
+
+bool IsLockedForRewrite(const std::string& path) {
+#ifdef _WIN32
+  (void)path;
+  return false;
+#else
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);  // also lets go of the lock just taken
+  return locked;
+#endif
 }
 
 bool SeekTo(std::FILE* file, std::int64_t offset) {

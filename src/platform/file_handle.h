@@ -23,6 +23,15 @@ enum class FileMode {
 // value. A folder is refused with EISDIR in every mode, as the system refuses it on Windows.
 FileHandle OpenFileHandle(const std::string& path, FileMode mode, int& error_number);
 
+// Opens `path` for writing, creating it when missing, and takes an exclusive advisory lock on
+// it without waiting; only with the lock held is the file emptied. Another process's (or
+// another open's) lock makes it fail with EWOULDBLOCK and leaves the file as it was. The lock
+// lasts until the handle is closed.
+FileHandle OpenLockedForRewrite(const std::string& path, int& error_number);
+
+// Whether an existing file at `path` is locked by an OpenLockedForRewrite that is still open.
+bool IsLockedForRewrite(const std::string& path);
+
 // Positions `file` at `offset` bytes from its start; false on failure (errno set).
 bool SeekTo(std::FILE* file, std::int64_t offset);
 

@@ -1,5 +1,7 @@
 #include "platform/system.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 
@@ -50,6 +52,20 @@ std::string AbsoluteNormalPath(const std::string& path) {
     return path;  // names no file; std::filesystem::absolute would throw on it
   }
   return std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
+}
+
+std::optional<FileIdentity> IdentifyFile(const std::string& path) {
+#ifdef _WIN32
+  (void)path;
+  return std::nullopt;  // the lexical comparison is all there is
+#else
+  struct stat info;
+  if (path.empty() || stat(path.c_str(), &info) != 0) {
+    return std::nullopt;
+  }
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
+#endif
 }
 
 int FileCreationProblem(const std::string& path) {

@@ -10,11 +10,11 @@ TextLineReader::TextLineReader(std::string path, FileHandle handle, std::size_t 
                                std::int64_t length)
     : path_(std::move(path)), handle_(std::move(handle)), capacity_(capacity), length_(length) {}
 
-std::optional<TextLineReader> TextLineReader::Open(const std::string& path, std::size_t capacity) {
+Result<TextLineReader> TextLineReader::Open(const std::string& path, std::size_t capacity) {
   int error_number = 0;
   FileHandle handle = OpenFileHandle(path, FileMode::kReadBinary, error_number);
   if (!handle) {
-    return std::nullopt;
+    return Status::Failed(PathAndReason(path, error_number));
   }
   const std::int64_t length = FileLength(handle.get());
   return TextLineReader(path, std::move(handle), capacity, length);

@@ -8,14 +8,16 @@
 #include <optional>
 #include <string>
 
+#include "base/result.h"
 #include "platform/file_handle.h"
 
 namespace obscut {
 
 class TextLineReader {
  public:
-  // Opens `path`; gives nothing when it cannot be opened (a folder included).
-  static std::optional<TextLineReader> Open(const std::string& path, std::size_t capacity);
+  // Opens `path`; when it cannot be opened (a folder included), fails with the path and the
+  // system's reason.
+  static Result<TextLineReader> Open(const std::string& path, std::size_t capacity);
 
   // The next line with its line feed, if it has one; nothing at the end of the file.
   // The text may hold NUL bytes. Raises FileError when the system reports a read error.

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
+#include <span>
 
 #include "platform/binary_file.h"
 #include "recorder/recorder_header.h"
@@ -38,12 +38,10 @@ class RecorderFile {
   // Positions at frame `k` (k >= 0): byte 512 + 4 * bytesPerSample * k.
   void SeekFrame(std::int64_t k);
 
-  // Reads the next frame; false when fewer than 8 bytes are left (the end of the data).
-  bool ReadFrame(SampleFrame& frame);
-
   // Reads the next whole frames into `out`, as many as fit, in as few requests as the system
   // allows, and gives the number of bytes of whole frames delivered. Fewer than asked means
-  // the data ended; a piece of a frame at the end is never delivered.
+  // the data ended; a piece of a frame at the end is never delivered, and the file is then at
+  // its end.
   std::size_t ReadFrameBytes(std::span<std::uint8_t> out);
 
  private:
@@ -51,10 +49,6 @@ class RecorderFile {
 
   BinaryFile file_;
   RecorderHeader header_;
-  // Frames are read ahead in large blocks; the bytes delivered are the same.
-  std::vector<std::uint8_t> buffer_;
-  std::size_t buffered_begin_ = 0;
-  std::size_t buffered_end_ = 0;
 };
 
 }  // namespace obscut

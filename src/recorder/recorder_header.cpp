@@ -17,12 +17,4 @@ std::span<const std::uint8_t> RecorderHeader::asciiHeader() const {
                                                       recorder_layout::kAsciiHeader.width);
 }
 
-SampleFrame DecodeFrame(std::span<const std::uint8_t, recorder_layout::kFrameSize> bytes) {
-  SampleFrame frame{};
-  for (std::size_t channel = 0; channel < recorder_layout::kChannelCount; ++channel) {
-    frame[channel] = LoadBE16(bytes, 2 * channel);
-  }
-  return frame;
-}
-
 }  // namespace obscut

@@ -51,6 +51,4 @@ struct RecorderHeader {
 // (0 to 65535; mid-scale is 32768).
 using SampleFrame = std::array<std::uint16_t, recorder_layout::kChannelCount>;
 
-SampleFrame DecodeFrame(std::span<const std::uint8_t, recorder_layout::kFrameSize> bytes);
-
 }  // namespace obscut

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "base/low_bits.h"
 #include "base/number_scanner.h"
 
 namespace obscut {
@@ -11,8 +12,8 @@ namespace {
 std::int32_t Low32(std::int64_t v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
 }
-std::int16_t Low16(std::int64_t v) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+std::int16_t LowSigned16(std::int64_t v) {
+  return static_cast<std::int16_t>(Low16(v));
 }
 
 int Scan(const std::string& line, std::initializer_list<ScanSlot> slots) {
@@ -21,12 +22,12 @@ int Scan(const std::string& line, std::initializer_list<ScanSlot> slots) {
 
 }  // namespace
 
-std::optional<ShotTable> ShotTable::OpenShotTable(const std::string& path) {
-  auto reader = TextLineReader::Open(path, kLineBufferSize);
-  if (!reader) {
-    return std::nullopt;
+Result<ShotTable> ShotTable::OpenShotTable(const std::string& path) {
+  Result<TextLineReader> reader = TextLineReader::Open(path, kLineBufferSize);
+  if (!reader.ok()) {
+    return reader.status();
   }
-  return ShotTable(std::move(*reader));
+  return ShotTable(std::move(reader).value());
 }
 
 bool ShotTable::ReadShotTableHeader() {
@@ -87,10 +88,10 @@ ShotTable::ReadResult ShotTable::ReadShotRecord() {
     if (count == 0) {
       return ReadResult::kError;
     }
-    shot_.shotNumber = Low16(number);
-    shot_.shotDay = Low16(day);
-    shot_.shotHour = Low16(hour);
-    shot_.shotMinute = Low16(minute);
+    shot_.shotNumber = LowSigned16(number);
+    shot_.shotDay = LowSigned16(day);
+    shot_.shotHour = LowSigned16(hour);
+    shot_.shotMinute = LowSigned16(minute);
     return ReadResult::kShot;
   }
 }

@@ -52,8 +52,9 @@ class ShotTable {
 
   enum class ReadResult { kShot, kEndOfTable, kError };
 
-  // Opens the table for reading; nothing when it cannot be opened.
-  static std::optional<ShotTable> OpenShotTable(const std::string& path);
+  // Opens the table for reading; when it cannot be opened, fails with the path and the
+  // system's reason.
+  static Result<ShotTable> OpenShotTable(const std::string& path);
 
   // Reads the seven header lines; false when the table ends before the seventh.
   [[nodiscard]] bool ReadShotTableHeader();

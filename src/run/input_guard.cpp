@@ -2,24 +2,30 @@
 
 #include <algorithm>
 
-#include "platform/system.h"
-
 namespace obscut {
 
-std::vector<std::string> NormalInputPaths(const std::vector<RecorderEntry>& recorderFiles,
-                                          const std::string& shotTablePath) {
-  std::vector<std::string> inputs;
-  inputs.reserve(recorderFiles.size() + 1);
+InputGuard::InputGuard(const std::vector<RecorderEntry>& recorderFiles,
+                       const std::string& shotTablePath) {
+  auto add = [this](const std::string& path) {
+    normalPaths_.push_back(AbsoluteNormalPath(path));
+    if (const auto identity = IdentifyFile(path)) {
+      identities_.push_back(*identity);
+    }
+  };
   for (const RecorderEntry& entry : recorderFiles) {
-    inputs.push_back(AbsoluteNormalPath(entry.path));
+    add(entry.path);
   }
-  inputs.push_back(AbsoluteNormalPath(shotTablePath));
-  return inputs;
+  add(shotTablePath);
 }
 
-bool NamesAnInput(const std::string& path, const std::vector<std::string>& normalInputs) {
+bool InputGuard::WouldReplaceAnInput(const std::string& path) const {
   const std::string normal = AbsoluteNormalPath(path);
-  return std::find(normalInputs.begin(), normalInputs.end(), normal) != normalInputs.end();
+  if (std::find(normalPaths_.begin(), normalPaths_.end(), normal) != normalPaths_.end()) {
+    return true;
+  }
+  const auto identity = IdentifyFile(path);
+  return identity &&
+         std::find(identities_.begin(), identities_.end(), *identity) != identities_.end();
 }
 
 }  // namespace obscut

@@ -4,17 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
 #include "run/file_order.h"
 
 namespace obscut {
 
-// The run's inputs, the recorder files and then the shot table, as absolute, lexically normal
-// paths.
-std::vector<std::string> NormalInputPaths(const std::vector<RecorderEntry>& recorderFiles,
-                                          const std::string& shotTablePath);
+// The run's inputs, the recorder files and the shot table, as a later write must not reach
+// them: by absolute, lexically normal path, and, for those that exist, by the file the path
+// leads to, so that a symbolic link, a hard link or another spelling of a folder is caught.
+class InputGuard {
+ public:
+  InputGuard(const std::vector<RecorderEntry>& recorderFiles, const std::string& shotTablePath);
 
-// Whether `path` names one of `normalInputs`, compared as absolute, lexically normal paths.
-// Links are not followed.
-bool NamesAnInput(const std::string& path, const std::vector<std::string>& normalInputs);
+  // Whether writing `path` (created, emptied or replaced) would reach one of the inputs.
+  bool WouldReplaceAnInput(const std::string& path) const;
+
+ private:
+  std::vector<std::string> normalPaths_;
+  std::vector<FileIdentity> identities_;
+};
 
 }  // namespace obscut

@@ -5,10 +5,11 @@
 
 namespace obscut {
 
-void ShowLogInNotepad(const std::string& logPath, FrontEnd& ui) {
+Status ShowLogInNotepad(const std::string& logPath) {
   if (!StartTextViewer(logPath)) {
-    ui.ShowMessage(run_message::kViewerNotStarted);
+    return Status::Failed(run_message::kViewerNotStarted);
   }
+  return Status::Ok();
 }
 
 }  // namespace obscut

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "run/front_end.h"
+#include "base/result.h"
 
 namespace obscut {
 
-// Starts the text viewer on the closed log without waiting for it; when it cannot be
-// started, says so through the front end and carries on.
-void ShowLogInNotepad(const std::string& logPath, FrontEnd& ui);
+// Starts the text viewer on the closed log without waiting for it. Fails with the message for
+// the user when it cannot be started; nothing else depends on it.
+Status ShowLogInNotepad(const std::string& logPath);
 
 }  // namespace obscut

@@ -2,33 +2,27 @@
 
 #include <utility>
 
+#include "cut/shot_plan.h"
 #include "platform/file_error.h"
+#include "platform/file_handle.h"
 #include "platform/system.h"
-#include "recorder/recorder_file.h"
-#include "run/file_order.h"
-#include "run/input_guard.h"
-#include "run/output_path.h"
 #include "run/processing_log.h"
+#include "run/run_inputs.h"
 #include "run/run_messages.h"
-#include "run/run_state.h"
-#include "segy/segy_headers.h"
-#include "segy/segy_messages.h"
 #include "segy/segy_output_set.h"
-#include "segy/shot_plan.h"
 
 namespace obscut {
 namespace {
 
 // The steps of a conversion run, each asking only what the run would find, in the run's order.
-class Preflight {
+class Preflight : private InputSteps {
  public:
-  Preflight(const std::vector<std::string>& recorderFiles, const RunSettings& settings)
-      : selection_(recorderFiles), settings_(settings) {}
+  explicit Preflight(const RunRequest& request) : request_(request) {}
 
   PreflightFindings Execute() {
-    findings_.shotTablePath = settings_.shotTablePath;
-    findings_.minTime = settings_.minTime;
-    findings_.maxTime = settings_.maxTime;
+    findings_.shotTablePath = request_.settings.shotTablePath;
+    findings_.minTime = request_.settings.minTime;
+    findings_.maxTime = request_.settings.maxTime;
     try {
       Walk();
     } catch (const FileError& error) {
@@ -41,74 +35,49 @@ class Preflight {
  private:
   void Stop(std::string message) { findings_.stopMessage = std::move(message); }
 
-  void Walk() {
-    // The recorder files and their processing order.
-    std::vector<RecorderEntry> entries;
-    for (const std::string& name : selection_) {
-      if (name.empty()) {
-        continue;
-      }
-      if (entries.size() == kMaxRecorderFiles) {
-        return Stop(run_message::kTooManyFiles);
-      }
-      entries.push_back({name, 0});
+  // The log would be created here: see whether it could be, touching nothing.
+  Status PrepareLog(const std::string& logPath) override {
+    if (IsLockedForRewrite(logPath)) {
+      return Status::Failed(run_message::FolderInUse(LogFolder(logPath)));
     }
-    OrderByFileNumber(entries);
-    for (const RecorderEntry& entry : entries) {
+    if (const int problem = FileCreationProblem(logPath); problem != 0) {
+      return Status::Failed(run_message::kLogNotCreated, PathAndReason(logPath, problem));
+    }
+    return Status::Ok();
+  }
+
+  void Walk() {
+    RunInputs inputs;
+    const Status opened = OpenRunInputs(request_, *this, inputs);
+    for (const RecorderEntry& entry : inputs.recorderFiles) {
       findings_.recorderFiles.push_back(entry.path);
     }
-
-    // The log and the output names.
-    const std::string logPath = LogPathFor(settings_.outputPath);
-    const std::string outputPath = NormaliseOutputPath(settings_.outputPath);
-    const std::vector<std::string> inputs = NormalInputPaths(entries, settings_.shotTablePath);
-    if (NamesAnInput(logPath, inputs)) {
-      return Stop(LogWouldOverwriteInput(logPath));
+    findings_.catalog = std::move(inputs.catalog);
+    if (inputs.shotTable) {
+      findings_.tableHeader = inputs.shotTable->header();
     }
-    if (FileCreationProblem(logPath) != 0) {
-      return Stop(run_message::kLogNotCreated);
+    if (!opened.ok()) {
+      return Stop(opened.message());
     }
 
-    // The headers, as the dump pass reads them.
-    for (const RecorderEntry& entry : entries) {
-      auto file = RecorderFile::ReadRecorderHeader(entry.path);
-      if (!file) {
-        return Stop(run_message::HeaderReadWrong(entry.path));
-      }
-      findings_.catalog.push_back(CatalogueRecorder(*file));
-    }
-
-    auto table = ShotTable::OpenShotTable(settings_.shotTablePath);
-    if (!table) {
-      return Stop(run_message::kShotTableNotOpened);
-    }
-    if (!table->ReadShotTableHeader()) {
-      return Stop(run_message::kShotTableHeaderShort);
-    }
-    findings_.tableHeader = table->header();
-
-    for (const std::string& output : OutputFileNames(outputPath, settings_.outputChannel)) {
-      if (NamesAnInput(output, inputs)) {
-        return Stop(segy_message::WouldOverwriteInput(output));
-      }
-    }
     // An output file that cannot be created makes its first write fail: the headers' or, when
     // no shot gets that far, the final trace count's.
     std::optional<FileError> outputProblem;
-    for (const std::string& output : OutputFileNames(outputPath, settings_.outputChannel)) {
+    const RunSettings& settings = inputs.settings;
+    for (const std::string& output : OutputFileNames(settings.outputPath, settings.outputChannel)) {
       if (const int problem = FileCreationProblem(output); problem != 0 && !outputProblem) {
         outputProblem = FileError::FromErrno(output, problem);
       }
     }
 
-    ForecastShots(*table, outputProblem);
+    ForecastShots(*inputs.shotTable, outputProblem);
     if (!findings_.stopMessage && outputProblem) {
       throw *outputProblem;
     }
   }
 
   void ForecastShots(ShotTable& table, const std::optional<FileError>& outputProblem) {
-    const ShotPlanner planner(findings_.catalog, settings_.minTime, settings_.maxTime);
+    const ShotPlanner planner(findings_.catalog, findings_.minTime, findings_.maxTime);
     std::vector<ShotStep> steps;
     for (;;) {
       const ShotTable::ReadResult result = table.ReadShotRecord();
@@ -128,7 +97,8 @@ class Preflight {
             if (outputProblem) {
               return StopAtShot(forecast, outputProblem->what());
             }
-            FixTraceLength(findings_.catalog[step.file].sampleRate);
+            findings_.samplesPerTrace = static_cast<std::uint16_t>(step.count);
+            findings_.traceSampleRate = findings_.catalog[step.file].sampleRate;
             break;
           case ShotStep::Kind::kLogDateNotRecognised:
             if (pastEnd) {
@@ -176,25 +146,14 @@ class Preflight {
     Stop(std::move(message));
   }
 
-  void FixTraceLength(float sampleRate) {
-    const std::int64_t samples =
-        WindowSampleCount(settings_.minTime, settings_.maxTime, sampleRate);
-    findings_.traceSampleRate = sampleRate;
-    if (samples >= 0 && samples <= static_cast<std::int64_t>(ChannelBuffers::kCapacity)) {
-      findings_.samplesPerTrace = static_cast<std::uint16_t>(samples);
-    }
-  }
-
-  const std::vector<std::string>& selection_;
-  const RunSettings& settings_;
+  const RunRequest& request_;
   PreflightFindings findings_;
 };
 
 }  // namespace
 
-PreflightFindings RunPreflight(const std::vector<std::string>& recorderFiles,
-                               const RunSettings& settings) {
-  return Preflight(recorderFiles, settings).Execute();
+PreflightFindings RunPreflight(const RunRequest& request) {
+  return Preflight(request).Execute();
 }
 
 }  // namespace obscut

@@ -11,7 +11,7 @@
 
 #include "recorder/recorder_catalog.h"
 #include "recorder/shot_table.h"
-#include "run/run_settings.h"
+#include "run/run_request.h"
 
 namespace obscut {
 
@@ -41,8 +41,7 @@ struct PreflightFindings {
   bool stoppedAtShot = false;  // the last of `shots` is the one the run would stop at
 };
 
-// `recorderFiles` as the user selected them, `settings` as the run would get them.
-PreflightFindings RunPreflight(const std::vector<std::string>& recorderFiles,
-                               const RunSettings& settings);
+// What the run of `request` would find and do.
+PreflightFindings RunPreflight(const RunRequest& request);
 
 }  // namespace obscut

@@ -6,8 +6,9 @@
 #include <functional>
 
 #include "base/string_printf.h"
+#include "cut/window_length.h"
+#include "cut/window_placement.h"
 #include "recorder/recorder_file.h"
-#include "segy/window_placement.h"
 
 namespace obscut {
 namespace {
@@ -52,10 +53,6 @@ std::int64_t FrameCount(const CataloguedRecorder& file) {
   return FramesFrom(file.length, static_cast<std::int64_t>(recorder_layout::kHeaderSize));
 }
 
-bool UsableRate(float rate) {
-  return std::isfinite(rate) && rate > 0.0f;
-}
-
 double EndSeconds(const CataloguedRecorder& file) {
   return FileStartSeconds(file.start) +
          static_cast<double>(FrameCount(file)) / static_cast<double>(file.sampleRate);
@@ -70,7 +67,7 @@ std::string RecorderLine(const PreflightFindings& findings, std::size_t i) {
   }
   line += StringPrintf("  %g samples/s  %lld frames", static_cast<double>(file.sampleRate),
                        static_cast<long long>(FrameCount(file)));
-  if (!UsableRate(file.sampleRate)) {
+  if (!UsableSampleRate(file.sampleRate)) {
     return line + "  unusable sample rate\n";
   }
   line += "\n       " + DayTime(FileStartSeconds(file.start)) + " to " + DayTime(EndSeconds(file));

@@ -7,8 +7,15 @@
 #include "base/string_printf.h"
 #include "platform/file_error.h"
 #include "platform/system.h"
+#include "run/run_messages.h"
 
 namespace obscut {
+
+std::string LogFolder(const std::string& logPath) {
+  const std::string absolute = AbsoluteNormalPath(logPath);
+  const auto separator = absolute.rfind(kFolderSeparator);
+  return separator == 0 ? absolute.substr(0, 1) : absolute.substr(0, separator);
+}
 
 std::string LogPathFor(const std::string& outputPath) {
   const auto separator = outputPath.rfind(kFolderSeparator);
@@ -18,11 +25,17 @@ std::string LogPathFor(const std::string& outputPath) {
   return outputPath.substr(0, separator) + kFolderSeparator + kLogFileName;
 }
 
-bool ProcessingLog::Open(const std::string& path) {
+Status ProcessingLog::Open(const std::string& path) {
   int error_number = 0;
   path_ = path;
-  file_ = OpenFileHandle(path, FileMode::kCreateBinary, error_number);
-  return file_ != nullptr;
+  file_ = OpenLockedForRewrite(path, error_number);
+  if (file_) {
+    return Status::Ok();
+  }
+  if (error_number == EWOULDBLOCK) {
+    return Status::Failed(run_message::FolderInUse(LogFolder(path)));
+  }
+  return Status::Failed(run_message::kLogNotCreated, PathAndReason(path, error_number));
 }
 
 void ProcessingLog::Close() {

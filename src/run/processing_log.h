@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/printf_check.h"
+#include "base/result.h"
 #include "platform/file_handle.h"
 
 namespace obscut {
@@ -34,10 +35,15 @@ inline constexpr char kAlsoMatched[] = "\n  Shot %d is also matched to %s";
 // followed by the log's name; without a separator, the current folder.
 std::string LogPathFor(const std::string& outputPath);
 
+// The absolute folder that holds the log at `logPath`, to name it in messages.
+std::string LogFolder(const std::string& logPath);
+
 class ProcessingLog {
  public:
-  // Creates the file, or empties an existing one. False when it cannot be created.
-  [[nodiscard]] bool Open(const std::string& path);
+  // Creates the file, or empties an existing one, and holds an advisory lock on it until it is
+  // closed, so that two runs never write one log. Fails with the run's message when it cannot
+  // be created, or when another run holds the lock (the file is then left as it is).
+  Status Open(const std::string& path);
 
   // Appends printf-formatted text. The log is the user's only record of the run, so a
   // write the system refuses (a full disk, say) raises FileError naming the log, and the
@@ -61,10 +67,5 @@ class ProcessingLog {
   std::string path_;
   FileHandle file_;
 };
-
-// The message that stops a run whose log would replace one of its input files.
-inline std::string LogWouldOverwriteInput(const std::string& logPath) {
-  return "Log file " + logPath + " would overwrite an input file";
-}
 
 }  // namespace obscut

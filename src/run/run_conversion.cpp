@@ -2,17 +2,16 @@
 
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "base/string_printf.h"
-#include "recorder/recorder_file.h"
+#include "cut/channel_buffers.h"
+#include "cut/shot_window.h"
 #include "run/dump_pass.h"
-#include "run/input_guard.h"
-#include "run/output_path.h"
+#include "run/processing_log.h"
+#include "run/run_inputs.h"
 #include "run/run_messages.h"
-#include "run/run_state.h"
-#include "segy/segy_messages.h"
-#include "segy/shot_window.h"
+#include "run/shot_recording.h"
+#include "segy/segy_output_set.h"
 
 namespace obscut {
 
@@ -27,135 +26,83 @@ std::string Summary(unsigned traceCount) {
 
 namespace {
 
-class ConversionRun {
+// The working state of one run: created when the run starts, gone when it ends. Every file it
+// holds is closed when it goes out of scope, however the run ends.
+class ConversionRun : private InputSteps {
  public:
-  explicit ConversionRun(FrontEnd& ui) : ui_(ui) {}
+  ConversionRun(const RunRequest& request, RunObserver& observer)
+      : request_(request), observer_(observer) {}
 
   RunOutcome Execute() {
-    // 1. The recorder files, in the order they were selected.
-    auto selection = ui_.SelectRecorderFiles();
-    if (!selection) {
-      return RunOutcome::kCancelled;
+    // The inputs, the log and its header dumps.
+    if (Status opened = OpenRunInputs(request_, *this, inputs_); !opened.ok()) {
+      return StopRun(opened);
     }
-    for (std::string& name : *selection) {
-      if (name.empty()) {
-        continue;
-      }
-      if (state_.recorderFiles.size() == kMaxRecorderFiles) {
-        return StopRun(run_message::kTooManyFiles);
-      }
-      state_.recorderFiles.push_back({std::move(name), 0});
+    const RunSettings& settings = inputs_.settings;
+    Result<SegyOutputSet> outputs =
+        SegyOutputSet::OpenOutputSet(settings.outputPath, settings.outputChannel);
+    if (!outputs.ok()) {
+      return StopRun(outputs.status());
     }
-    // 2. Their processing order.
-    OrderByFileNumber(state_.recorderFiles);
+    outputs_.emplace(std::move(outputs).value());
+    ShotRecording recording(log_, *outputs_, inputs_.shotTable->header());
+    ShotWindowExtractor extractor(inputs_.catalog, settings.minTime, settings.maxTime, window_,
+                                  recording);
 
-    // 3. The settings.
-    auto settings = ui_.AskRunSettings(RunPresets());
-    if (!settings) {
-      return RunOutcome::kCancelled;
-    }
-    state_.settings = std::move(*settings);
-
-    // 4, 5. The log's place comes from the output path as given, before ".sgy" is added.
-    state_.logPath = LogPathFor(state_.settings.outputPath);
-    state_.settings.outputPath = NormaliseOutputPath(state_.settings.outputPath);
-
-    // 6. The log, which is created empty, so never in place of an input.
-    if (LogWouldReplaceAnInput()) {
-      return StopRun(LogWouldOverwriteInput(state_.logPath));
-    }
-    if (!state_.log.Open(state_.logPath)) {
-      return StopRun(run_message::kLogNotCreated);
-    }
-
-    // 7. Dump pass: no shot is processed unless every file has a complete header. What it
-    // reads of each file serves the whole run, as the files do not change meanwhile.
-    for (const RecorderEntry& entry : state_.recorderFiles) {
-      auto file = RecorderFile::ReadRecorderHeader(entry.path);
-      if (!file) {
-        return StopRun(run_message::HeaderReadWrong(entry.path));
-      }
-      DumpAsciiHeader(*file, state_.log);
-      state_.recorderCatalog.push_back(CatalogueRecorder(*file));
-    }
-
-    // 8, 9. The shot table and its header lines.
-    state_.shotTable = ShotTable::OpenShotTable(state_.settings.shotTablePath);
-    if (!state_.shotTable) {
-      return StopRun(run_message::kShotTableNotOpened);
-    }
-    if (!state_.shotTable->ReadShotTableHeader()) {
-      return StopRun(run_message::kShotTableHeaderShort);
-    }
-
-    // 10. The output files, unless one of them would replace an input.
-    if (auto problem = CheckOutputsSpareInputs()) {
-      return StopRun(*problem);
-    }
-    state_.outputs =
-        SegyOutputSet::OpenOutputSet(state_.settings.outputPath, state_.settings.outputChannel);
-    ShotWindowExtractor extractor(state_.recorderCatalog, state_.settings,
-                                  state_.shotTable->header(), *state_.outputs, state_.buffers,
-                                  state_.log);
-
-    // 11. The shot lines, strictly in table order.
+    // The shot lines, strictly in table order.
+    ShotTable& table = *inputs_.shotTable;
     RunProgress progress;
-    progress.shotTableLength = state_.shotTable->length();
+    progress.shotTableLength = table.length();
     for (;;) {
-      const ShotTable::ReadResult result = state_.shotTable->ReadShotRecord();
-      if (result == ShotTable::ReadResult::kEndOfTable) {
+      if (observer_.StopRequested()) {
+        return StopRun(Status::Failed(run_message::kInterrupted));
+      }
+      const ShotTable::ReadResult read = table.ReadShotRecord();
+      if (read == ShotTable::ReadResult::kEndOfTable) {
         break;
       }
-      if (result == ShotTable::ReadResult::kError) {
-        return StopRun(run_message::kShotLineBad);
+      if (read == ShotTable::ReadResult::kError) {
+        return StopRun(Status::Failed(run_message::kShotLineBad));
       }
-      const ShotOutcome outcome = extractor.ExtractShotWindow(state_.shotTable->shot());
-      if (outcome.kind == ShotOutcome::Kind::kStopped) {
-        return StopRun(outcome.message);
+      const Result<ShotResult> shot = extractor.ExtractShotWindow(table.shot());
+      if (!shot.ok()) {
+        return StopRun(shot.status());
+      }
+      if (shot.value() == ShotResult::kNoMatch) {
+        ++shotsWithoutTrace_;
       }
       ++progress.shotLinesRead;
-      progress.shotTableBytesRead = state_.shotTable->bytesRead();
-      ui_.ReportProgress(progress);
+      progress.shotTableBytesRead = table.bytesRead();
+      progress.recorderFile = extractor.lastFileRead();
+      observer_.Progress(progress);
     }
-    return FinishRun();
+    return FinishRun(progress.shotLinesRead);
   }
 
  private:
+  Status PrepareLog(const std::string& logPath) override { return log_.Open(logPath); }
+
+  void HeaderRead(const RecorderFile& file) override { DumpAsciiHeader(file, log_); }
+
   // The single early end: the message, then every file of the run is closed as it stands.
-  RunOutcome StopRun(const std::string& message) {
-    ui_.ShowMessage(message);
+  RunOutcome StopRun(const Status& stop) {
+    observer_.Stopped(stop);
     CloseFiles();
     return RunOutcome::kStopped;
   }
 
-  // Whether the log's path names the shot table or a recorder file.
-  bool LogWouldReplaceAnInput() const {
-    return NamesAnInput(state_.logPath,
-                        NormalInputPaths(state_.recorderFiles, state_.settings.shotTablePath));
-  }
-
-  // The message naming the first output file that would replace one of the run's inputs.
-  std::optional<std::string> CheckOutputsSpareInputs() const {
-    const std::vector<std::string> inputs =
-        NormalInputPaths(state_.recorderFiles, state_.settings.shotTablePath);
-    for (const std::string& output :
-         OutputFileNames(state_.settings.outputPath, state_.settings.outputChannel)) {
-      if (NamesAnInput(output, inputs)) {
-        return segy_message::WouldOverwriteInput(output);
-      }
-    }
-    return std::nullopt;
-  }
-
-  RunOutcome FinishRun() {
-    state_.log.Close();
-    state_.shotTable->Close();
-    state_.outputs->FinishOutputSet();
-    const std::uint16_t traceCount = state_.outputs->traceCount();
-    state_.outputs.reset();
-    ui_.ShowSummary(run_message::Summary(traceCount));
-    ui_.ShowLog(state_.logPath);
-    ui_.EndMainWindow();
+  RunOutcome FinishRun(std::int64_t shotLines) {
+    log_.Close();
+    inputs_.shotTable->Close();
+    outputs_->FinishOutputSet();
+    RunSummary summary;
+    summary.traceCount = outputs_->traceCount();
+    summary.shotLines = shotLines;
+    summary.shotsWithoutTrace = shotsWithoutTrace_;
+    summary.text = run_message::Summary(summary.traceCount);
+    summary.logPath = inputs_.logPath;
+    outputs_.reset();
+    observer_.Finished(summary);
     return RunOutcome::kFinished;
   }
 
@@ -164,40 +111,43 @@ class ConversionRun {
   // error is raised once everything is closed.
   void CloseFiles() {
     std::optional<FileError> outputError;
-    if (state_.outputs) {
+    if (outputs_) {
       try {
-        state_.outputs->CloseOutputSet();
+        outputs_->CloseOutputSet();
       } catch (const FileError& error) {
         outputError = error;
       }
-      state_.outputs.reset();
+      outputs_.reset();
     }
-    state_.log.Close();
-    if (state_.shotTable) {
-      state_.shotTable->Close();
+    log_.Close();
+    if (inputs_.shotTable) {
+      inputs_.shotTable->Close();
     }
     if (outputError) {
       throw *outputError;
     }
   }
 
-  FrontEnd& ui_;
-  RunState state_;
+  const RunRequest& request_;
+  RunObserver& observer_;
+  RunInputs inputs_;
+  ProcessingLog log_;
+  std::optional<SegyOutputSet> outputs_;
+  ChannelBuffers window_;
+  std::int64_t shotsWithoutTrace_ = 0;
 };
 
 }  // namespace
 
-RunOutcome RunConversion(FrontEnd& ui) {
-  return ConversionRun(ui).Execute();
-}
-
-RunOutcome RunConversionReportingFileErrors(FrontEnd& ui) {
+RunOutcome RunConversion(const RunRequest& request, RunObserver& observer) {
+  std::optional<FileError> fileError;
   try {
-    return RunConversion(ui);
+    return ConversionRun(request, observer).Execute();
   } catch (const FileError& error) {
-    ui.ReportFileError(error);
-    return RunOutcome::kStopped;
+    fileError = error;  // the run is gone by now, and with it every file it had open
   }
+  observer.FileFailed(*fileError);
+  return RunOutcome::kStopped;
 }
 
 }  // namespace obscut

@@ -6,14 +6,24 @@
 namespace obscut::run_message {
 
 inline constexpr char kTooManyFiles[] = "Maximum number of files selected is exceeded.";
+// "temporaty" is the message as users have always seen it; kept as it is on purpose.
 inline constexpr char kLogNotCreated[] = "Can not open a temporaty file to hold the ascii header";
 inline constexpr char kShotTableNotOpened[] = "Error opening shot table";
 inline constexpr char kShotTableHeaderShort[] = "Error reading header lines of shot table";
 inline constexpr char kShotLineBad[] = "Error in shot table";
 inline constexpr char kViewerNotStarted[] = "Not able to load with NotePad.exe";
+inline constexpr char kInterrupted[] = "The conversion was interrupted";
 
-inline std::string HeaderReadWrong(const std::string& path) {
-  return "File " + path + " header read wrong";
+inline std::string LogWouldOverwriteInput(const std::string& logPath) {
+  return "Log file " + logPath + " would overwrite an input file";
+}
+
+inline std::string OutputWouldOverwriteInput(const std::string& outputPath) {
+  return "Output file " + outputPath + " would overwrite an input file";
+}
+
+inline std::string FolderInUse(const std::string& folder) {
+  return "Output folder " + folder + " is in use by another conversion";
 }
 
 // The summary of a finished run; the line feed is a line break in the message.

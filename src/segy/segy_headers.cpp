@@ -2,6 +2,7 @@
 
 #include "base/field_layout.h"
 #include "base/float_conversion.h"
+#include "base/low_bits.h"
 #include "recorder/start_time.h"
 
 namespace obscut {
@@ -13,16 +14,7 @@ std::uint32_t Scaled(float value, double scale) {
   return TruncatedLow32(static_cast<double>(value) * scale);
 }
 
-std::uint16_t Low16(std::int32_t value) {
-  return static_cast<std::uint16_t>(value);
-}
-
 }  // namespace
-
-std::int64_t WindowSampleCount(float minTime, float maxTime, float sampleRate) {
-  const double span = static_cast<double>(maxTime) - static_cast<double>(minTime);
-  return TruncateToInt64(span * static_cast<double>(sampleRate) + 0.5);
-}
 
 std::uint16_t SampleIntervalMicroseconds(float sampleRate) {
   return TruncatedLow16(1000000.0 / static_cast<double>(sampleRate));

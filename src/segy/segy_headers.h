@@ -12,11 +12,6 @@ namespace obscut {
 using BinaryHeaderBytes = std::array<std::uint8_t, segy_layout::kBinaryHeaderSize>;
 using TraceHeaderBytes = std::array<std::uint8_t, segy_layout::kTraceHeaderSize>;
 
-// The samples of a window from `minTime` to `maxTime` seconds at `sampleRate`:
-// (maxTime - minTime) * sampleRate + 0.5 in double precision, truncated toward zero. Not yet
-// reduced to 16 bits, so a window that does not fit a trace can be recognised.
-std::int64_t WindowSampleCount(float minTime, float maxTime, float sampleRate);
-
 // 1000000 / sampleRate truncated toward zero, low 16 bits: 128 samples per second give 7812,
 // 10 give 100000, of which 34464 remain.
 std::uint16_t SampleIntervalMicroseconds(float sampleRate);

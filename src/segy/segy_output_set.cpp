@@ -7,7 +7,7 @@
 #include "base/string_printf.h"
 #include "segy/sample_conversion.h"
 #include "segy/segy_headers.h"
-#include "segy/segy_messages.h"
+#include "cut/cut_messages.h"
 
 namespace obscut {
 
@@ -19,7 +19,19 @@ std::vector<std::string> OutputFileNames(const std::string& outputPath, int outp
   return {stem + StringPrintf("ch%d.sgy", outputChannel)};
 }
 
-SegyOutputSet SegyOutputSet::OpenOutputSet(const std::string& outputPath, int outputChannel) {
+Status CheckOutputChannel(int outputChannel) {
+  if (outputChannel > static_cast<int>(recorder_layout::kChannelCount)) {
+    return Status::Failed(
+        StringPrintf("Output channel %d is not one of 1 to 4 (or 0 for all four)", outputChannel));
+  }
+  return Status::Ok();
+}
+
+Result<SegyOutputSet> SegyOutputSet::OpenOutputSet(const std::string& outputPath,
+                                                  int outputChannel) {
+  if (Status channel = CheckOutputChannel(outputChannel); !channel.ok()) {
+    return channel;
+  }
   std::vector<ChannelFile> files;
   std::size_t channel = outputChannel <= 0 ? 0 : static_cast<std::size_t>(outputChannel - 1);
   for (std::string& name : OutputFileNames(outputPath, outputChannel)) {
@@ -28,14 +40,10 @@ SegyOutputSet SegyOutputSet::OpenOutputSet(const std::string& outputPath, int ou
   return SegyOutputSet(std::move(files));
 }
 
-std::optional<std::string> SegyOutputSet::WriteOutputHeaders(const RecorderHeader& recorder,
-                                                             const ShotTableHeader& table,
-                                                             float minTime, float maxTime) {
+void SegyOutputSet::WriteOutputHeaders(const RecorderHeader& recorder,
+                                       const ShotTableHeader& table,
+                                       std::uint16_t samplesPerTrace) {
   const float sampleRate = recorder.sampleRate();
-  const std::int64_t samples = WindowSampleCount(minTime, maxTime, sampleRate);
-  if (samples < 0 || samples > static_cast<std::int64_t>(ChannelBuffers::kCapacity)) {
-    return segy_message::WindowDoesNotFit(samples);
-  }
 
   for (ChannelFile& output : files_) {
     output.file.Write(recorder.asciiHeader());
@@ -44,7 +52,7 @@ std::optional<std::string> SegyOutputSet::WriteOutputHeaders(const RecorderHeade
   for (ChannelFile& output : files_) {
     output.file.Seek(segy_layout::kBinaryHeaderOffset);
   }
-  samplesPerTrace_ = static_cast<std::uint16_t>(samples);
+  samplesPerTrace_ = samplesPerTrace;
   sampleIntervalUs_ = SampleIntervalMicroseconds(sampleRate);
   const BinaryHeaderBytes binaryHeader =
       MakeBinaryHeader(table, samplesPerTrace_, sampleIntervalUs_);
@@ -53,10 +61,9 @@ std::optional<std::string> SegyOutputSet::WriteOutputHeaders(const RecorderHeade
   }
   SetTraceHeaderRunFields(traceHeader_, samplesPerTrace_, sampleIntervalUs_, sampleRate);
   headersPending_ = false;
-  return std::nullopt;
 }
 
-bool SegyOutputSet::WriteTrace(const ShotRecord& shot, const ShotTableHeader& table,
+Status SegyOutputSet::WriteTrace(const ShotRecord& shot, const ShotTableHeader& table,
                                const ChannelBuffers& buffers) {
   SetTraceHeaderShotFields(traceHeader_, traceCount_, shot, table);
 
@@ -66,7 +73,7 @@ bool SegyOutputSet::WriteTrace(const ShotRecord& shot, const ShotTableHeader& ta
   try {
     trace_.resize(traceBytes);
   } catch (const std::bad_alloc&) {
-    return false;
+    return Status::Failed(cut_message::kNoMemory);
   }
   std::copy(traceHeader_.begin(), traceHeader_.end(), trace_.begin());
   const std::span<std::uint8_t> samples = std::span(trace_).subspan(segy_layout::kTraceHeaderSize);
@@ -75,7 +82,7 @@ bool SegyOutputSet::WriteTrace(const ShotRecord& shot, const ShotTableHeader& ta
     output.file.Write(trace_);
   }
   ++traceCount_;
-  return true;
+  return Status::Ok();
 }
 
 void SegyOutputSet::FinishOutputSet() {

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
+#include "cut/channel_buffers.h"
 #include "recorder/recorder_header.h"
 #include "recorder/shot_table.h"
-#include "segy/channel_buffers.h"
 #include "segy/output_file.h"
 #include "segy/segy_layout.h"
 
@@ -23,11 +24,15 @@ namespace obscut {
 // by "ch1.sgy" to "ch4.sgy" for `outputChannel` 0 (or less), or by "chN.sgy" for channel N.
 std::vector<std::string> OutputFileNames(const std::string& outputPath, int outputChannel);
 
+// Whether `outputChannel` names a set: 1 to 4 for one channel, 0 (or less) for all four.
+Status CheckOutputChannel(int outputChannel);
+
 class SegyOutputSet {
  public:
   // Creates the set's files empty, replacing files of the same names. A file that cannot be
-  // created is not reported here: the first write to it raises the FileError.
-  static SegyOutputSet OpenOutputSet(const std::string& outputPath, int outputChannel);
+  // created is not reported here: the first write to it raises the FileError. Fails, creating
+  // nothing, for a channel above 4.
+  static Result<SegyOutputSet> OpenOutputSet(const std::string& outputPath, int outputChannel);
 
   // True until the file headers have been written.
   bool headersPending() const { return headersPending_; }
@@ -37,16 +42,15 @@ class SegyOutputSet {
   std::uint16_t traceCount() const { return traceCount_; }
 
   // Writes the text and binary headers to every file, taking the text and the sample rate from
-  // `recorder`, and fixes the trace length for the rest of the run. Gives a message, and
-  // writes nothing, when the time window does not fit a trace (0 to 60000 samples).
-  [[nodiscard]] std::optional<std::string> WriteOutputHeaders(const RecorderHeader& recorder,
-                                                              const ShotTableHeader& table,
-                                                              float minTime, float maxTime);
+  // `recorder`, and fixes the trace length at `samplesPerTrace` (see TraceLength) for the rest
+  // of the run.
+  void WriteOutputHeaders(const RecorderHeader& recorder, const ShotTableHeader& table,
+                          std::uint16_t samplesPerTrace);
 
   // Appends one trace to every file: file k gets channel k of `buffers` (the chosen channel in
-  // single-channel mode). False, with nothing written, when its memory cannot be had.
-  [[nodiscard]] bool WriteTrace(const ShotRecord& shot, const ShotTableHeader& table,
-                                const ChannelBuffers& buffers);
+  // single-channel mode). Fails, with nothing written, when its memory cannot be had.
+  Status WriteTrace(const ShotRecord& shot, const ShotTableHeader& table,
+                    const ChannelBuffers& buffers);
 
   // Writes the trace count into every file's binary header and closes the files.
   void FinishOutputSet();

@@ -341,12 +341,15 @@ def frames_from(recorder, position, count):
 def check_usable_sample_rate(recorder):
     rate = recorder.sample_rate
     if not math.isfinite(rate) or not rate > 0:
-        raise RunStopped("File " + recorder.path + " has an unusable sample rate")
+        shown = "nan" if math.isnan(rate) else "%g" % rate
+        raise RunStopped("File " + recorder.path + " has an unusable sample rate (" + shown
+                         + " samples/s)")
 
 
 def check_usable_sample_size(recorder):
     if recorder.bytes_per_sample <= 0:
-        raise RunStopped("File " + recorder.path + " has an unusable sample size")
+        raise RunStopped("File %s has an unusable sample size (%d bytes per sample)"
+                         % (recorder.path, recorder.bytes_per_sample))
 
 
 # ---------------------------------------------------------------------------------------

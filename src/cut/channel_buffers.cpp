@@ -1,7 +1,8 @@
-#include "segy/channel_buffers.h"
+#include "cut/channel_buffers.h"
 
 #include <algorithm>
-#include <stdexcept>
+
+#include "base/string_printf.h"
 
 // Keeps the decoding loop a function of its own: inlined into its caller, the compiler no
 // longer knows that the buffers do not overlap, and leaves the loop scalar.
@@ -14,10 +15,12 @@
 namespace obscut {
 namespace {
 
-void CheckRange(std::size_t index, std::size_t count) {
-  if (index > ChannelBuffers::kCapacity || count > ChannelBuffers::kCapacity - index) {
-    throw std::out_of_range("window samples beyond the channel buffers");
+Status CheckRange(std::size_t index, std::size_t count) {
+  if (index > kMaxWindowSamples || count > kMaxWindowSamples - index) {
+    return Status::Failed(StringPrintf("Window samples %zu to %zu lie beyond the %zu of a trace",
+                                       index, index + count, kMaxWindowSamples));
   }
+  return Status::Ok();
 }
 
 // Frame i's four big-endian samples into c1[i] to c4[i]. The frames go in blocks of a fixed
@@ -52,29 +55,28 @@ OBSCUT_NOINLINE void DecodeFrames(const std::uint8_t* __restrict in, std::size_t
 
 ChannelBuffers::ChannelBuffers() {
   for (std::vector<std::uint16_t>& channel : channels_) {
-    channel.resize(kCapacity);
+    channel.resize(kMaxWindowSamples);
   }
 }
 
-void ChannelBuffers::StoreFrame(std::size_t index, const SampleFrame& frame) {
-  CheckRange(index, 1);
-  for (std::size_t k = 0; k < frame.size(); ++k) {
-    channels_[k][index] = frame[k];
-  }
-}
-
-void ChannelBuffers::StoreFrames(std::size_t index, std::span<const std::uint8_t> frameBytes) {
+Status ChannelBuffers::StoreFrames(std::size_t index, std::span<const std::uint8_t> frameBytes) {
   const std::size_t count = frameBytes.size() / recorder_layout::kFrameSize;
-  CheckRange(index, count);
+  if (Status range = CheckRange(index, count); !range.ok()) {
+    return range;
+  }
   DecodeFrames(frameBytes.data(), count, channels_[0].data() + index, channels_[1].data() + index,
                channels_[2].data() + index, channels_[3].data() + index);
+  return Status::Ok();
 }
 
-void ChannelBuffers::StoreZeros(std::size_t index, std::size_t count) {
-  CheckRange(index, count);
+Status ChannelBuffers::StoreZeros(std::size_t index, std::size_t count) {
+  if (Status range = CheckRange(index, count); !range.ok()) {
+    return range;
+  }
   for (std::vector<std::uint16_t>& channel : channels_) {
     std::fill_n(channel.begin() + static_cast<std::ptrdiff_t>(index), count, std::uint16_t{0});
   }
+  return Status::Ok();
 }
 
 }  // namespace obscut

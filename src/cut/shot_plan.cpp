@@ -1,21 +1,16 @@
-#include "segy/shot_plan.h"
+#include "cut/shot_plan.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "segy/channel_buffers.h"
-#include "segy/segy_headers.h"
-#include "segy/segy_messages.h"
-#include "segy/window_placement.h"
+#include "cut/cut_messages.h"
+#include "cut/window_length.h"
+#include "cut/window_placement.h"
 
 namespace obscut {
 namespace {
 
 using Kind = ShotStep::Kind;
-
-bool UsableSampleRate(float rate) {
-  return std::isfinite(rate) && rate > 0.0f;
-}
 
 void Add(std::vector<ShotStep>& steps, Kind kind, std::size_t file) {
   steps.push_back({kind, file, 0, 0, 0, {}});
@@ -61,26 +56,25 @@ void ShotPlanner::PlanShot(const ShotRecord& shot, std::optional<std::uint16_t> 
     }
     // Such values would make every position below meaningless.
     if (!UsableSampleRate(entry.sampleRate)) {
-      AddStop(steps, segy_message::UnusableSampleRate(entry.path));
+      AddStop(steps, cut_message::UnusableSampleRate(entry.path, entry.sampleRate));
       return;
     }
     if (entry.bytesPerSample <= 0) {
-      AddStop(steps, segy_message::UnusableSampleSize(entry.path));
+      AddStop(steps, cut_message::UnusableSampleSize(entry.path, entry.bytesPerSample));
       return;
     }
 
     const float shotOffset = ShotOffset(shot, entry.start);
     // The output headers, and with them the trace length, come from the first file of the
-    // run that gets this far, whether or not it then takes the window. The length is the one
-    // SegyOutputSet::WriteOutputHeaders fixes, and refuses as it does.
+    // run that gets this far, whether or not it then takes the window.
     if (!samplesPerTrace) {
-      Add(steps, Kind::kWriteOutputHeaders, i);
-      const std::int64_t samples = WindowSampleCount(minTime_, maxTime_, entry.sampleRate);
-      if (samples < 0 || samples > static_cast<std::int64_t>(ChannelBuffers::kCapacity)) {
-        AddStop(steps, segy_message::WindowDoesNotFit(samples));
+      const Result<std::uint16_t> length = TraceLength(minTime_, maxTime_, entry.sampleRate);
+      if (!length.ok()) {
+        AddStop(steps, length.message());
         return;
       }
-      samplesPerTrace = static_cast<std::uint16_t>(samples);
+      samplesPerTrace = length.value();
+      steps.push_back({Kind::kWriteOutputHeaders, i, 0, *samplesPerTrace, 0, {}});
     }
     const std::int64_t first = FirstSampleIndex(shotOffset, minTime_, entry.sampleRate);
     if (WindowEndsBeforeData(first, *samplesPerTrace) ||
@@ -141,7 +135,7 @@ ShotPlanner::Fill ShotPlanner::PlanContinuation(const ShotRecord& shot, std::siz
     return Fill::kSearchOn;
   }
   if (!UsableSampleRate(next.sampleRate)) {
-    AddStop(steps, segy_message::UnusableSampleRate(next.path));
+    AddStop(steps, cut_message::UnusableSampleRate(next.path, next.sampleRate));
     return Fill::kDone;
   }
 
@@ -161,7 +155,7 @@ ShotPlanner::Fill ShotPlanner::PlanContinuation(const ShotRecord& shot, std::siz
 
   if (filled < samplesPerTrace) {
     // A window reaches at most one file beyond the one that accepted it.
-    AddStop(steps, segy_message::kNextFileTooShort);
+    AddStop(steps, cut_message::kNextFileTooShort);
     return Fill::kDone;
   }
   Add(steps, Kind::kWriteTrace, nextIndex);

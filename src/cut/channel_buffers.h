@@ -12,32 +12,27 @@
 #include <span>
 #include <vector>
 
+#include "base/result.h"
+#include "cut/window_length.h"
 #include "recorder/recorder_header.h"
 
 namespace obscut {
 
 class ChannelBuffers {
  public:
-  // The most samples one window, and so one trace, may hold.
-  static constexpr std::size_t kCapacity = 60000;
-
+  // Buffer k holds recorder channel k + 1, kMaxWindowSamples samples.
   ChannelBuffers();
 
-  // Buffer k holds recorder channel k + 1.
-  void StoreFrame(std::size_t index, const SampleFrame& frame);
-
   // Decodes whole 8-byte frames (big-endian samples, channel 1 first) into samples `index`
-  // on. Raises std::out_of_range, storing nothing, when they would pass the capacity.
-  void StoreFrames(std::size_t index, std::span<const std::uint8_t> frameBytes);
+  // on. Fails, storing nothing, when they would pass the end of the buffers.
+  Status StoreFrames(std::size_t index, std::span<const std::uint8_t> frameBytes);
 
   // Zero in every channel for samples `index` to `index + count - 1`, where the window has no
-  // recorded data. Raises std::out_of_range as StoreFrames does.
-  void StoreZeros(std::size_t index, std::size_t count);
+  // recorded data. Fails as StoreFrames does.
+  Status StoreZeros(std::size_t index, std::size_t count);
 
-  // `channel` counts from 0.
-  std::span<const std::uint16_t> Channel(std::size_t channel) const {
-    return channels_.at(channel);
-  }
+  // `channel` counts from 0 and is below recorder_layout::kChannelCount.
+  std::span<const std::uint16_t> Channel(std::size_t channel) const { return channels_[channel]; }
 
  private:
   std::array<std::vector<std::uint16_t>, recorder_layout::kChannelCount> channels_;

@@ -27,7 +27,7 @@ namespace obscut {
 struct ShotStep {
   enum class Kind {
     kLogDateNotRecognised,  // `file`'s date is not recognised
-    kWriteOutputHeaders,    // from `file`'s header; fixes the trace length
+    kWriteOutputHeaders,    // from `file`'s header; fixes the trace length at `count`
     kLogStartsBefore,       // the window starts before `file`'s first sample
     kZeros,                 // window samples `windowIndex` on, `count` of them, are zero
     kFrames,                // `count` frames of `file` from frame `firstFrame` on go into the

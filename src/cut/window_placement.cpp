@@ -1,4 +1,4 @@
-#include "segy/window_placement.h"
+#include "cut/window_placement.h"
 
 #include <cmath>
 

@@ -1,0 +1,81 @@
+#include "run/run_inputs.h"
+
+#include <algorithm>
+
+#include "recorder/recorder_messages.h"
+#include "run/output_path.h"
+#include "run/processing_log.h"
+#include "run/run_messages.h"
+#include "segy/segy_output_set.h"
+
+namespace obscut {
+
+Status CheckRecorderSelection(const std::vector<std::string>& selected) {
+  const auto named = std::count_if(selected.begin(), selected.end(),
+                                   [](const std::string& name) { return !name.empty(); });
+  if (static_cast<std::size_t>(named) > kMaxRecorderFiles) {
+    return Status::Failed(run_message::kTooManyFiles);
+  }
+  return Status::Ok();
+}
+
+Status OpenRunInputs(const RunRequest& request, InputSteps& steps, RunInputs& inputs) {
+  // The recorder files and their processing order.
+  if (Status selection = CheckRecorderSelection(request.recorderFiles); !selection.ok()) {
+    return selection;
+  }
+  for (const std::string& name : request.recorderFiles) {
+    if (!name.empty()) {
+      inputs.recorderFiles.push_back({name, 0});
+    }
+  }
+  OrderByFileNumber(inputs.recorderFiles);
+
+  // The log's place comes from the output path as given, before ".sgy" is added. The log is
+  // created empty, so never in place of an input.
+  inputs.settings = request.settings;
+  inputs.logPath = LogPathFor(inputs.settings.outputPath);
+  inputs.settings.outputPath = NormaliseOutputPath(inputs.settings.outputPath);
+  inputs.guard.emplace(inputs.recorderFiles, inputs.settings.shotTablePath);
+  if (inputs.guard->WouldReplaceAnInput(inputs.logPath)) {
+    return Status::Failed(run_message::LogWouldOverwriteInput(inputs.logPath));
+  }
+  if (Status log = steps.PrepareLog(inputs.logPath); !log.ok()) {
+    return log;
+  }
+
+  // The header pass: no shot is processed unless every file has a complete header. What it
+  // reads of each file serves the whole run, as the files do not change meanwhile.
+  for (const RecorderEntry& entry : inputs.recorderFiles) {
+    auto file = RecorderFile::ReadRecorderHeader(entry.path);
+    if (!file) {
+      return Status::Failed(recorder_message::HeaderReadWrong(entry.path));
+    }
+    steps.HeaderRead(*file);
+    inputs.catalog.push_back(CatalogueRecorder(*file));
+  }
+
+  // The shot table and its header lines.
+  Result<ShotTable> table = ShotTable::OpenShotTable(inputs.settings.shotTablePath);
+  if (!table.ok()) {
+    return Status::Failed(run_message::kShotTableNotOpened, table.message());
+  }
+  if (!table.value().ReadShotTableHeader()) {
+    return Status::Failed(run_message::kShotTableHeaderShort);
+  }
+  inputs.shotTable.emplace(std::move(table).value());
+
+  // The output files, unless one of them would replace an input.
+  if (Status channel = CheckOutputChannel(inputs.settings.outputChannel); !channel.ok()) {
+    return channel;
+  }
+  for (const std::string& output :
+       OutputFileNames(inputs.settings.outputPath, inputs.settings.outputChannel)) {
+    if (inputs.guard->WouldReplaceAnInput(output)) {
+      return Status::Failed(run_message::OutputWouldOverwriteInput(output));
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace obscut

@@ -1,0 +1,55 @@
+// The inputs of one run, opened and checked in the run's fixed order: the recorder files and
+// their processing order, the log's place, the header pass, the shot table and its header,
+// and the output names. The conversion and the preflight both take these steps here; only
+// what they do with the log and the headers differs, and that comes through InputSteps.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "recorder/recorder_catalog.h"
+#include "recorder/recorder_file.h"
+#include "recorder/shot_table.h"
+#include "run/file_order.h"
+#include "run/input_guard.h"
+#include "run/run_request.h"
+#include "run/run_settings.h"
+
+namespace obscut {
+
+// Most recorder files one run accepts.
+inline constexpr std::size_t kMaxRecorderFiles = 999;
+
+struct RunInputs {
+  std::vector<RecorderEntry> recorderFiles;  // in processing order
+  RecorderCatalog catalog;                   // the files whose header was read, in order
+  RunSettings settings;                      // with the output path ending in ".sgy"
+  std::string logPath;
+  std::optional<InputGuard> guard;
+  std::optional<ShotTable> shotTable;  // open once its header lines are read
+};
+
+class InputSteps {
+ public:
+  virtual ~InputSteps() = default;
+
+  // The log's place is known and names no input: the conversion creates the log, the
+  // preflight sees whether it could. A failure stops the run with its message.
+  virtual Status PrepareLog(const std::string& logPath) = 0;
+
+  // A recorder file's header has been read, in processing order.
+  virtual void HeaderRead(const RecorderFile& file) { (void)file; }
+};
+
+// Whether a selection of recorder files is one a run takes: at most kMaxRecorderFiles names
+// that are not empty. A front end asks before it asks for the settings.
+Status CheckRecorderSelection(const std::vector<std::string>& selected);
+
+// Takes the steps in order and stops at the first that fails, with the run's message. What
+// was found up to there stays in `inputs`, which the preflight reports. Raises FileError when
+// a recorder file cannot be opened or read.
+Status OpenRunInputs(const RunRequest& request, InputSteps& steps, RunInputs& inputs);
+
+}  // namespace obscut

@@ -1,0 +1,19 @@
+// Everything one conversion run needs, decided before it starts: the recorder files as the
+// user selected them and the settings. A front end builds it; the run only reads it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "run/run_settings.h"
+
+namespace obscut {
+
+struct RunRequest {
+  // Full paths, in the order they were selected; the run puts them in processing order. An
+  // empty name is passed over.
+  std::vector<std::string> recorderFiles;
+  RunSettings settings;
+};
+
+}  // namespace obscut

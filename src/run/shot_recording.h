@@ -1,0 +1,29 @@
+// Where a run puts what the cutting of each shot gives: its log lines into the processing log,
+// the headers and the traces into the SEG-Y output set.
+#pragma once
+
+#include "cut/shot_window.h"
+#include "recorder/shot_table.h"
+#include "run/processing_log.h"
+#include "segy/segy_output_set.h"
+
+namespace obscut {
+
+class ShotRecording : public ShotReceiver {
+ public:
+  // Everything referred to must outlive the recording.
+  ShotRecording(ProcessingLog& log, SegyOutputSet& outputs, const ShotTableHeader& table)
+      : log_(log), outputs_(outputs), table_(table) {}
+
+  void LogShotStep(const ShotStep& step, const ShotRecord& shot,
+                   const std::string& filePath) override;
+  void WriteOutputHeaders(const CataloguedRecorder& file, std::uint16_t samplesPerTrace) override;
+  Status WriteTrace(const ShotRecord& shot, const ChannelBuffers& window) override;
+
+ private:
+  ProcessingLog& log_;
+  SegyOutputSet& outputs_;
+  const ShotTableHeader& table_;
+};
+
+}  // namespace obscut

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "run/run_settings.h"
+#include "segy/segy_dialect.h"
 
 namespace obscut {
 
@@ -14,6 +15,9 @@ struct RunRequest {
   // empty name is passed over.
   std::vector<std::string> recorderFiles;
   RunSettings settings;
+  SegyDialect dialect = SegyDialect::kNative;
+  // The recorder's clock synchronisations; empty for none (shot times used as they stand).
+  std::string clockSyncsPath;
 };
 
 }  // namespace obscut

@@ -101,10 +101,12 @@ void SegyEncoder::Samples(std::span<const std::uint16_t> counts,
     ConvertSamples(counts, out);
     return;
   }
-  // Count - 32768 is the count with its top bit flipped; no data is mid-scale, 0.
+  // Count - 32768 is the count with its top bit flipped; no data is mid-scale, 0. Without a
+  // branch, so that the loop runs as fast as the native copy.
   for (std::size_t i = 0; i < counts.size(); ++i) {
-    const auto value = static_cast<std::uint16_t>(recorded[i] != 0 ? counts[i] ^ 0x8000u : 0u);
-    StoreBE16(out, 2 * i, value);
+    const auto value = static_cast<std::uint16_t>((counts[i] ^ 0x8000u) * (recorded[i] != 0));
+    out[2 * i] = static_cast<std::uint8_t>(value >> 8);
+    out[2 * i + 1] = static_cast<std::uint8_t>(value);
   }
 }
 

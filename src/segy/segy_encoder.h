@@ -40,7 +40,7 @@ class SegyEncoder {
                    std::span<std::uint8_t> out) const;
 
   // The samples of one trace into `out` (2 bytes each): `counts` are the recorder's values,
-  // `recorded` is 0 where the window has no data.
+  // `recorded` is 0 where the window has no data, else 1.
   void Samples(std::span<const std::uint16_t> counts, std::span<const std::uint8_t> recorded,
                std::span<std::uint8_t> out) const;
 

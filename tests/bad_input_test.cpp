@@ -326,43 +326,47 @@ TEST(BadInputTest, UnusableSampleRatesAndSizesStopTheRunBeforeAnyHeaderIsWritten
       f.SetShotTable(kHeaderLines + Shot(1));
     };
   };
-  const std::string rateMessage = "File {dir}/OBS00001.001 has an unusable sample rate\n";
-  const std::string sizeMessage = "File {dir}/OBS00001.001 has an unusable sample size\n";
+  auto rateMessage = [](const std::string& rate) {
+    return "File {dir}/OBS00001.001 has an unusable sample rate (" + rate + " samples/s)\n";
+  };
+  auto sizeMessage = [](const std::string& size) {
+    return "File {dir}/OBS00001.001 has an unusable sample size (" + size + " bytes per sample)\n";
+  };
   const BadInputCase cases[] = {
       {.name = "rate NaN",
        .build = recording(std::numeric_limits<float>::quiet_NaN(), 2),
        .exitCode = 1,
-       .err = rateMessage,
+       .err = rateMessage("nan"),
        .outputs = FourOutputs(0),
        .log = Dump("OBS00001.001")},
       {.name = "rate infinite",
        .build = recording(std::numeric_limits<float>::infinity(), 2),
        .exitCode = 1,
-       .err = rateMessage,
+       .err = rateMessage("inf"),
        .outputs = FourOutputs(0),
        .log = Dump("OBS00001.001")},
       {.name = "rate 0",
        .build = recording(0.0f, 2),
        .exitCode = 1,
-       .err = rateMessage,
+       .err = rateMessage("0"),
        .outputs = FourOutputs(0),
        .log = Dump("OBS00001.001")},
       {.name = "rate negative",
        .build = recording(-100.0f, 2),
        .exitCode = 1,
-       .err = rateMessage,
+       .err = rateMessage("-100"),
        .outputs = FourOutputs(0),
        .log = Dump("OBS00001.001")},
       {.name = "sample size 0",
        .build = recording(100.0f, 0),
        .exitCode = 1,
-       .err = sizeMessage,
+       .err = sizeMessage("0"),
        .outputs = FourOutputs(0),
        .log = Dump("OBS00001.001")},
       {.name = "sample size negative",
        .build = recording(100.0f, -2),
        .exitCode = 1,
-       .err = sizeMessage,
+       .err = sizeMessage("-2"),
        .outputs = FourOutputs(0),
        .log = Dump("OBS00001.001")},
   };
@@ -422,7 +426,7 @@ TEST(BadInputTest, ShotTablesThatAreNotTextStopTheRunWithTheShotTableMessages) {
              f.shotTable = f.File("shots.txt");
            },
        .exitCode = 1,
-       .err = "Error opening shot table\n",
+       .err = "Error opening shot table\n  {dir}/shots.txt: No such file or directory\n",
        .log = Dump("OBS00001.001")},
       {.name = "an empty shot table",
        .build =
@@ -542,7 +546,8 @@ TEST(BadInputTest, OutputFoldersThatCannotTakeTheLogStopTheRunBeforeAnythingIsWr
              f.output = f.File("missing/line");
            },
        .exitCode = 1,
-       .err = "Can not open a temporaty file to hold the ascii header\n"},
+       .err = "Can not open a temporaty file to hold the ascii header\n"
+              "  {dir}/missing/.tempOutAsciiInfo.txt: No such file or directory\n"},
       {.name = "a read-only output folder",
        .build =
            [](Fixture& f) {
@@ -554,7 +559,8 @@ TEST(BadInputTest, OutputFoldersThatCannotTakeTheLogStopTheRunBeforeAnythingIsWr
                                                  fs::perms::others_read | fs::perms::others_exec);
            },
        .exitCode = 1,
-       .err = "Can not open a temporaty file to hold the ascii header\n",
+       .err = "Can not open a temporaty file to hold the ascii header\n"
+              "  {dir}/out/.tempOutAsciiInfo.txt: Permission denied\n",
        .unprivileged = true},
   };
   for (const BadInputCase& c : cases) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/file_error.h"
+#include "platform/file_handle.h"
+#include "run/preflight.h"
 #include "run/run_conversion.h"
 #include "run/run_inputs.h"
 #include "support/input_snapshot.h"
@@ -440,6 +442,94 @@ TEST_F(RunConversionTest, AStopRequestEndsTheRunBeforeTheNextShotLine) {
   EXPECT_EQ(observer_.events,
             (std::vector<std::string>{"progress 1", "progress 2",
                                       "message: The conversion was interrupted"}));
+}
+
+// Regression: two runs into one folder wrote into one log at once. While a run holds the log,
+// a second run into the folder, however it names the folder, stops before it writes anything;
+// the preflight says the same.
+TEST_F(RunConversionTest, ASecondRunIntoAFolderWhoseLogIsHeldStopsBeforeWritingAnything) {
+  const std::string recorder = AddInput("OBS00001.001", RecorderFileBytes(kPlainAscii));
+  const std::string table = AddInput("shots.txt", kShotTableHeader + ShotLine(1));
+  std::filesystem::create_directory(scratch_.File("sub"));
+  std::filesystem::create_directory_symlink(scratch_.path(), scratch_.File("alias"));
+  const std::string heldLog = "the log of the run that holds the folder\r\n";
+  int error = 0;
+  FileHandle holder = OpenLockedForRewrite(LogPath(), error);
+  ASSERT_TRUE(holder) << error;
+  ASSERT_EQ(std::fputs(heldLog.c_str(), holder.get()), 1);
+  ASSERT_EQ(std::fflush(holder.get()), 0);
+
+  const struct {
+    const char* name;
+    std::string outputPath;
+    std::string folderNamed;
+  } cases[] = {
+      {"the same output path", scratch_.File("line1"), scratch_.path().string()},
+      {"another output name", scratch_.File("line2.sgy"), scratch_.path().string()},
+      {"the folder spelled with ..", scratch_.File("sub/../line1"), scratch_.path().string()},
+      {"the folder through a link", scratch_.File("alias/line1"), scratch_.File("alias")},
+  };
+  const std::set<std::string> before = FilesInScratch();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunRequest request;
+    request.recorderFiles = {recorder};
+    request.settings = SettingsWithTable(table);
+    request.settings.outputPath = c.outputPath;
+    const std::string inUse = "Output folder " + c.folderNamed + " is in use by another conversion";
+
+    EXPECT_EQ(RunPreflight(request).stopMessage, inUse);
+    RecordingObserver observer;
+    EXPECT_EQ(RunConversion(request, observer), RunOutcome::kStopped);
+
+    EXPECT_EQ(observer.events, std::vector<std::string>{"message: " + inUse});
+    ASSERT_EQ(observer.stops.size(), 1u);
+    EXPECT_EQ(observer.stops[0].detail(), "");  // the message gives the reason
+    EXPECT_EQ(FilesInScratch(), before);
+    EXPECT_EQ(ReadText(LogPath()), heldLog);
+  }
+
+  // Once the first run lets go, the folder takes a run again.
+  holder.reset();
+  request_.recorderFiles = {recorder};
+  request_.settings = SettingsWithTable(table);
+  EXPECT_EQ(Run(), RunOutcome::kFinished);
+  EXPECT_EQ(ReadText(LogPath()), PlainDumpBlock(recorder));
+}
+
+// Regression: a channel above 4 raised std::out_of_range out of the run. It is a stop like
+// any other, before any output file is created, and the preflight names it alike.
+TEST_F(RunConversionTest, AnOutputChannelAbove4StopsTheRunWithAMessage) {
+  const std::string recorder = AddInput("OBS00001.001", RecorderFileBytes(kPlainAscii));
+  const std::string table = AddInput("shots.txt", kShotTableHeader + ShotLine(1));
+  const struct {
+    int channel;
+    const char* message;
+  } cases[] = {
+      {5, "Output channel 5 is not one of 1 to 4 (or 0 for all four)"},
+      {6, "Output channel 6 is not one of 1 to 4 (or 0 for all four)"},
+      {2147483647, "Output channel 2147483647 is not one of 1 to 4 (or 0 for all four)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.channel);
+    RunRequest request;
+    request.recorderFiles = {recorder};
+    request.settings = SettingsWithTable(table);
+    request.settings.outputChannel = c.channel;
+
+    EXPECT_EQ(RunPreflight(request).stopMessage, c.message);
+    RecordingObserver observer;
+    RunOutcome outcome = RunOutcome::kFinished;
+    EXPECT_NO_THROW(outcome = RunConversion(request, observer));
+
+    EXPECT_EQ(outcome, RunOutcome::kStopped);
+    EXPECT_EQ(observer.events, std::vector<std::string>{std::string("message: ") + c.message});
+    // The log holds the header dump, as for any stop after the header pass; no output file.
+    EXPECT_EQ(ReadText(LogPath()), PlainDumpBlock(recorder));
+    std::set<std::string> expected = InputNames();
+    expected.insert(".tempOutAsciiInfo.txt");
+    EXPECT_EQ(FilesInScratch(), expected);
+  }
 }
 
 }  // namespace

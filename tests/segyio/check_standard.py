@@ -210,6 +210,9 @@ def check_too_long(batch, folder, check):
     check.expect("--check: stop line", result.stdout.strip().splitlines()[-1],
                  "The run would stop: " + message)
     check.expect("--check: files left", os.listdir(os.path.join(folder, "long")), [])
+    check.expect("--check names the dialect",
+                 "  written as standard SEG-Y (revision 1, big-endian, samples = count - 32768)\n"
+                 in result.stdout, True)
 
 
 def check_standardise(segy, folder, check):

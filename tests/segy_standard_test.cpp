@@ -276,10 +276,12 @@ TEST(SegyEncoder, StandardSamplesAreCountMinus32768AndNoDataIsMidScale) {
 
 std::vector<std::uint8_t> NativeFile(std::uint16_t samples, std::size_t traces) {
   std::vector<std::uint8_t> bytes(3600 + traces * (240 + 2 * samples));
+  StoreLE16(bytes, 3200 + 16, 10000);  // 100 samples per second
   StoreLE16(bytes, 3200 + 20, samples);
   StoreLE16(bytes, 3200 + 24, 3);
   for (std::size_t i = 0; i < traces; ++i) {
     StoreLE16(bytes, 3600 + i * (240 + 2 * samples) + 114, samples);
+    StoreLEFloat32(bytes, 3600 + i * (240 + 2 * samples) + 180, 10000.0f);
   }
   return bytes;
 }
@@ -444,6 +446,10 @@ TEST(SegyTool, AFailedStandardiseLeavesNothingBehind) {
   ScratchDir dir;
   WriteBytes(dir.File("linech1.sgy"), std::vector<std::uint8_t>(100, 1));
   WriteBytes(dir.File("goodch2.sgy"), NativeFile(10, 2));
+  WriteBytes(dir.File("longch1.sgy"), NativeFile(40000, 1));
+  std::vector<std::uint8_t> slow = NativeFile(10, 1);
+  StoreLEFloat32(slow, 3600 + 180, 50000.0f);  // 20 samples per second
+  WriteBytes(dir.File("slowch1.sgy"), slow);
   struct Case {
     std::vector<std::string> arguments;
     std::string message;
@@ -457,6 +463,19 @@ TEST(SegyTool, AFailedStandardiseLeavesNothingBehind) {
        dir.File("missing/out.sgy.part")},
       {{"standardise", dir.File("goodch2.sgy"), dir.path().string() + "/./goodch2.sgy"},
        dir.path().string() + "/./goodch2.sgy is the input file itself: give another name\n"},
+      {{"standardise", dir.File("longch1.sgy"), dir.File("out.sgy")},
+       dir.File("longch1.sgy") +
+           ": Traces of 40000 samples do not fit a standard SEG-Y file (at most 32767): keep "
+           "the native file\n"},
+      {{"standardise", dir.File("slowch1.sgy"), dir.File("out.sgy")},
+       dir.File("slowch1.sgy") +
+           ": A sample interval of 50000 microseconds (20 samples/s) does not fit a standard "
+           "SEG-Y file (1 to 32767): keep the native file\n"},
+      {{"standardise", "--min-time", "40", dir.File("goodch2.sgy"), dir.File("out.sgy")},
+       dir.File("goodch2.sgy") +
+           ": A window starting 40 s after the shot does not fit a standard SEG-Y file (at most "
+           "32.767 s either side): give the --min-time it was cut with, or keep the native "
+           "file\n"},
       {{"standardise", dir.File("goodch2.sgy"), dir.File("renamed.sgy")}, ""},
   };
   for (const Case& c : cases) {
@@ -474,7 +493,8 @@ TEST(SegyTool, AFailedStandardiseLeavesNothingBehind) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"goodch2.sgy", "linech1.sgy", "renamed.sgy"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"goodch2.sgy", "linech1.sgy", "longch1.sgy",
+                                             "renamed.sgy", "slowch1.sgy"}));
   EXPECT_EQ(ReadBytes(dir.File("goodch2.sgy")), NativeFile(10, 2));
 }
 

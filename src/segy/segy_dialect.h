@@ -35,12 +35,19 @@ struct SegyOutputOptions {
   std::string clockNote = kNoClockCorrection;  // one card of the text header
 };
 
+// Whether traces of `samples` samples taken `intervalUs` microseconds apart, whose window
+// starts `minTime` seconds after the shot, fit a standard file: at most 32767 samples a trace,
+// an interval of 1 to 32767 whole microseconds and a window start of at most 32.767 s either
+// side of the shot, as its header fields are signed 16-bit numbers. The message that says what
+// does not fit ends with what to do: change the run, or keep a native file as it is.
+enum class LimitAdvice { kRun, kConversion };
+Status CheckStandardLimits(std::int64_t samples, double intervalUs, float minTime,
+                           LimitAdvice advice);
+
 // Whether traces of the window from `minTime` to `maxTime` seconds, taken at `sampleRate`,
 // can be written in `dialect`; the message that stops the run when they cannot. A native file
-// takes every window TraceLength takes. A standard file holds at most 32767 samples a trace
-// and sample intervals of 1 to 32767 whole microseconds, and a window start of at most
-// 32.767 s either side of the shot (its header fields are signed 16-bit numbers). The sample
-// rate must be usable (UsableSampleRate).
+// takes every window TraceLength takes; a standard file also keeps CheckStandardLimits. The
+// sample rate must be usable (UsableSampleRate).
 Status CheckTraceFits(SegyDialect dialect, float minTime, float maxTime, float sampleRate);
 
 // The standard file's delay recording time: the window start in whole milliseconds, rounded

@@ -82,6 +82,15 @@ Status Convert(SegyFileReader& reader, int channel, const SegyOutputOptions& opt
     }
     exactInterval = LoadLEFloat32(native, layout::trace::kSampleIntervalFloat.offset);
   }
+  const double intervalUs = exactInterval > 0.0f
+                                ? static_cast<double>(exactInterval)
+                                : static_cast<double>(reader.Field(
+                                      reader.binaryHeader(), layout::binary::kSampleInterval));
+  if (Status fits = CheckStandardLimits(reader.samplesPerTrace(), intervalUs, options.minTime,
+                                        LimitAdvice::kConversion);
+      !fits.ok()) {
+    return Status::Failed(reader.path() + ": " + fits.message());
+  }
   const std::span<const std::uint8_t> recorderText =
       reader.textHeader().first(layout::kCopiedTextSize);
   std::vector<std::uint8_t> text =

@@ -160,7 +160,8 @@ TEST(StandardTextHeader, StatesTheFileAndFoldsTheRecorderTextIntoCards) {
 }
 
 TEST(StandardTextHeader, TheWidestValuesStillFitTheirCards) {
-  StandardTextFacts facts = Facts(std::vector<std::uint8_t>(320, ' '));
+  const std::vector<std::uint8_t> recorder(320, ' ');
+  StandardTextFacts facts = Facts(recorder);
   facts.stationY10000 = -2147483647 - 1;
   facts.stationX10000 = -2147483647 - 1;
   facts.samplesPerTrace = 32767;

@@ -32,6 +32,36 @@ std::int32_t Signed(std::uint32_t bits) {
   return static_cast<std::int32_t>(bits);
 }
 
+// One sample of a standard file, most significant byte first: the count with its top bit
+// flipped is count - 32768; no data is mid-scale, 0. Without a branch.
+inline void EncodeStandardSample(std::uint16_t count, std::uint8_t recorded, std::uint8_t* out) {
+  const auto value = static_cast<std::uint16_t>((count ^ 0x8000u) * (recorded != 0));
+  out[0] = static_cast<std::uint8_t>(value >> 8);
+  out[1] = static_cast<std::uint8_t>(value);
+}
+
+// The samples in blocks of a fixed count, which the compiler vectorises at the usual
+// optimisation level (as the frame decoding does), then the rest one by one. A function of
+// its own, so that the compiler knows the buffers do not overlap (__restrict says so).
+#if defined(__GNUC__)
+[[gnu::noinline]]
+#endif
+void EncodeStandardSamples(const std::uint16_t* __restrict counts,
+                           const std::uint8_t* __restrict recorded, std::size_t count,
+                           std::uint8_t* __restrict out) {
+  constexpr std::size_t kBlock = 16;
+  const std::size_t blocks = count / kBlock;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      const std::size_t i = b * kBlock + k;
+      EncodeStandardSample(counts[i], recorded[i], out + 2 * i);
+    }
+  }
+  for (std::size_t i = blocks * kBlock; i < count; ++i) {
+    EncodeStandardSample(counts[i], recorded[i], out + 2 * i);
+  }
+}
+
 }  // namespace
 
 SegyEncoder::SegyEncoder(SegyOutputOptions options) : options_(std::move(options)) {}
@@ -101,13 +131,7 @@ void SegyEncoder::Samples(std::span<const std::uint16_t> counts,
     ConvertSamples(counts, out);
     return;
   }
-  // Count - 32768 is the count with its top bit flipped; no data is mid-scale, 0. Without a
-  // branch, so that the loop runs as fast as the native copy.
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    const auto value = static_cast<std::uint16_t>((counts[i] ^ 0x8000u) * (recorded[i] != 0));
-    out[2 * i] = static_cast<std::uint8_t>(value >> 8);
-    out[2 * i + 1] = static_cast<std::uint8_t>(value);
-  }
+  EncodeStandardSamples(counts.data(), recorded.data(), counts.size(), out.data());
 }
 
 std::array<std::uint8_t, 2> SegyEncoder::TraceCount(std::uint16_t count) const {

@@ -10,6 +10,9 @@ packages+=(python3-segyio)
 # tests run on. fonts-dejavu-core is the sans-serif font the dialogs are laid out with, and
 # fonts-dejavu-extra its condensed cut, in which the dialog texts fit at 8 points.
 packages+=(qt6-base-dev fonts-dejavu-core fonts-dejavu-extra)
+# libtomlplusplus-dev: the TOML reader of obscut-survey's survey files (with line and column
+# for every fault). nlohmann-json3-dev: the job records (job.json) a survey run leaves.
+packages+=(libtomlplusplus-dev nlohmann-json3-dev)
 # clang with its runtime libraries (libFuzzer and the sanitizers) for the fuzz targets in fuzz/.
 packages+=(clang libclang-rt-14-dev)
 

@@ -15,6 +15,11 @@ packages+=(qt6-base-dev fonts-dejavu-core fonts-dejavu-extra)
 packages+=(libtomlplusplus-dev nlohmann-json3-dev)
 # clang with its runtime libraries (libFuzzer and the sanitizers) for the fuzz targets in fuzz/.
 packages+=(clang libclang-rt-14-dev)
+# xvfb and xauth (for xvfb-run): a real X server without a screen, on which a test sees the
+# desktop program's windows as a user would; openbox: the window manager that places them;
+# x11-utils (xwininfo, xprop) to wait for a window, imagemagick (import) to grab it from the
+# screen.
+packages+=(xvfb xauth openbox x11-utils imagemagick)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -13,6 +13,7 @@
 #include "survey/survey_file.h"
 #include "survey/survey_fixture.h"
 #include "survey/survey_job.h"
+#include "survey/survey_scheduler.h"
 
 namespace obscut {
 namespace {
@@ -162,6 +163,47 @@ TEST(SurveyRunTest, AKilledJobLeavesOnlyItsPartialFolderWhichTheNextRunClears) {
   ASSERT_EQ(RunSurvey({"run", survey}, dir.path()).exitCode, 0);
   EXPECT_FALSE(fs::exists(folders.partial));
   EXPECT_GT(fs::file_size(folders.final + "/P1_OBS07ch1.sgy"), 3600u);
+}
+
+TEST(SurveyRunTest, AfterCtrlCNoJobStarts) {
+  ScratchDir dir;
+  const Result<Survey> read = ReadSurveyFile(MakeSmallSurvey(dir));
+  ASSERT_TRUE(read.ok());
+  std::vector<const SurveyJob*> jobs;
+  for (const SurveyJob& job : read.value().jobs) {
+    jobs.push_back(&job);
+  }
+  for (const int interrupts : {1, 2}) {
+    const std::atomic<int> count{interrupts};
+    ProgressDisplay display(stderr, false);
+    const std::vector<ScheduledJob> results = RunJobs(read.value(), jobs, 2, count, display);
+    ASSERT_EQ(results.size(), jobs.size());
+    for (const ScheduledJob& result : results) {
+      EXPECT_FALSE(result.ran) << result.job->id();
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "out"));
+  }
+}
+
+TEST(SurveyRunTest, ProgressIsRedrawnInPlaceOnATerminalAndPlainOtherwise) {
+  ScratchDir dir;
+  const std::string survey = MakeSmallSurvey(dir);
+  ProcessRequest request;
+  request.program = OBSCUT_SURVEY_PATH;
+  request.arguments = {"run", survey, "-j", "2"};
+  request.folder = dir.path();
+  const ProcessResult plain = RunProcess(request);
+  EXPECT_EQ(plain.exitCode, 0);
+  EXPECT_EQ(plain.err.find('\033'), std::string::npos) << plain.err;
+  EXPECT_NE(plain.err.find("[4/4] "), std::string::npos) << plain.err;
+
+  request.arguments = {"run", survey, "-j", "2", "--force"};
+  request.errOnTerminal = true;
+  const ProcessResult terminal = RunProcess(request);
+  EXPECT_EQ(terminal.exitCode, 0);
+  EXPECT_NE(terminal.err.find("\033[J"), std::string::npos) << terminal.err;
+  EXPECT_NE(terminal.err.find("/4, 1 of 1 MB"), std::string::npos) << terminal.err;
+  EXPECT_NE(terminal.err.find("[4/4] "), std::string::npos) << terminal.err;
 }
 
 TEST(SurveyRunTest, AStoppedJobKeepsItsFolderLogAndTracesMarkedStopped) {

@@ -13,6 +13,8 @@ packages+=(qt6-base-dev fonts-dejavu-core fonts-dejavu-extra)
 # libtomlplusplus-dev: the TOML reader of obscut-survey's survey files (with line and column
 # for every fault). nlohmann-json3-dev: the job records (job.json) a survey run leaves.
 packages+=(libtomlplusplus-dev nlohmann-json3-dev)
+# parallel: GNU parallel, which a test spreads a survey's jobs with, as the README shows.
+packages+=(parallel)
 # clang with its runtime libraries (libFuzzer and the sanitizers) for the fuzz targets in fuzz/.
 packages+=(clang libclang-rt-14-dev)
 # xvfb and xauth (for xvfb-run): a real X server without a screen, on which a test sees the

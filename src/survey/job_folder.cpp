@@ -8,7 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "run/settings_fields.h"
+#include "platform/file_handle.h"
+#include "run/processing_log.h"
 
 namespace obscut {
 namespace {
@@ -82,7 +83,14 @@ std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& 
   return command;
 }
 
+bool PartialFolderInUse(const JobFolders& folders) {
+  return IsLockedForRewrite(folders.partial + "/" + kLogFileName);
+}
+
 Status PreparePartialFolder(const JobFolders& folders) {
+  if (PartialFolderInUse(folders)) {
+    return Status::Failed("The job folder " + folders.partial + " is in use by another conversion");
+  }
   std::error_code error;
   std::filesystem::remove_all(folders.partial, error);
   if (error) {

@@ -30,7 +30,12 @@ RunRequest JobRunRequest(const Survey& survey, const SurveyJob& job, const std::
 // folder; one argument an element.
 std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& job);
 
-// A fresh, empty .partial folder; whatever a killed run left there is cleared first.
+// Whether a conversion in this or another process is writing into the .partial folder now:
+// it holds the lock on its log there.
+bool PartialFolderInUse(const JobFolders& folders);
+
+// A fresh, empty .partial folder; whatever a killed run left there is cleared first. Refused
+// while another process runs the same job.
 Status PreparePartialFolder(const JobFolders& folders);
 
 // Makes the .partial folder's files durable and puts the folder in the final folder's place.

@@ -59,6 +59,7 @@ JobStatus InspectJob(const Survey& survey, const SurveyJob& job) {
   JobStatus status;
   std::error_code error;
   status.unfinished = std::filesystem::exists(folders.partial, error);
+  status.running = status.unfinished && PartialFolderInUse(folders);
   status.record = ReadJobRecord(folders.final);
   if (!status.record) {
     return status;

@@ -20,6 +20,7 @@ enum class JobState {
 struct JobStatus {
   JobState state = JobState::kNotRun;
   bool unfinished = false;          // a .partial folder is there: a run was killed or is running
+  bool running = false;             // a conversion is writing into the .partial folder now
   std::optional<JobRecord> record;  // as the job's folder holds it
   std::string why;                  // for kStale: what changed
 };

@@ -106,7 +106,9 @@ SummaryRow MakeSummaryRow(const SurveyJob& job, const JobStatus& status) {
   if (!status.why.empty()) {
     notes.push_back(status.why);
   }
-  if (status.unfinished) {
+  if (status.running) {
+    notes.push_back("running now in " + job.station + ".partial");
+  } else if (status.unfinished) {
     notes.push_back("an unfinished run left " + job.station + ".partial");
   }
   row.notes = Joined(notes, "; ");

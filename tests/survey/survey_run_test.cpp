@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_handle.h"
 #include "run/run_messages.h"
 #include "survey/job_folder.h"
 #include "survey/survey_file.h"
@@ -204,6 +205,25 @@ TEST(SurveyRunTest, ProgressIsRedrawnInPlaceOnATerminalAndPlainOtherwise) {
   EXPECT_NE(terminal.err.find("\033[J"), std::string::npos) << terminal.err;
   EXPECT_NE(terminal.err.find("/4, 1 of 1 MB"), std::string::npos) << terminal.err;
   EXPECT_NE(terminal.err.find("[4/4] "), std::string::npos) << terminal.err;
+}
+
+TEST(SurveyRunTest, AJobRunningInAnotherProcessIsLeftAlone) {
+  ScratchDir dir;
+  const std::string survey = MakeSmallSurvey(dir);
+  // Another obscut-survey converting P1/OBS07: it holds the lock on its log.
+  fs::create_directories(dir.path() / "out/P1/OBS07.partial");
+  int error_number = 0;
+  const FileHandle log = OpenLockedForRewrite(
+      (dir.path() / "out/P1/OBS07.partial/.tempOutAsciiInfo.txt").string(), error_number);
+  ASSERT_TRUE(log) << error_number;
+
+  const ProcessResult status = RunSurvey({"status", survey}, dir.path());
+  EXPECT_NE(status.out.find("running now in OBS07.partial"), std::string::npos) << status.out;
+  const ProcessResult run = RunSurvey({"run", survey, "--job", "P1/OBS07"}, dir.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("is in use by another conversion"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "out/P1/OBS07.partial/.tempOutAsciiInfo.txt"));
+  EXPECT_FALSE(fs::exists(dir.path() / "out/P1/OBS07"));
 }
 
 TEST(SurveyRunTest, AStoppedJobKeepsItsFolderLogAndTracesMarkedStopped) {

@@ -24,11 +24,14 @@ void CountInterrupt(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  struct sigaction action {};
-  action.sa_handler = CountInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  // Only a run has jobs to let finish; other commands end at the first Ctrl-C as usual.
+  if (!arguments.empty() && arguments[0] == "run") {
+    struct sigaction action {};
+    action.sa_handler = CountInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+  }
   return obscut::RunSurveyCommand(arguments, stdout, stderr, obscut::IsTerminal(stderr),
                                   g_interrupts);
 }

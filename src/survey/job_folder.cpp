@@ -108,7 +108,7 @@ Status PreparePartialFolder(const JobFolders& folders) {
 Status PublishJobFolder(const JobFolders& folders) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folders.partial, error)) {
-    if (entry.is_regular_file()) {
+    if (std::error_code kind; entry.is_regular_file(kind)) {
       if (Status synced = SyncPath(entry.path().string(), false); !synced.ok()) {
         return synced;
       }

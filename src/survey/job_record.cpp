@@ -82,7 +82,7 @@ std::vector<FileStamp> StampFolder(const std::string& folder) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::string name = entry.path().filename().string();
-    if (name != kJobRecordName && entry.is_regular_file()) {
+    if (std::error_code kind; name != kJobRecordName && entry.is_regular_file(kind)) {
       FileStamp stamp = StampFile(entry.path().string());
       stamp.path = name;
       stamps.push_back(stamp);

@@ -310,7 +310,8 @@ class SurveyFileReader {
       }
       if (syncs.value()) {
         station.clockSyncsPath = PathFrom(folder_, syncs.value()->value);
-        if (!std::filesystem::is_regular_file(station.clockSyncsPath)) {
+        if (std::error_code error;
+            !std::filesystem::is_regular_file(station.clockSyncsPath, error)) {
           return Problem(syncs.value()->place, "clock_syncs of station " + station.name + ": " +
                                                    station.clockSyncsPath + " is not a file");
         }
@@ -412,7 +413,7 @@ class SurveyFileReader {
         job.line = line.name;
         job.station = station;
         job.shotTablePath = PathFrom(folder_, FillStation(shotTable, station));
-        if (!std::filesystem::is_regular_file(job.shotTablePath)) {
+        if (std::error_code error; !std::filesystem::is_regular_file(job.shotTablePath, error)) {
           return Problem(pattern.value().place, "no shot table for station " + station +
                                                     " on line " + line.name + ": " +
                                                     job.shotTablePath + " is not a file");

@@ -79,10 +79,8 @@ void AddForecast(const RunRequest& request, JobRecord& record) {
   }
 }
 
-}  // namespace
-
-JobRun RunSurveyJob(const Survey& survey, const SurveyJob& job, JobProgress& progress,
-                    const std::atomic<bool>& stopNow) {
+JobRun RunJobSteps(const Survey& survey, const SurveyJob& job, JobProgress& progress,
+                   const std::atomic<bool>& stopNow) {
   JobRun run;
   JobRecord& record = run.record;
   record.job = job.id();
@@ -116,6 +114,23 @@ JobRun RunSurveyJob(const Survey& survey, const SurveyJob& job, JobProgress& pro
     record.message = kept.message();
   }
   return run;
+}
+
+}  // namespace
+
+JobRun RunSurveyJob(const Survey& survey, const SurveyJob& job, JobProgress& progress,
+                    const std::atomic<bool>& stopNow) {
+  try {
+    return RunJobSteps(survey, job, progress, stopNow);
+  } catch (const std::exception& error) {
+    // Out of memory or a folder that vanished: this job fails, the others go on.
+    JobRun run;
+    run.record.job = job.id();
+    run.record.outcome = JobOutcome::kFailed;
+    run.record.message = error.what();
+    run.record.ended = UtcNow();
+    return run;
+  }
 }
 
 }  // namespace obscut

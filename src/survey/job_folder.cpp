@@ -87,7 +87,7 @@ bool PartialFolderInUse(const JobFolders& folders) {
   return IsLockedForRewrite(folders.partial + "/" + kLogFileName);
 }
 
-Status PreparePartialFolder(const JobFolders& folders) {
+Status ClearPartialFolder(const JobFolders& folders) {
   if (PartialFolderInUse(folders)) {
     return Status::Failed("The job folder " + folders.partial + " is in use by another conversion");
   }
@@ -97,6 +97,14 @@ Status PreparePartialFolder(const JobFolders& folders) {
     return Status::Failed("Cannot clear the unfinished job folder " + folders.partial + ": " +
                           error.message());
   }
+  return Status::Ok();
+}
+
+Status PreparePartialFolder(const JobFolders& folders) {
+  if (Status cleared = ClearPartialFolder(folders); !cleared.ok()) {
+    return cleared;
+  }
+  std::error_code error;
   std::filesystem::create_directories(folders.partial, error);
   if (error) {
     return Status::Failed("Cannot create the job folder " + folders.partial + ": " +

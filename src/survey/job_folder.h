@@ -34,6 +34,9 @@ std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& 
 // it holds the lock on its log there.
 bool PartialFolderInUse(const JobFolders& folders);
 
+// Removes what a killed run left in the .partial folder, unless a conversion is writing there.
+Status ClearPartialFolder(const JobFolders& folders);
+
 // A fresh, empty .partial folder; whatever a killed run left there is cleared first. Refused
 // while another process runs the same job.
 Status PreparePartialFolder(const JobFolders& folders);

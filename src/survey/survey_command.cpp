@@ -133,6 +133,12 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
   for (const SurveyJob* job : selected) {
     const JobStatus status = InspectJob(survey, *job);
     if (status.state == JobState::kDone && !arguments.force) {
+      // A redo of a finished job that was killed half way: the finished folder stands.
+      if (status.unfinished && !status.running) {
+        if (Status cleared = ClearPartialFolder(FoldersOf(survey, *job)); !cleared.ok()) {
+          display.Say(cleared.message());
+        }
+      }
       continue;
     }
     if (status.state == JobState::kStale) {

@@ -11,8 +11,8 @@ namespace {
 
 class JobObserver : public RunObserver {
  public:
-  JobObserver(JobRecord& record, JobProgress& progress, const std::atomic<bool>& stopNow)
-      : record_(record), progress_(progress), stopNow_(stopNow) {}
+  JobObserver(JobRecord& record, JobProgress& progress, const std::atomic<int>& interrupts)
+      : record_(record), progress_(progress), interrupts_(interrupts) {}
 
   void Progress(const RunProgress& progress) override {
     progress_.tableLength.store(progress.shotTableLength, std::memory_order_relaxed);
@@ -21,7 +21,7 @@ class JobObserver : public RunObserver {
   }
 
   bool StopRequested() override {
-    stoppedByUser_ = stopNow_.load();
+    stoppedByUser_ = interrupts_.load() >= kInterruptsToStopJobs;
     return stoppedByUser_;
   }
 
@@ -50,7 +50,7 @@ class JobObserver : public RunObserver {
  private:
   JobRecord& record_;
   JobProgress& progress_;
-  const std::atomic<bool>& stopNow_;
+  const std::atomic<int>& interrupts_;
   bool stoppedByUser_ = false;
 };
 
@@ -80,7 +80,7 @@ void AddForecast(const RunRequest& request, JobRecord& record) {
 }
 
 JobRun RunJobSteps(const Survey& survey, const SurveyJob& job, JobProgress& progress,
-                   const std::atomic<bool>& stopNow) {
+                   const std::atomic<int>& interrupts) {
   JobRun run;
   JobRecord& record = run.record;
   record.job = job.id();
@@ -97,7 +97,7 @@ JobRun RunJobSteps(const Survey& survey, const SurveyJob& job, JobProgress& prog
   }
   const RunRequest request = JobRunRequest(survey, job, folders.partial);
   AddForecast(request, record);
-  JobObserver observer(record, progress, stopNow);
+  JobObserver observer(record, progress, interrupts);
   RunConversion(request, observer);
   record.ended = UtcNow();
   if (observer.stoppedByUser()) {
@@ -119,9 +119,9 @@ JobRun RunJobSteps(const Survey& survey, const SurveyJob& job, JobProgress& prog
 }  // namespace
 
 JobRun RunSurveyJob(const Survey& survey, const SurveyJob& job, JobProgress& progress,
-                    const std::atomic<bool>& stopNow) {
+                    const std::atomic<int>& interrupts) {
   try {
-    return RunJobSteps(survey, job, progress, stopNow);
+    return RunJobSteps(survey, job, progress, interrupts);
   } catch (const std::exception& error) {
     // Out of memory or a folder that vanished: this job fails, the others go on.
     JobRun run;

@@ -23,8 +23,11 @@ struct JobRun {
   bool interrupted = false;  // stopped at the user's request; nothing was published
 };
 
-// `stopNow` set makes the conversion stop at its next shot line.
+// The user's interrupts (Ctrl-C) count up in `interrupts`; from the second on, the conversion
+// stops at its next shot line.
 JobRun RunSurveyJob(const Survey& survey, const SurveyJob& job, JobProgress& progress,
-                    const std::atomic<bool>& stopNow);
+                    const std::atomic<int>& interrupts);
+
+inline constexpr int kInterruptsToStopJobs = 2;
 
 }  // namespace obscut

@@ -60,7 +60,6 @@ std::vector<ScheduledJob> RunJobs(const Survey& survey, const std::vector<const 
   const int workers = std::max(1, std::min(threads, total));
 
   std::atomic<int> next{0};
-  std::atomic<bool> stopNow{false};
   std::mutex mutex;
   std::condition_variable changed;
   int ended = 0;
@@ -85,7 +84,7 @@ std::vector<ScheduledJob> RunJobs(const Survey& survey, const std::vector<const 
       slot.progress.shotLines = 0;
       slot.job = index;
       ScheduledJob& scheduled = results[static_cast<std::size_t>(index)];
-      scheduled.run = RunSurveyJob(survey, *scheduled.job, slot.progress, stopNow);
+      scheduled.run = RunSurveyJob(survey, *scheduled.job, slot.progress, interrupts);
       scheduled.ran = true;
       slot.job = -1;
       std::lock_guard lock(mutex);
@@ -109,19 +108,18 @@ std::vector<ScheduledJob> RunJobs(const Survey& survey, const std::vector<const 
   while (working > 0) {
     changed.wait_for(lock, kRedrawInterval);
     const int interruptsNow = interrupts.load();
-    if (interruptsNow != interruptsSeen) {
-      interruptsSeen = interruptsNow;
-      if (interruptsNow == 1) {
-        display.Say(
-            "Interrupted: no new job starts; the running ones finish (Ctrl-C again "
-            "stops them now)");
-      } else {
-        stopNow = true;
-        display.Say(
-            "Interrupted again: the running jobs stop now; their .partial folders "
-            "stay for the next run");
-      }
+    // Each message once, both when the two interrupts came close together.
+    if (interruptsSeen < 1 && interruptsNow >= 1) {
+      display.Say(
+          "Interrupted: no new job starts; the running ones finish (Ctrl-C again "
+          "stops them now)");
     }
+    if (interruptsSeen < kInterruptsToStopJobs && interruptsNow >= kInterruptsToStopJobs) {
+      display.Say(
+          "Interrupted again: the running jobs stop now; their .partial folders "
+          "stay for the next run");
+    }
+    interruptsSeen = interruptsNow;
     OverallView overall;
     overall.jobsEnded = ended;
     overall.jobs = total;

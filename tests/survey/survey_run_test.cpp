@@ -149,8 +149,8 @@ TEST(SurveyRunTest, AKilledJobLeavesOnlyItsPartialFolderWhichTheNextRunClears) {
 
   // Stopped at the user's request before its first shot line.
   JobProgress progress;
-  const std::atomic<bool> stopNow{true};
-  const JobRun run = RunSurveyJob(read.value(), job, progress, stopNow);
+  const std::atomic<int> interrupts{kInterruptsToStopJobs};
+  const JobRun run = RunSurveyJob(read.value(), job, progress, interrupts);
   EXPECT_TRUE(run.interrupted);
   const JobFolders folders = FoldersOf(read.value(), job);
   EXPECT_TRUE(fs::exists(folders.partial));
@@ -164,6 +164,15 @@ TEST(SurveyRunTest, AKilledJobLeavesOnlyItsPartialFolderWhichTheNextRunClears) {
   ASSERT_EQ(RunSurvey({"run", survey}, dir.path()).exitCode, 0);
   EXPECT_FALSE(fs::exists(folders.partial));
   EXPECT_GT(fs::file_size(folders.final + "/P1_OBS07ch1.sgy"), 3600u);
+
+  // A redo of the finished job killed half way: the finished folder stands, and the next run
+  // clears the .partial folder without converting again.
+  const std::string record = ReadText(folders.final + "/job.json");
+  fs::create_directories(folders.partial);
+  WriteText(folders.partial + "/P1_OBS07ch1.sgy", "half a file");
+  ASSERT_EQ(RunSurvey({"run", survey}, dir.path()).exitCode, 0);
+  EXPECT_FALSE(fs::exists(folders.partial));
+  EXPECT_EQ(ReadText(folders.final + "/job.json"), record);
 }
 
 TEST(SurveyRunTest, AfterCtrlCNoJobStarts) {

@@ -3,8 +3,8 @@
 
     make_seeds.py --synth BUILD/tools/obscut-synth --out BUILD/fuzz-seeds
 
-writes OUT/recorder_header_fuzzer, OUT/shot_table_fuzzer, OUT/whole_run_fuzzer and
-OUT/number_scanner_fuzzer, one file per seed, replacing what an earlier call wrote. The
+writes OUT/recorder_header_fuzzer, OUT/shot_table_fuzzer, OUT/whole_run_fuzzer,
+OUT/number_scanner_fuzzer and OUT/segy_reader_fuzzer, one file per seed, replacing what an earlier call wrote. The
 whole-run and number-scanner seeds follow the input layouts described at the top of
 whole_run_fuzzer.cpp and number_scanner_fuzzer.cpp.
 """
@@ -104,6 +104,44 @@ NUMBER_EDGES = [
 ]
 
 
+def segy_file(big_endian, sample_format, samples, traces, interval_us=10000):
+    """A SEG-Y file of a few short traces: obscut's native dialect (little-endian) or a
+    standard one (big-endian) in the given sample format."""
+    order = ">" if big_endian else "<"
+    size = {1: 4, 2: 4, 3: 2, 5: 4, 8: 1}.get(sample_format, 2)
+    binary = bytearray(400)
+    struct.pack_into(order + "H", binary, 16, interval_us)
+    struct.pack_into(order + "H", binary, 20, samples)
+    struct.pack_into(order + "H", binary, 24, sample_format)
+    data = bytearray(b"C 1 seed".ljust(3200, b" ")) + binary
+    for number in range(traces):
+        header = bytearray(240)
+        struct.pack_into(order + "i", header, 8, 100 + number)
+        struct.pack_into(order + "i", header, 36, -2500 + 1000 * number)
+        struct.pack_into(order + "i", header, 60, 1234)
+        struct.pack_into(order + "H", header, 114, samples)
+        struct.pack_into(order + "H", header, 116, interval_us)
+        struct.pack_into(order + "f", header, 180, float(interval_us))
+        data += header + bytes((7 * k + number) & 0xFF for k in range(samples * size))
+    return bytes(data)
+
+
+SEGY_SEEDS = {
+    "native": segy_file(False, 3, 8, 3),
+    "native-one-sample": segy_file(False, 3, 1, 1),
+    "native-float-format": segy_file(False, 5, 4, 1),
+    "standard-int16": segy_file(True, 3, 8, 3),
+    "standard-ibm": segy_file(True, 1, 6, 2),
+    "standard-int32": segy_file(True, 2, 6, 2),
+    "standard-ieee": segy_file(True, 5, 6, 2),
+    "standard-int8": segy_file(True, 8, 9, 2),
+    "standard-fixed-point": segy_file(True, 4, 6, 1),
+    "standard-no-traces": segy_file(True, 3, 8, 0),
+    "standard-cut-short": segy_file(True, 3, 8, 2)[:-3],
+    "text-header-only": segy_file(True, 3, 8, 0)[:3200],
+}
+
+
 def write(folder, name, data):
     folder.mkdir(parents=True, exist_ok=True)
     (folder / name).write_bytes(data)
@@ -147,6 +185,9 @@ def main():
                       whole_run_input(recorders, table, numbers=(3, 3)))
     for name, table in SHOT_TABLE_EDGES.items():
         write(tables, name, table)
+    shutil.rmtree(args.out / "segy_reader_fuzzer", ignore_errors=True)
+    for name, data in SEGY_SEEDS.items():
+        write(args.out / "segy_reader_fuzzer", name, data)
     for number, (directives, text) in enumerate(NUMBER_EDGES):
         write(numbers, f"edge{number}", bytes([directives]) + text)
 

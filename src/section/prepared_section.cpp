@@ -124,8 +124,7 @@ std::variant<PreparedSection, std::string> PrepareSection(const SegySection& sec
   return prepared;
 }
 
-std::vector<double> PreparedSection::Values(std::size_t trace) const {
-  const PreparedTrace& place = traces[trace];
+std::vector<double> PreparedSection::Filtered(std::size_t trace) const {
   std::vector<float> counts(samplesPerTrace);
   readCounts(trace, counts);
   std::vector<double> values =
@@ -133,6 +132,12 @@ std::vector<double> PreparedSection::Values(std::size_t trace) const {
   if (band) {
     band->ApplyZeroPhase(values);
   }
+  return values;
+}
+
+std::vector<double> PreparedSection::Values(std::size_t trace) const {
+  const PreparedTrace& place = traces[trace];
+  std::vector<double> values = Filtered(trace);
   if (gain == TraceGain::kAutomatic) {
     values = AutomaticGain(values, agcWindowSamples);
   } else {

@@ -36,6 +36,8 @@ struct PreparedSection {
   // Trace `trace`'s values as drawn: debiased, filtered, gained (normalised within the time
   // `t` shows) and cut to ±1. Reads the trace's samples.
   std::vector<double> Values(std::size_t trace) const;
+  // The same before the gain and the clip: debiased and filtered, in the file's units.
+  std::vector<double> Filtered(std::size_t trace) const;
 
   // How the values are made.
   CountReader readCounts;

@@ -31,6 +31,8 @@ class Descriptor {
   int fd_;
 };
 
+constexpr std::size_t kMappedTogetherBytes = 2 * 1024 * 1024;
+
 std::size_t PageSize() {
   static const auto size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   return size;
@@ -96,15 +98,18 @@ void MappedFile::Release(std::size_t offset, std::size_t length) const {
     return;
   }
   length = std::min(length, size_ - offset);
-  // Whole pages only: a page shared with bytes still in use stays.
-  const std::size_t page = PageSize();
-  const std::size_t from = (offset + page - 1) / page * page;
-  const std::size_t to = (offset + length) / page * page;
-  if (to > from) {
-    // A read-only private mapping of a file: the pages are read again from the file on the
-    // next touch, so the contents stay the same. Only a hint; its failure changes nothing.
-    madvise(const_cast<std::uint8_t*>(data_) + from, to - from, MADV_DONTNEED);
-  }
+  // A fault on one page maps its neighbours too when they are in the system's cache: those
+  // of the cache's large block the page lies in, and Linux's fault-around. Both stay within
+  // an aligned block of 2 MB of addresses, so the whole blocks go. A page let go is read
+  // again from the file when touched, so nothing changes for bytes outside the range that
+  // share its blocks.
+  const std::uintptr_t block = std::max<std::size_t>(PageSize(), kMappedTogetherBytes);
+  const auto start = reinterpret_cast<std::uintptr_t>(data_);
+  const std::uintptr_t from = std::max(start, (start + offset) / block * block);
+  const std::uintptr_t to =
+      std::min(start + size_, (start + offset + length + block - 1) / block * block);
+  // Only a hint; its failure changes nothing.
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 }  // namespace obscut

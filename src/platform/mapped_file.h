@@ -25,9 +25,9 @@ class MappedFile {
   const std::string& path() const { return path_; }
   std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
 
-  // Tells the system that the bytes [offset, offset + length) will not be needed soon: their
-  // pages leave this process's memory (the system's cache keeps them) and come back if read
-  // again. The contents seen through bytes() do not change.
+  // Tells the system that the bytes [offset, offset + length) will not be needed soon: the
+  // pages they touch leave this process's memory (the system's cache keeps them) and come
+  // back when read again. The contents seen through bytes() do not change.
   void Release(std::size_t offset, std::size_t length) const;
 
  private:

@@ -13,8 +13,8 @@ Result<SegyFile> SegyFile::Open(const std::string& path) {
   return SegyFile(std::move(file), std::move(traces).value());
 }
 
-void SegyFile::ReleaseTrace(std::size_t trace) const {
-  file_.Release(traces_.TraceOffset(trace), traces_.TraceBytes());
+void SegyFile::ReleaseTraces(std::size_t first, std::size_t count) const {
+  file_.Release(traces_.TraceOffset(first), count * traces_.TraceBytes());
 }
 
 }  // namespace obscut

@@ -20,8 +20,10 @@ class SegyFile {
   const std::string& path() const { return file_.path(); }
   const SegyTraces& traces() const { return traces_; }
 
-  // Lets the pages of trace `trace` go once its samples have been used.
-  void ReleaseTrace(std::size_t trace) const;
+  // Lets the pages of trace `trace` go once its samples have been used; of `count` traces
+  // from `first`, once their headers have been read one after the other.
+  void ReleaseTrace(std::size_t trace) const { ReleaseTraces(trace, 1); }
+  void ReleaseTraces(std::size_t first, std::size_t count) const;
 
  private:
   SegyFile(MappedFile file, SegyTraces traces)

@@ -19,11 +19,17 @@ std::variant<SegySection, std::string> ReadSegySection(const std::string& path) 
     section.path = path;
     section.sampleIntervalSeconds = traces.shape().sampleIntervalSeconds;
     section.samplesPerTrace = traces.shape().samplesPerTrace;
-    section.traces.reserve(traces.shape().traceCount);
-    for (std::size_t i = 0; i < traces.shape().traceCount; ++i) {
+    const std::size_t count = traces.shape().traceCount;
+    section.traces.reserve(count);
+    // The headers one after the other, letting them go in runs (the pages come in runs).
+    constexpr std::size_t kRun = 64;
+    for (std::size_t i = 0; i < count; ++i) {
       const SegyTraceHeader header = traces.Header(i);
       section.traces.push_back({header.shotNumber, header.rangeKm, header.waterDepthMetres});
-      file->ReleaseTrace(i);
+      if ((i + 1) % kRun == 0 || i + 1 == count) {
+        const std::size_t first = i / kRun * kRun;
+        file->ReleaseTraces(first, i + 1 - first);
+      }
     }
     section.readCounts = [file](std::size_t trace, std::span<float> counts) {
       file->traces().ReadSamples(trace, 0, counts);

@@ -6,9 +6,9 @@
 
 #include "batch/batch_observer.h"
 #include "batch/batch_options.h"
+#include "platform/system.h"
 #include "run/preflight.h"
 #include "run/preflight_report.h"
-#include "platform/system.h"
 #include "run/run_conversion.h"
 
 namespace obscut {

@@ -70,7 +70,7 @@ class ShotWindowExtractor {
   ShotReceiver& receiver_;
   ShotPlanner planner_;
   std::optional<std::uint16_t> samplesPerTrace_;  // fixed with the output headers
-  std::vector<ShotStep> steps_;  // of the current shot, kept to spare allocations
+  std::vector<ShotStep> steps_;                   // of the current shot, kept to spare allocations
   std::optional<RecorderFile> open_;
   std::size_t openIndex_ = 0;
   std::vector<std::uint8_t> frameBytes_;

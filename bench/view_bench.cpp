@@ -1,6 +1,7 @@
 // Times obscut-view's section canvas on one channel file: the first picture after opening
-// (reading the headers, preparing, drawing at 1600 x 1000) and the pictures of pan steps of
-// a tenth of the view, over the whole section and zoomed in to wiggles; and the peak memory.
+// (reading the headers, preparing, painting the widget at 1600 x 1000) and the painting
+// after pan steps of a tenth of the view, over the whole section and zoomed in to wiggles;
+// and the peak memory. Qt's offscreen platform: painting without a display.
 //
 //   obscut-view-bench FILE.sgy [STEPS]
 #include <sys/resource.h>
@@ -33,7 +34,7 @@ std::vector<double> PanSteps(obscut::SectionCanvas& canvas, int steps) {
   for (int i = 0; i < steps; ++i) {
     const auto start = Clock::now();
     canvas.PanBy(i % 20 < 10 ? 0.1 : -0.1, 0.0);
-    const QImage picture = canvas.Render(1600, 1000, true);
+    static_cast<void>(canvas.grab());  // the shifted plot and the new columns
     times.push_back(Seconds(start));
   }
   return times;
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   obscut::SectionCanvas& canvas = tab.value()->canvas();
-  const QImage first = canvas.Render(1600, 1000, true);
+  tab.value()->resize(1600, 1000);
+  static_cast<void>(canvas.grab());  // paints the widget as the screen would
   std::printf("%-34s %6.1f ms (%zu traces of %zu samples)\n", "first picture, whole section",
               1000.0 * Seconds(start), canvas.section().traces.size(),
               canvas.section().samplesPerTrace);

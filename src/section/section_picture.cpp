@@ -32,9 +32,10 @@ int GreyLevel(std::optional<double> value) {
   return value ? static_cast<int>(std::lround(127.5 * (1.0 - *value))) : 255;
 }
 
-// Whether a trace drawn at `column` reaches into the plot, `reach` pixels either side.
-bool Visible(double column, double reach, const PlotFrame& frame) {
-  return column + reach >= frame.left && column - reach <= frame.left + frame.width;
+// Whether a trace drawn at `column` reaches into the pixel columns drawn, `reach` pixels
+// either side.
+bool Visible(double column, double reach, const PlotFrame& frame, PlotColumns drawn) {
+  return column + reach >= frame.left + drawn.from && column - reach <= frame.left + drawn.to;
 }
 
 // Pixel offset of one sample of a trace from the trace's own column.
@@ -42,12 +43,13 @@ double Swing(double value, double spacingPixels) {
   return value * spacingPixels;
 }
 
-void DrawWiggles(QPainter& painter, const PreparedSection& section, const PlotFrame& frame) {
+void DrawWiggles(QPainter& painter, const PreparedSection& section, const PlotFrame& frame,
+                 PlotColumns drawn) {
   const double spacingPixels = SpacingPixels(section, frame);
   for (std::size_t i = 0; i < section.traces.size(); ++i) {
     const PreparedTrace& trace = section.traces[i];
     const double column = frame.Column(trace.x);
-    if (!Visible(column, spacingPixels, frame)) {
+    if (!Visible(column, spacingPixels, frame, drawn)) {
       continue;
     }
     const std::vector<double> values = section.Values(i);
@@ -81,7 +83,8 @@ void DrawWiggles(QPainter& painter, const PreparedSection& section, const PlotFr
   }
 }
 
-void DrawGrey(QPainter& painter, const PreparedSection& section, const PlotFrame& frame) {
+void DrawGrey(QPainter& painter, const PreparedSection& section, const PlotFrame& frame,
+              PlotColumns drawn) {
   const auto rows = static_cast<int>(std::ceil(frame.height));
   std::vector<double> positions;
   for (const PreparedTrace& trace : section.traces) {
@@ -97,7 +100,7 @@ void DrawGrey(QPainter& painter, const PreparedSection& section, const PlotFrame
     const double after = after_it == positions.end() ? section.spacing : *after_it - trace.x;
     const double left = frame.Column(trace.x - std::min(before, section.spacing) / 2.0);
     const double right = frame.Column(trace.x + std::min(after, section.spacing) / 2.0);
-    if (right < frame.left || left > frame.left + frame.width) {
+    if (right < frame.left + drawn.from || left > frame.left + drawn.to) {
       continue;
     }
     const std::vector<double> values = section.Values(i);
@@ -116,8 +119,9 @@ void DrawGrey(QPainter& painter, const PreparedSection& section, const PlotFrame
 // Traces closer than a few pixels: each pixel column shows the grey of the trace nearest to
 // it, so only as many traces are read as there are columns, and the section stays readable
 // where wiggles would merge into one black area.
-void DrawDensity(QPainter& painter, const PreparedSection& section, const PlotFrame& frame) {
-  const auto columns = static_cast<int>(std::ceil(frame.width));
+void DrawDensity(QPainter& painter, const PreparedSection& section, const PlotFrame& frame,
+                 PlotColumns drawn) {
+  const int columns = drawn.to - drawn.from;
   const auto rows = static_cast<int>(std::ceil(frame.height));
   std::vector<std::pair<double, std::size_t>> byPosition;
   byPosition.reserve(section.traces.size());
@@ -134,7 +138,7 @@ void DrawDensity(QPainter& painter, const PreparedSection& section, const PlotFr
   std::size_t shown = section.traces.size();  // the trace whose values are in hand
   std::vector<double> values;
   for (int c = 0; c < columns; ++c) {
-    const double x = frame.x.from + (c + 0.5) * xPerColumn;
+    const double x = frame.x.from + (drawn.from + c + 0.5) * xPerColumn;
     auto at = std::lower_bound(byPosition.begin(), byPosition.end(), std::pair{x, std::size_t{0}});
     if (at == byPosition.end() ||
         (at != byPosition.begin() && x - (at - 1)->first < at->first - x)) {
@@ -155,7 +159,7 @@ void DrawDensity(QPainter& painter, const PreparedSection& section, const PlotFr
           GreyLevel(ValueAt(values, firstSampleTime, section.sampleInterval, time)));
     }
   }
-  painter.drawImage(QRectF(frame.left, frame.top, columns, rows), image);
+  painter.drawImage(QRectF(frame.left + drawn.from, frame.top, columns, rows), image);
 }
 
 QString TickText(double value, double step) {
@@ -229,33 +233,57 @@ PlotFrame SectionFrame(const PreparedSection& section, int width, int height) {
   return MakePlotFrame(width, height, LabelFontPixels(width, height), section.x, section.t);
 }
 
-QImage DrawSection(const PreparedSection& section, DrawStyle style, int width, int height) {
+void DrawPlotColumns(QImage& plot, const PreparedSection& section, DrawStyle style,
+                     const PlotFrame& frame, PlotColumns drawn) {
+  drawn.from = std::clamp(drawn.from, 0, plot.width());
+  drawn.to = std::clamp(drawn.to, drawn.from, plot.width());
+  if (drawn.to == drawn.from) {
+    return;
+  }
+  QPainter painter(&plot);
+  painter.fillRect(QRect(drawn.from, 0, drawn.to - drawn.from, plot.height()), Qt::white);
+  painter.setRenderHint(QPainter::Antialiasing);
+  // Plot pixels lie a whole number of pixels from the picture's: the same ink either way.
+  painter.translate(-frame.left, -frame.top);
+  painter.setClipRect(
+      QRectF(frame.left + drawn.from, frame.top, drawn.to - drawn.from, frame.height));
+  if (SpacingPixels(section, frame) < kDensestWigglePixels) {
+    DrawDensity(painter, section, frame, drawn);
+  } else if (style == DrawStyle::kGrey) {
+    DrawGrey(painter, section, frame, drawn);
+  } else {
+    painter.setPen(QPen(Qt::black, 0.6));
+    DrawWiggles(painter, section, frame, drawn);
+  }
+}
+
+QImage DrawPlot(const PreparedSection& section, DrawStyle style, const PlotFrame& frame) {
+  QImage plot(static_cast<int>(frame.width), static_cast<int>(frame.height), QImage::Format_RGB32);
+  DrawPlotColumns(plot, section, style, frame, {0, plot.width()});
+  return plot;
+}
+
+QImage ComposeSection(const QImage& plot, const PreparedSection& section, int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::white);
   const int fontPixels = LabelFontPixels(width, height);
   const PlotFrame frame = SectionFrame(section, width, height);
 
   QPainter painter(&image);
+  painter.drawImage(QPointF(frame.left, frame.top), plot);
   painter.setRenderHint(QPainter::Antialiasing);
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(fontPixels);
   painter.setFont(font);
-
-  painter.save();
-  painter.setClipRect(QRectF(frame.left, frame.top, frame.width, frame.height));
-  if (SpacingPixels(section, frame) < kDensestWigglePixels) {
-    DrawDensity(painter, section, frame);
-  } else if (style == DrawStyle::kGrey) {
-    DrawGrey(painter, section, frame);
-  } else {
-    painter.setPen(QPen(Qt::black, 0.6));
-    DrawWiggles(painter, section, frame);
-  }
-  painter.restore();
   DrawAxes(painter, section, frame, fontPixels);
   painter.end();
   // Everything drawn is black, white or grey: one byte a pixel makes the PNG a third the size.
   return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+QImage DrawSection(const PreparedSection& section, DrawStyle style, int width, int height) {
+  const PlotFrame frame = SectionFrame(section, width, height);
+  return ComposeSection(DrawPlot(section, style, frame), section, width, height);
 }
 
 }  // namespace obscut

@@ -20,7 +20,27 @@ PlotFrame SectionFrame(const PreparedSection& section, int width, int height);
 // The usual distance between neighbouring traces in pixels.
 double SpacingPixels(const PreparedSection& section, const PlotFrame& frame);
 
-// Only the traces within section.x are read and drawn. A grey-scale picture of `width` x `height`
+// Pixel columns [from, to) of the plot.
+struct PlotColumns {
+  int from = 0;
+  int to = 0;
+};
+
+// The traces inside the plot of `frame` (whose edges lie on whole pixels), in a picture of
+// the plot's size; only the traces within section.x are read.
+QImage DrawPlot(const PreparedSection& section, DrawStyle style, const PlotFrame& frame);
+
+// Draws the columns `drawn` of DrawPlot's picture again into `plot`, leaving the others: what
+// a view panned by whole pixels needs after the rest was shifted. The same pixels as
+// DrawPlot gives there.
+void DrawPlotColumns(QImage& plot, const PreparedSection& section, DrawStyle style,
+                     const PlotFrame& frame, PlotColumns drawn);
+
+// The picture of `width` x `height` pixels around a plot DrawPlot drew: the frame with its
+// ticks, the axis captions and the title.
+QImage ComposeSection(const QImage& plot, const PreparedSection& section, int width, int height);
+
+// DrawPlot and ComposeSection: a grey-scale picture of `width` x `height`
 // pixels on white. Needs a QGuiApplication for the fonts.
 QImage DrawSection(const PreparedSection& section, DrawStyle style, int width, int height);
 

@@ -1,11 +1,20 @@
 #include "section/segy_section_reader.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/file_error.h"
 #include "section/segy_file.h"
 
 namespace obscut {
+
+namespace {
+
+// The longest run of traces whose pages are kept while they are read (about 2 MB of
+// traces of a minute at 250 samples per second).
+constexpr std::size_t kRunTraces = 64;
+
+}  // namespace
 
 std::variant<SegySection, std::string> ReadSegySection(const std::string& path) {
   try {
@@ -31,9 +40,27 @@ std::variant<SegySection, std::string> ReadSegySection(const std::string& path) 
         file->ReleaseTraces(first, i + 1 - first);
       }
     }
-    section.readCounts = [file](std::size_t trace, std::span<float> counts) {
+    // Traces read near one another share the pages the system maps together: they are let
+    // go as a run, once the run is long or a trace elsewhere is read.
+    struct Run {
+      std::size_t first = 0;
+      std::size_t last = 0;
+      bool any = false;
+    };
+    auto run = std::make_shared<Run>();
+    section.readCounts = [file, run](std::size_t trace, std::span<float> counts) {
       file->traces().ReadSamples(trace, 0, counts);
-      file->ReleaseTrace(trace);
+      const std::size_t first = std::min(run->first, trace);
+      const std::size_t last = std::max(run->last, trace);
+      if (run->any && last - first < kRunTraces) {
+        run->first = first;
+        run->last = last;
+        return;
+      }
+      if (run->any) {
+        file->ReleaseTraces(run->first, run->last - run->first + 1);
+      }
+      *run = {trace, trace, true};
     };
     return section;
   } catch (const FileError& error) {

@@ -51,6 +51,7 @@ std::optional<std::string> SectionCanvas::SetSettings(const SectionSettings& set
   }
   std::sort(byPosition_.begin(), byPosition_.end());
   hoverTrace_.reset();
+  plotStale_ = true;
   if (axesChanged) {
     ResetView();
   } else {
@@ -78,6 +79,31 @@ void SectionCanvas::SetView(TimeInterval x, TimeInterval t) {
   }
   viewX_ = x;
   viewT_ = t;
+  plotStale_ = true;
+  Changed();
+}
+
+void SectionCanvas::ShiftBy(int pixels) {
+  const PlotFrame frame = Frame();
+  const double perPixel = (viewX_.to - viewX_.from) / frame.width;
+  viewX_ = Shifted(viewX_, pixels * perPixel);
+  if (!plotStale_ && plot_.width() == static_cast<int>(frame.width) &&
+      plot_.height() == static_cast<int>(frame.height) && std::abs(pixels) < plot_.width()) {
+    QImage shifted(plot_.size(), plot_.format());
+    QPainter painter(&shifted);
+    painter.drawImage(QPoint(-pixels, 0), plot_);
+    painter.end();
+    plot_ = std::move(shifted);
+    // The columns that came into view, and those the traces there swing into.
+    const int margin = static_cast<int>(std::ceil(SpacingPixels(prepared_, frame))) + 2;
+    const PlotColumns drawn = pixels > 0
+                                  ? PlotColumns{plot_.width() - pixels - margin, plot_.width()}
+                                  : PlotColumns{0, -pixels + margin};
+    PreparedSection view = ViewSection();
+    DrawPlotColumns(plot_, view, settings_.style, SectionFrame(view, width(), height()), drawn);
+  } else {
+    plotStale_ = true;
+  }
   Changed();
 }
 
@@ -97,8 +123,13 @@ void SectionCanvas::ZoomAt(double factor, QPointF at) {
 }
 
 void SectionCanvas::PanBy(double xFraction, double tFraction) {
-  SetView(Shifted(viewX_, xFraction * (viewX_.to - viewX_.from)),
-          Shifted(viewT_, tFraction * (viewT_.to - viewT_.from)));
+  if (tFraction != 0.0) {
+    SetView(Shifted(viewX_, xFraction * (viewX_.to - viewX_.from)),
+            Shifted(viewT_, tFraction * (viewT_.to - viewT_.from)));
+  } else {
+    // Whole pixels, so that the picture drawn so far can be shifted.
+    ShiftBy(static_cast<int>(std::lround(xFraction * Frame().width)));
+  }
 }
 
 void SectionCanvas::Changed() {
@@ -229,8 +260,15 @@ void SectionCanvas::DrawOverlays(QPainter& painter, const PlotFrame& frame) cons
 }
 
 void SectionCanvas::paintEvent(QPaintEvent*) {
+  const PlotFrame frame = Frame();
+  if (plotStale_ || plot_.width() != static_cast<int>(frame.width) ||
+      plot_.height() != static_cast<int>(frame.height)) {
+    plot_ = DrawPlot(ViewSection(), settings_.style, frame);
+    plotStale_ = false;
+    pictureStale_ = true;
+  }
   if (pictureStale_ || picture_.size() != size()) {
-    picture_ = DrawSection(ViewSection(), settings_.style, width(), height());
+    picture_ = ComposeSection(plot_, ViewSection(), width(), height());
     pictureStale_ = false;
   }
   QPainter painter(this);
@@ -239,6 +277,7 @@ void SectionCanvas::paintEvent(QPaintEvent*) {
 }
 
 void SectionCanvas::resizeEvent(QResizeEvent*) {
+  // The plot is drawn again when its size no longer fits (see paintEvent).
   pictureStale_ = true;
 }
 
@@ -277,9 +316,16 @@ void SectionCanvas::mouseMoveEvent(QMouseEvent* event) {
   if (dragFrom_) {
     const PlotFrame frame = Frame();
     const QPoint moved = event->pos() - *dragFrom_;
-    const double dx = -moved.x() / frame.width * (dragX_.to - dragX_.from);
     const double dt = -moved.y() / frame.height * (dragT_.to - dragT_.from);
-    SetView(Shifted(dragX_, dx), Shifted(dragT_, dt));
+    const TimeInterval t = Shifted(dragT_, dt);
+    if (t.from == viewT_.from) {
+      // Along x only: shift by the pixels moved since the last event.
+      const double perPixel = (viewX_.to - viewX_.from) / frame.width;
+      const double since = (dragX_.from - moved.x() * perPixel - viewX_.from) / perPixel;
+      ShiftBy(static_cast<int>(std::lround(since)));
+    } else {
+      SetView(Shifted(dragX_, -moved.x() * (dragX_.to - dragX_.from) / frame.width), t);
+    }
   } else if (band_->isVisible()) {
     band_->setGeometry(QRect(bandFrom_, event->pos()).normalized());
   }

@@ -88,6 +88,8 @@ class SectionCanvas : public QWidget {
   PlotFrame FrameFor(int width, int height) const;
   void DrawOverlays(QPainter& painter, const PlotFrame& frame) const;
   void Changed();
+  // Moves the view by `pixels` whole pixel columns (positive: to larger x).
+  void ShiftBy(int pixels);
   void Describe(QPointF at);
 
   SegySection section_;
@@ -102,7 +104,11 @@ class SectionCanvas : public QWidget {
   int currentPhase_ = 0;
   WaterWave water_;
 
-  QImage picture_;  // the traces of the current view at the widget's size
+  // The traces of the current view in the plot, and the whole picture around them. A pan
+  // by whole pixels shifts the plot and draws only the columns that came into view.
+  QImage plot_;
+  bool plotStale_ = true;
+  QImage picture_;
   bool pictureStale_ = true;
   std::optional<QPoint> dragFrom_;
   TimeInterval dragX_;

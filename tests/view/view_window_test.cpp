@@ -208,6 +208,52 @@ TEST(SectionCanvas, DrawsTracesDenserThanThePixelsAsGreyColumns) {
   EXPECT_EQ(grey, 105);
 }
 
+// Pixels whose grey differs by more than `tolerance` levels.
+int DifferingPixels(const QImage& a, const QImage& b, int tolerance) {
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      differing += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > tolerance;
+    }
+  }
+  return differing;
+}
+
+// A pan shifts what was drawn and draws only the columns that came into view: the widget
+// then shows what a fresh drawing of the new view gives, up to the antialiasing of a few
+// wiggle edges, for wiggles and for grey columns.
+TEST(SectionCanvas, ShowsAfterPanningWhatAFreshDrawingOfTheViewGives) {
+  ScratchDir dir;
+  std::vector<testing::NativeTrace> traces;
+  for (int i = 0; i < 400; ++i) {
+    std::vector<std::uint16_t> counts(300, testing::kResting);
+    for (int k = 0; k < 300; ++k) {
+      counts[k] = static_cast<std::uint16_t>(testing::kResting + (k * (i + 3) * 37) % 2000 - 1000);
+    }
+    traces.push_back({i, -20.0 + 0.1 * i, counts});
+  }
+  WriteBytes(dir.File("pan.sgy"), testing::NativeSegyBytes(traces, 50.0f));
+  auto tab = OpenTab(dir.File("pan.sgy"));
+  tab->resize(900, 600);
+  SectionCanvas& canvas = tab->canvas();
+  for (const double zoom : {1.0, 8.0}) {  // grey columns, then wiggles
+    SCOPED_TRACE(zoom);
+    canvas.ResetView();
+    canvas.ZoomAt(zoom, QPointF(canvas.width() / 2.0, canvas.height() / 2.0));
+    static_cast<void>(canvas.grab());
+    for (const double step : {0.1, 0.1, -0.25, 0.013}) {
+      canvas.PanBy(step, 0.0);
+      const QImage shown = canvas.grab().toImage();
+      // The edges of a wiggle may differ by a little antialiasing, its place being computed
+      // anew after the shift; a trace or a strip not drawn would differ in thousands.
+      const int area = canvas.width() * canvas.height();
+      EXPECT_LT(DifferingPixels(shown, canvas.Render(canvas.width(), canvas.height(), false), 2),
+                area / 1000)
+          << step;
+    }
+  }
+}
+
 TEST(ViewWindow, SetsMovesSnapsDeletesAndUndoesPicksSavingThemBesideTheFile) {
   SpikeFiles files;
   ViewWindow window;

@@ -27,6 +27,9 @@ struct SegySection {
   std::string path;
   double sampleIntervalSeconds = 0.0;
   std::size_t samplesPerTrace = 0;
+  // Seconds after the shot of every trace's first sample, as far as the file says (see
+  // SegyShape::firstSampleSeconds).
+  double firstSampleSeconds = 0.0;
   std::vector<SectionTrace> traces;  // in file order, never empty
   CountReader readCounts;
 

@@ -28,6 +28,7 @@ std::variant<SegySection, std::string> ReadSegySection(const std::string& path) 
     section.path = path;
     section.sampleIntervalSeconds = traces.shape().sampleIntervalSeconds;
     section.samplesPerTrace = traces.shape().samplesPerTrace;
+    section.firstSampleSeconds = traces.shape().firstSampleSeconds;
     const std::size_t count = traces.shape().traceCount;
     section.traces.reserve(count);
     // The headers one after the other, letting them go in runs (the pages come in runs).

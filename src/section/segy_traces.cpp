@@ -165,6 +165,10 @@ Result<SegyTraces> SegyTraces::Parse(const std::string& path, std::span<const st
     return Result<SegyTraces>::Failed(NotOurs(path, "it gives no sample interval"));
   }
   s.sampleIntervalSeconds = micro * 1e-6;
+  if (s.dialect == SegyDialect::kStandard) {
+    s.firstSampleSeconds =
+        static_cast<std::int16_t>(traces.Load16(first, layout::trace::kDelay.offset)) / 1000.0;
+  }
   return traces;
 }
 

@@ -10,7 +10,8 @@
 // The fields read, by their byte position in the standard:
 //   binary header   3217-3218 interval (us)   3221-3222 samples per trace   3225-3226 format
 //   trace header    9-12 shot (field record)  37-40 offset (m)  61-64 water depth (m)
-//                   69-70 scalar of the depth  115-116 samples  117-118 interval (us)
+//                   69-70 scalar of the depth  109-110 delay (ms, standard files)
+//                   115-116 samples  117-118 interval (us)
 //                   181-184 float interval (us), written by obscut
 #pragma once
 
@@ -33,6 +34,9 @@ struct SegyShape {
   std::size_t samplesPerTrace = 0;
   double sampleIntervalSeconds = 0.0;
   std::size_t traceCount = 0;
+  // Seconds after the shot of every trace's first sample: a standard file's delay (bytes
+  // 109-110 of the first trace, milliseconds); 0 in the native dialect, which does not say.
+  double firstSampleSeconds = 0.0;
 };
 
 // What a record section needs of one trace header.

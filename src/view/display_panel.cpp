@@ -57,8 +57,12 @@ DisplayPanel::DisplayPanel(QWidget* parent) : QWidget(parent) {
   debias_->setChecked(true);
   debias_->setToolTip(tr("Take each trace's mean off (the native counts sit about mid-scale)"));
   form->addRow(debias_);
-  minTime_ = Spin(-3600.0, 3600.0, 0.0, 3, tr(" s"), display);
-  minTime_->setToolTip(tr("Time after the shot of each trace's first sample"));
+  minTime_ = Spin(-3600.0, 3600.0, -3600.0, 3, tr(" s"), display);
+  minTime_->setSpecialValueText(tr("From the file"));
+  minTime_->setToolTip(
+      tr("Time after the shot of each trace's first sample: the minimum time "
+         "the file was cut with. A standard file says it; a native one "
+         "does not (0)"));
   form->addRow(tr("First sample"), minTime_);
   layout->addWidget(display);
 
@@ -101,7 +105,7 @@ DisplayPanel::DisplayPanel(QWidget* parent) : QWidget(parent) {
   }
 }
 
-SectionSettings DisplayPanel::Settings(const SectionSettings& base) const {
+SectionSettings DisplayPanel::Settings(const SectionSettings& base, double fileFirstSample) const {
   SectionSettings s = base;
   s.reduceVelocity = reduce_->value();
   s.placement =
@@ -114,7 +118,7 @@ SectionSettings DisplayPanel::Settings(const SectionSettings& base) const {
                ? std::optional<BandLimits>(BandLimits{bandLow_->value(), bandHigh_->value()})
                : std::nullopt;
   s.debias = debias_->isChecked();
-  s.minTime = minTime_->value();
+  s.minTime = minTime_->value() > minTime_->minimum() ? minTime_->value() : fileFirstSample;
   return s;
 }
 

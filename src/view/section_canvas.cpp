@@ -31,7 +31,7 @@ SectionCanvas::SectionCanvas(SegySection section, QWidget* parent)
   setMinimumSize(320, 240);
   setAttribute(Qt::WA_OpaquePaintEvent);
   band_ = new QRubberBand(QRubberBand::Rectangle, this);
-  // The first trace's delay: a standard file says when its first sample was taken.
+  settings_.minTime = section_.firstSampleSeconds;
   static_cast<void>(SetSettings(settings_));
 }
 

@@ -230,7 +230,8 @@ QStringList ViewWindow::OpenFiles(const QStringList& paths, bool quiet) {
 }
 
 void ViewWindow::Connect(StationTab* tab) {
-  static_cast<void>(tab->canvas().SetSettings(display_->Settings(tab->canvas().settings())));
+  static_cast<void>(tab->canvas().SetSettings(
+      display_->Settings(tab->canvas().settings(), tab->canvas().section().firstSampleSeconds)));
   tab->canvas().SetWaterWave(display_->Water());
   tab->canvas().SetMode(pickMode_->isChecked() ? SectionCanvas::Mode::kPick
                                                : SectionCanvas::Mode::kNavigate);
@@ -267,7 +268,8 @@ StationTab* ViewWindow::Tab(int index) const {
 void ViewWindow::ApplySettings() {
   for (int i = 0; i < TabCount(); ++i) {
     SectionCanvas& canvas = Tab(i)->canvas();
-    if (const auto problem = canvas.SetSettings(display_->Settings(canvas.settings()))) {
+    if (const auto problem = canvas.SetSettings(
+            display_->Settings(canvas.settings(), canvas.section().firstSampleSeconds))) {
       statusBar()->showMessage(tr("Band-pass: ") + QString::fromStdString(*problem));
     }
     Tab(i)->SetPicking(display_->Picking());

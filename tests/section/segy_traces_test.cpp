@@ -91,6 +91,7 @@ TEST(SegyTraces, ReadsNativeFilesAsUnsignedCountsUpToSixtyThousandSamples) {
   ASSERT_TRUE(traces.ok()) << traces.message();
   const SegyShape& shape = traces.value().shape();
   EXPECT_EQ(shape.dialect, SegyDialect::kNative);
+  EXPECT_EQ(shape.firstSampleSeconds, 0.0);  // the native files do not say
   EXPECT_EQ(shape.samplesPerTrace, 60000u);
   EXPECT_EQ(shape.traceCount, 2u);
   EXPECT_DOUBLE_EQ(shape.sampleIntervalSeconds, 0.0078125);  // the float, not 7812 us
@@ -142,15 +143,17 @@ TEST(SegyTraces, ReadsEveryStandardSampleFormatBigEndian) {
   }
 }
 
-TEST(SegyTraces, TakesTheIntervalAndDepthAsAStandardFileGivesThem) {
+TEST(SegyTraces, TakesTheIntervalDepthAndDelayAsAStandardFileGivesThem) {
   SegyBytes spec;
   spec.floatInterval = 123456.0f;  // bytes 181-184 as another writer's ensemble X: ignored
   std::vector<std::uint8_t> bytes = spec.Make();
-  StoreBE16(bytes, spec.TraceStart(0) + 68, static_cast<std::uint16_t>(-10));  // depth / 10
+  StoreBE16(bytes, spec.TraceStart(0) + 68, static_cast<std::uint16_t>(-10));    // depth / 10
+  StoreBE16(bytes, spec.TraceStart(0) + 108, static_cast<std::uint16_t>(-500));  // delay, ms
   auto traces = SegyTraces::Parse("s.sgy", bytes);
   ASSERT_TRUE(traces.ok()) << traces.message();
   EXPECT_DOUBLE_EQ(traces.value().shape().sampleIntervalSeconds, 0.004);
   EXPECT_DOUBLE_EQ(traces.value().Header(0).waterDepthMetres, 123.4);
+  EXPECT_DOUBLE_EQ(traces.value().shape().firstSampleSeconds, -0.5);
   // No interval in the trace header: the binary header's.
   StoreBE16(bytes, spec.TraceStart(0) + 116, 0);
   StoreBE16(bytes, 3216, 2000);

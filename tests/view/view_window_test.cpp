@@ -97,6 +97,53 @@ TEST(ViewWindow, OpensAStationsChannelsAsTabsAndSaysWhatItCannotOpen) {
   EXPECT_EQ(window.TabCount(), 3);
 }
 
+// A standard file from another writer: segyio, IEEE floats, a delay of 500 ms.
+TEST(ViewWindow, OpensAStandardFileWrittenBySegyio) {
+  ScratchDir dir;
+  const std::string path = dir.File("segyio.sgy");
+  testing::ProcessRequest request;
+  request.program = "/usr/bin/python3";
+  request.arguments = {
+      "-c",
+      "import sys, numpy, segyio\n"
+      "spec = segyio.spec()\n"
+      "spec.format = 5\n"
+      "spec.samples = list(range(200))\n"
+      "spec.tracecount = 5\n"
+      "with segyio.create(sys.argv[1], spec) as f:\n"
+      "    f.bin.update({segyio.BinField.Interval: 4000})\n"
+      "    for i in range(5):\n"
+      "        f.header[i] = {segyio.TraceField.FieldRecord: 100 + i,\n"
+      "                       segyio.TraceField.offset: -4000 + 2000 * i,\n"
+      "                       segyio.TraceField.DelayRecordingTime: 500,\n"
+      "                       segyio.TraceField.TRACE_SAMPLE_COUNT: 200,\n"
+      "                       segyio.TraceField.TRACE_SAMPLE_INTERVAL: 4000}\n"
+      "        f.trace[i] = numpy.sin(numpy.arange(200, dtype=numpy.float32) * (i + 1) / 10)\n",
+      path};
+  request.folder = dir.path();
+  const auto made = testing::RunProcess(request);
+  ASSERT_EQ(made.exitCode, 0) << "python3-segyio is needed: " << made.err;
+
+  ViewWindow window;
+  ASSERT_TRUE(window.OpenFiles({QString::fromStdString(path)}, true).isEmpty());
+  ASSERT_EQ(window.TabCount(), 1);
+  SectionCanvas& canvas = window.Tab(0)->canvas();
+  EXPECT_EQ(canvas.section().traces.size(), 5u);
+  EXPECT_DOUBLE_EQ(canvas.section().traces[4].rangeKm, 4.0);
+  EXPECT_DOUBLE_EQ(canvas.settings().minTime, 0.5);  // the file's delay
+  // 200 samples of 4 ms from 0.5 s; reduced by 6 km/s the data span 0.5 - 4/6 to 1.296 s.
+  EXPECT_NEAR(canvas.viewT().from, 0.5 - 4.0 / 6.0, 1e-9);
+  EXPECT_NEAR(canvas.viewT().to, 0.5 + 0.796, 1e-9);
+  const QImage image = canvas.Render(600, 400, false);
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      ink += qGray(image.pixel(x, y)) < 96;
+    }
+  }
+  EXPECT_GT(ink, 2000);  // the wiggles' filled lobes
+}
+
 TEST(SectionCanvas, DrawsTheSpikeAtItsTraceAndReducedTimeInBothStyles) {
   SpikeFiles files;
   auto tab = OpenTab(files.ch1);

@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -384,6 +389,58 @@ TEST(ViewWindow, ExportsAndImportsTxIn) {
   WriteText(files.dir.File("bad.in"), "     0.000    -1.000     0.000         0\nx\n");
   EXPECT_EQ(window.ImportTxIn(QString::fromStdString(files.dir.File("bad.in"))).toStdString(),
             files.dir.File("bad.in") + ", line 2: \"x\" is not four numbers X T U CODE.");
+}
+
+// Files dropped on the window open as tabs; the direct water wave and the picks are drawn
+// over the section in the exported picture, at the size asked for.
+TEST(ViewWindow, OpensDroppedFilesAndExportsTheViewWithItsOverlays) {
+  SpikeFiles files;
+  ViewWindow window;
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(files.ch1))});
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+  ASSERT_EQ(window.TabCount(), 3);
+  StationTab* tab = window.CurrentTab();
+  SectionCanvas& canvas = tab->canvas();
+  ASSERT_FALSE(canvas.SetSettings(SpikeSettings(canvas, DrawStyle::kWiggle)));
+  // 1.5 km of water at 1.5 km/s: the direct wave reaches the station's own shot at 1 s.
+  canvas.SetWaterWave({true, 1500.0, 1.5});
+  tab->SetPick(0, 2.0);  // shot 7 at -10 km: reduced 1 s
+
+  const std::string png = files.dir.File("view.png");
+  ASSERT_EQ(window.ExportPicture(QString::fromStdString(png), 640, 400), QString());
+  QImage image;
+  ASSERT_TRUE(image.load(QString::fromStdString(png), "png"));
+  ASSERT_EQ(image.size(), QSize(640, 400));
+  PreparedSection shape;
+  shape.x = canvas.viewX();
+  shape.t = canvas.viewT();
+  const PlotFrame frame = SectionFrame(shape, 640, 400);
+  const auto colourNear = [&](double x, double y, auto test) {
+    for (int dy = -3; dy <= 3; ++dy) {
+      for (int dx = -3; dx <= 3; ++dx) {
+        if (test(QColor(image.pixel(static_cast<int>(x) + dx, static_cast<int>(y) + dy)))) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  const auto blue = [](const QColor& c) { return c.blue() > c.red() + 80; };
+  const auto red = [](const QColor& c) { return c.red() > c.blue() + 80; };
+  EXPECT_TRUE(colourNear(frame.Column(0.0) + 3, frame.Row(1.0), blue));
+  // From there straight to the 10-km trace's sqrt(10² + 1.5²) / 1.5 - 1 = 5.74 s: at 2 km,
+  // a fifth of the way.
+  const double at10 = std::hypot(10.0, 1.5) / 1.5 - 1.0;
+  EXPECT_TRUE(colourNear(frame.Column(2.0), frame.Row(1.0 + 0.2 * (at10 - 1.0)), blue));
+  EXPECT_FALSE(colourNear(frame.Column(0.0) + 3, frame.Row(0.5), blue));
+  EXPECT_TRUE(colourNear(frame.Column(-10.0) + 4, frame.Row(1.0), red));  // the Pg pick
 }
 
 TEST(ViewWindow, OpensAFileWhosePicksFileHasABadLineWithoutItsPicks) {

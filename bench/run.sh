@@ -24,6 +24,7 @@ scratch=${OBSCUT_BENCH_DIR:-${TMPDIR:-/tmp}/obscut-bench}
 rounds=5
 cases=small,large,search
 label=""
+segy_format=native
 python=/usr/bin/python3
 
 usage() {
@@ -40,6 +41,7 @@ Times obscut-batch against dd on synthetic surveys and prints a markdown summary
   --rounds N      timed rounds of each side (default 5)
   --cases LIST    comma-separated, from small, large, search (default all three)
   --label TEXT    name of the build in the summary (default the --batch path)
+  --segy-format F the dialect obscut-batch writes: native (default) or standard
   --help          show this help and exit
 
 Cases:
@@ -59,6 +61,7 @@ while [[ $# -gt 0 ]]; do
     --rounds) rounds=$2; shift 2 ;;
     --cases) cases=$2; shift 2 ;;
     --label) label=$2; shift 2 ;;
+    --segy-format) segy_format=$2; shift 2 ;;
     --help) usage; exit 0 ;;
     *) echo "bench/run.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
@@ -113,13 +116,19 @@ make_survey() {
   echo "$options" >"$folder/.options"
 }
 
+# Nothing for the native dialect, so that builds older than the option can be timed too.
+format_option() {
+  [[ $segy_format == native ]] || echo "--segy-format $segy_format"
+}
+
 run_obscut() {  # case, file receiving "seconds cpu_seconds peak_rss_kb"
   local name=$1 result=$2 folder=$scratch/$1
   local start end
   start=$(now)
   # shellcheck disable=SC2046,SC2086
   /usr/bin/time -f "%U %S %M" -o "$folder/rss" "$batch" --shot-table "$folder/survey/shots.txt" \
-    --output "$folder/out/line" $(case_window "$name") "$folder"/survey/OBS* >/dev/null
+    --output "$folder/out/line" $(case_window "$name") $(format_option) \
+    "$folder"/survey/OBS* >/dev/null
   end=$(now)
   echo "$start $end $(cat "$folder/rss")" |
     awk '{ printf "%.6f %.2f %d\n", $2 - $1, $3 + $4, $5 }' >"$result"

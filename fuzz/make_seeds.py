@@ -4,9 +4,12 @@
     make_seeds.py --synth BUILD/tools/obscut-synth --out BUILD/fuzz-seeds
 
 writes OUT/recorder_header_fuzzer, OUT/shot_table_fuzzer, OUT/whole_run_fuzzer,
-OUT/number_scanner_fuzzer and OUT/segy_reader_fuzzer, one file per seed, replacing what an earlier call wrote. The
+OUT/number_scanner_fuzzer and OUT/segy_reader_fuzzer (hand-made SEG-Y files of both byte
+orders and every sample format), one file per seed, replacing what an earlier call wrote. The
 whole-run and number-scanner seeds follow the input layouts described at the top of
-whole_run_fuzzer.cpp and number_scanner_fuzzer.cpp.
+whole_run_fuzzer.cpp and number_scanner_fuzzer.cpp. With --batch BUILD/src/batch/obscut-batch
+it also writes OUT/segy_file_fuzzer: the native and standard SEG-Y files of the surveys, and
+cut or altered copies of them, which OUT/segy_reader_fuzzer gets too.
 """
 
 import argparse
@@ -39,9 +42,10 @@ def run_synth(synth, options, folder):
 
 
 def whole_run_input(recorders, table, channel=0, min_eighths=0, length_128ths=127,
-                    numbers=(1, 2)):
+                    numbers=(1, 2), standard=False):
     """Settings, one or two recorder files and a shot table in the whole-run layout."""
     flags = (1 if len(recorders) > 1 else 0) | (numbers[0] & 7) << 1 | (numbers[1] & 7) << 4
+    flags |= 0x80 if standard else 0
     data = bytes([channel, min_eighths & 0xFF, length_128ths & 0xFF, flags])
     for recorder in recorders[:2]:
         data += struct.pack("<H", len(recorder)) + recorder
@@ -142,6 +146,32 @@ SEGY_SEEDS = {
 }
 
 
+def segy_files(batch, folder):
+    """The channel 2 files of a short window in both dialects, by name."""
+    files = {}
+    recorders = sorted(str(p) for p in folder.glob("OBS*"))
+    for dialect in ("native", "standard"):
+        output = folder / dialect
+        subprocess.run([batch, "--shot-table", str(folder / "shots.txt"), "--output",
+                        str(output), "--min-time", "-0.1", "--max-time", "0.4", "--channel", "2",
+                        "--segy-format", dialect, *recorders],
+                       check=True, stdout=subprocess.DEVNULL)
+        files[dialect] = (folder / f"{dialect}ch2.sgy").read_bytes()
+    return files
+
+
+def segy_edges(native):
+    """Cut and altered copies of a native file, named by what they change."""
+    swapped_format = native[:3224] + native[3225:3226] + native[3224:3225] + native[3226:]
+    return {
+        "segy-trace-count-patch-only": bytes(3212) + native[3212:3214],
+        "segy-headers-only": native[:3600],
+        "segy-part-of-a-trace": native[:-1],
+        "segy-format-swapped": swapped_format,
+        "segy-no-samples": native[:3220] + bytes(2) + native[3222:3600] + native[3600:3840],
+    }
+
+
 def write(folder, name, data):
     folder.mkdir(parents=True, exist_ok=True)
     (folder / name).write_bytes(data)
@@ -151,13 +181,16 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--synth", required=True, help="the obscut-synth program")
     parser.add_argument("--out", required=True, type=Path, help="folder for the corpora")
+    parser.add_argument("--batch", help="the obscut-batch program, for the SEG-Y seeds")
     args = parser.parse_args()
 
     headers = args.out / "recorder_header_fuzzer"
     tables = args.out / "shot_table_fuzzer"
     runs = args.out / "whole_run_fuzzer"
     numbers = args.out / "number_scanner_fuzzer"
-    for folder in (headers, tables, runs, numbers):
+    segy = args.out / "segy_file_fuzzer"
+    reader = args.out / "segy_reader_fuzzer"
+    for folder in (headers, tables, runs, numbers, segy, reader):
         shutil.rmtree(folder, ignore_errors=True)
 
     with tempfile.TemporaryDirectory() as scratch:
@@ -175,6 +208,17 @@ def main():
                                   length_128ths=64))
             write(runs, f"synth{index}-files-reversed",
                   whole_run_input(recorders, table, channel=3, numbers=(5, 1)))
+            write(runs, f"synth{index}-standard",
+                  whole_run_input(recorders, table, min_eighths=-2, standard=True))
+            if args.batch:
+                files = segy_files(args.batch, Path(scratch) / str(index))
+                for dialect, data in files.items():
+                    write(segy, f"synth{index}-{dialect}", data)
+                    write(reader, f"synth{index}-{dialect}", data)
+                if index == 0:
+                    for name, data in segy_edges(files["native"]).items():
+                        write(segy, name, data)
+                        write(reader, name, data)
             if index == 0:
                 for name, edge in edge_recorders(recorders[0]).items():
                     write(headers, name, edge[:HEADER_SIZE + 64])
@@ -185,9 +229,8 @@ def main():
                       whole_run_input(recorders, table, numbers=(3, 3)))
     for name, table in SHOT_TABLE_EDGES.items():
         write(tables, name, table)
-    shutil.rmtree(args.out / "segy_reader_fuzzer", ignore_errors=True)
     for name, data in SEGY_SEEDS.items():
-        write(args.out / "segy_reader_fuzzer", name, data)
+        write(reader, name, data)
     for number, (directives, text) in enumerate(NUMBER_EDGES):
         write(numbers, f"edge{number}", bytes([directives]) + text)
 

@@ -6,7 +6,8 @@
 //   byte 0      output channel (value mod 5)
 //   byte 1      minimum time in eighths of a second (signed)
 //   byte 2      window length in 128ths of a second (signed: the maximum may lie below)
-//   byte 3      bit 0: a second recorder file; bits 1-3 and 4-6: the two files' numbers
+//   byte 3      bit 0: a second recorder file; bits 1-3 and 4-6: the two files' numbers;
+//               bit 7: the standard SEG-Y dialect
 //   2 bytes     length of the first recorder file (little-endian), then its bytes
 //   2 bytes     length of the second, then its bytes (only with bit 0 of byte 3)
 //   the rest    the shot table
@@ -114,6 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string_view> arguments = {"--shot-table", table,       "--output",   output,
                                              "--min-time",   min_text,    "--max-time", max_text,
                                              "--channel",    channel_text};
+  if ((files & 0x80) != 0) {
+    arguments.insert(arguments.end(), {"--segy-format", "standard"});
+  }
   arguments.insert(arguments.end(), recorder_paths.begin(), recorder_paths.end());
 
   std::FILE* const discard = NullStream();  // opened before the count, once per process

@@ -20,6 +20,7 @@ constexpr char kProgram[] = "obscut-batch";
 RunRequest MakeRunRequest(const BatchRequest& batch) {
   RunRequest request;
   request.settings = batch.settings;
+  request.dialect = batch.dialect;
   request.recorderFiles.reserve(batch.recorderFiles.size());
   for (const std::string& file : batch.recorderFiles) {
     request.recorderFiles.push_back(AbsoluteNormalPath(file));

@@ -34,6 +34,7 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
   std::optional<std::string> shot_table;
   std::optional<std::string> output;
   NumberFieldTexts numbers{"60", "0", "0"};
+  std::string dialect = "native";
   bool options_ended = false;
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -76,6 +77,8 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
       target = &numbers.maxTime;
     } else if (name == "--channel") {
       target = &numbers.outputChannel;
+    } else if (name == "--segy-format") {
+      target = &dialect;
     } else {
       return UsageError("unknown option " + std::string(name));
     }
@@ -94,6 +97,11 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
   if (!output) {
     return UsageError("--output is required");
   }
+  const std::optional<SegyDialect> chosen = DialectNamed(dialect);
+  if (!chosen) {
+    return UsageError("--segy-format: '" + dialect + "' is not one of native, standard");
+  }
+  result.request.dialect = *chosen;
   const auto checked = CheckNumberFields(numbers);
   if (const auto* rejection = std::get_if<NumberFieldRejection>(&checked)) {
     return UsageError(std::string(OptionName(rejection->field)) + ": " + rejection->message);
@@ -123,6 +131,11 @@ std::string BatchUsage(std::string_view program) {
          "  --min-time S       window start in seconds after the shot (default 0)\n"
          "  --max-time S       window end in seconds after the shot (default 60)\n"
          "  --channel N        recorder channel 1 to 4, or 0 for all four (default 0)\n"
+         "  --segy-format F    native (default): little-endian, ASCII text header, the\n"
+         "                     recorder's unsigned counts, as earlier versions wrote;\n"
+         "                     standard: SEG-Y revision 1 that readers open without\n"
+         "                     options (big-endian, EBCDIC text header, count - 32768,\n"
+         "                     no data as 0); at most 32767 samples per trace\n"
          "  --show-log         open the processing log in the text viewer at the end\n"
          "  --check            write nothing: report what the run would find and do\n"
          "  --help             show this help and exit\n"

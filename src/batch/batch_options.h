@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run/run_settings.h"
+#include "segy/segy_dialect.h"
 
 namespace obscut {
 
@@ -15,6 +16,7 @@ struct BatchRequest {
   std::vector<std::string> recorderFiles;  // in the order given
   bool showLog = false;
   bool checkOnly = false;  // report on the run without running it
+  SegyDialect dialect = SegyDialect::kNative;
 };
 
 struct BatchArguments {

@@ -57,6 +57,7 @@ ChannelBuffers::ChannelBuffers() {
   for (std::vector<std::uint16_t>& channel : channels_) {
     channel.resize(kMaxWindowSamples);
   }
+  recorded_.resize(kMaxWindowSamples);
 }
 
 Status ChannelBuffers::StoreFrames(std::size_t index, std::span<const std::uint8_t> frameBytes) {
@@ -66,6 +67,7 @@ Status ChannelBuffers::StoreFrames(std::size_t index, std::span<const std::uint8
   }
   DecodeFrames(frameBytes.data(), count, channels_[0].data() + index, channels_[1].data() + index,
                channels_[2].data() + index, channels_[3].data() + index);
+  std::fill_n(recorded_.begin() + static_cast<std::ptrdiff_t>(index), count, std::uint8_t{1});
   return Status::Ok();
 }
 
@@ -76,6 +78,7 @@ Status ChannelBuffers::StoreZeros(std::size_t index, std::size_t count) {
   for (std::vector<std::uint16_t>& channel : channels_) {
     std::fill_n(channel.begin() + static_cast<std::ptrdiff_t>(index), count, std::uint16_t{0});
   }
+  std::fill_n(recorded_.begin() + static_cast<std::ptrdiff_t>(index), count, std::uint8_t{0});
   return Status::Ok();
 }
 

@@ -3,7 +3,8 @@
 // A buffer holds each sample as the recorder's unsigned 16-bit value (0 to 65535) or 0 where
 // the window has no data. Every such value is exact as a float, and its float truncated to
 // 32 bits and cut to its low 16 gives the value back, so the trace samples are these values
-// themselves and no float is needed on the way.
+// themselves and no float is needed on the way. Which samples hold recorded data is kept
+// alongside, as a zero count is also a recorder value.
 #pragma once
 
 #include <array>
@@ -34,8 +35,12 @@ class ChannelBuffers {
   // `channel` counts from 0 and is below recorder_layout::kChannelCount.
   std::span<const std::uint16_t> Channel(std::size_t channel) const { return channels_[channel]; }
 
+  // 1 for each sample that StoreFrames stored last, 0 for one that StoreZeros did.
+  std::span<const std::uint8_t> Recorded() const { return recorded_; }
+
  private:
   std::array<std::vector<std::uint16_t>, recorder_layout::kChannelCount> channels_;
+  std::vector<std::uint8_t> recorded_;
 };
 
 }  // namespace obscut

@@ -37,6 +37,19 @@ RecorderStartTime ParseStartTime(const RecorderHeader& header) {
   return time;
 }
 
+std::int32_t StartYear(const RecorderHeader& header) {
+  const std::int32_t year = FieldNumber(header, recorder_layout::kYear);
+  if (year < 0) {
+    return 2000;  // "-5" is no year
+  }
+  return year >= 70 ? 1900 + year : 2000 + year;
+}
+
+std::int32_t ShotYear(std::int32_t shotDay, std::int32_t startYear, std::int32_t startDay) {
+  constexpr std::int32_t kHalfYear = 183;
+  return startDay - shotDay >= kHalfYear ? startYear + 1 : startYear;
+}
+
 std::int32_t DayOfYear(std::int32_t year, std::int32_t dayOfMonth, std::string_view monthText) {
   // C++ remainder takes the sign of the dividend, so 88 and 84 count as leap years too.
   const std::int32_t february = (year - 92) % 4 == 0 ? 29 : 28;

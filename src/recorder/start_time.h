@@ -27,6 +27,15 @@ RecorderStartTime ParseStartTime(const RecorderHeader& header);
 // two-digit years 92, 96, 00 and 04 leap years. The day of the month is not range-checked.
 std::int32_t DayOfYear(std::int32_t year, std::int32_t dayOfMonth, std::string_view monthText);
 
+// The calendar year of the start time's two-digit year "YY": 70 to 99 are 19YY, the others
+// 20YY (a year without digits gives 2000).
+std::int32_t StartYear(const RecorderHeader& header);
+
+// The calendar year of a shot on day `shotDay` of the year, for a recording that starts on
+// day `startDay` of `startYear`: the shot table gives no year, so a shot day more than half a
+// year (183 days or more) before the start day is taken to fall in the next year.
+std::int32_t ShotYear(std::int32_t shotDay, std::int32_t startYear, std::int32_t startDay);
+
 // Nearest integer with halves going away from zero: 2.5 -> 3, -2.5 -> -3, 2.4 -> 2.
 // Sample indices days into a recording need more than 32 bits, so the result has 64; values
 // beyond that range saturate, and NaN gives 0.

@@ -23,6 +23,7 @@ class Preflight : private InputSteps {
     findings_.shotTablePath = request_.settings.shotTablePath;
     findings_.minTime = request_.settings.minTime;
     findings_.maxTime = request_.settings.maxTime;
+    findings_.dialect = request_.dialect;
     try {
       Walk();
     } catch (const FileError& error) {

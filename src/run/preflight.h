@@ -12,6 +12,7 @@
 #include "recorder/recorder_catalog.h"
 #include "recorder/shot_table.h"
 #include "run/run_request.h"
+#include "segy/segy_dialect.h"
 
 namespace obscut {
 
@@ -33,6 +34,7 @@ struct PreflightFindings {
   std::vector<ShotForecast> shots;  // in table order, up to the one that stops the run
   float minTime = 0.0f;
   float maxTime = 0.0f;
+  SegyDialect dialect = SegyDialect::kNative;
   // Fixed by the first file that a shot gets as far as; the rate comes from that file.
   std::optional<std::uint16_t> samplesPerTrace;
   float traceSampleRate = 0.0f;

@@ -151,6 +151,9 @@ void AppendTraceLength(const PreflightFindings& findings, std::string& report) {
   report +=
       StringPrintf("Traces: window from %g to %g s after each shot\n",
                    static_cast<double>(findings.minTime), static_cast<double>(findings.maxTime));
+  if (findings.dialect == SegyDialect::kStandard) {
+    report += "  written as standard SEG-Y (revision 1, big-endian, samples = count - 32768)\n";
+  }
   if (!findings.samplesPerTrace) {
     report += "  no shot reaches a file that fixes the trace length\n";
     return;

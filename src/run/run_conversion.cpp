@@ -39,8 +39,8 @@ class ConversionRun : private InputSteps {
       return StopRun(opened);
     }
     const RunSettings& settings = inputs_.settings;
-    Result<SegyOutputSet> outputs =
-        SegyOutputSet::OpenOutputSet(settings.outputPath, settings.outputChannel);
+    Result<SegyOutputSet> outputs = SegyOutputSet::OpenOutputSet(
+        settings.outputPath, settings.outputChannel, OutputOptionsFor(request_, inputs_));
     if (!outputs.ok()) {
       return StopRun(outputs.status());
     }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "cut/window_length.h"
+#include "platform/file_error.h"
 #include "recorder/recorder_messages.h"
+#include "recorder/start_time.h"
 #include "run/output_path.h"
 #include "run/processing_log.h"
 #include "run/run_messages.h"
@@ -18,6 +21,41 @@ Status CheckRecorderSelection(const std::vector<std::string>& selected) {
   }
   return Status::Ok();
 }
+
+namespace {
+
+// Whether the traces fit the request's dialect, seen from every recorder file that could fix
+// the trace length (a recognised date and a usable rate), before anything is created. A file
+// whose header cannot be read is left to the header pass, which names it in the run's order.
+Status CheckTracesFitDialect(const RunRequest& request, const RunInputs& inputs) {
+  if (request.dialect == SegyDialect::kNative) {
+    return Status::Ok();  // the shot search applies the trace length rule as it goes
+  }
+  for (const RecorderEntry& entry : inputs.recorderFiles) {
+    std::optional<RecorderFile> file;
+    try {
+      file = RecorderFile::ReadRecorderHeader(entry.path);
+    } catch (const FileError&) {
+      continue;
+    }
+    if (!file) {
+      continue;
+    }
+    const CataloguedRecorder recorder = CatalogueRecorder(*file);
+    if (recorder.start.fileDay < 0 || !UsableSampleRate(recorder.sampleRate)) {
+      continue;
+    }
+    const RunSettings& settings = inputs.settings;
+    if (Status fits = CheckTraceFits(request.dialect, settings.minTime, settings.maxTime,
+                                     recorder.sampleRate);
+        !fits.ok()) {
+      return fits;
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace
 
 Status OpenRunInputs(const RunRequest& request, InputSteps& steps, RunInputs& inputs) {
   // The recorder files and their processing order.
@@ -39,6 +77,9 @@ Status OpenRunInputs(const RunRequest& request, InputSteps& steps, RunInputs& in
   inputs.guard.emplace(inputs.recorderFiles, inputs.settings.shotTablePath);
   if (inputs.guard->WouldReplaceAnInput(inputs.logPath)) {
     return Status::Failed(run_message::LogWouldOverwriteInput(inputs.logPath));
+  }
+  if (Status fits = CheckTracesFitDialect(request, inputs); !fits.ok()) {
+    return fits;
   }
   if (Status log = steps.PrepareLog(inputs.logPath); !log.ok()) {
     return log;
@@ -76,6 +117,20 @@ Status OpenRunInputs(const RunRequest& request, InputSteps& steps, RunInputs& in
     }
   }
   return Status::Ok();
+}
+
+SegyOutputOptions OutputOptionsFor(const RunRequest& request, const RunInputs& inputs) {
+  SegyOutputOptions options;
+  options.dialect = request.dialect;
+  options.minTime = inputs.settings.minTime;
+  for (const CataloguedRecorder& file : inputs.catalog) {
+    if (file.start.fileDay >= 0) {
+      options.startYear = StartYear(file.header);
+      options.startDay = file.start.fileDay;
+      break;
+    }
+  }
+  return options;
 }
 
 }  // namespace obscut

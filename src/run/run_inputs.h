@@ -16,6 +16,7 @@
 #include "run/input_guard.h"
 #include "run/run_request.h"
 #include "run/run_settings.h"
+#include "segy/segy_dialect.h"
 
 namespace obscut {
 
@@ -51,5 +52,8 @@ Status CheckRecorderSelection(const std::vector<std::string>& selected);
 // was found up to there stays in `inputs`, which the preflight reports. Raises FileError when
 // a recorder file cannot be opened or read.
 Status OpenRunInputs(const RunRequest& request, InputSteps& steps, RunInputs& inputs);
+
+// How the run's SEG-Y files are written, once its inputs are open.
+SegyOutputOptions OutputOptionsFor(const RunRequest& request, const RunInputs& inputs);
 
 }  // namespace obscut

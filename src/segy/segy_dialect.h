@@ -1,5 +1,13 @@
-// Which kind of SEG-Y file a run writes.
+// Which kind of SEG-Y file a run writes, and what a standard file needs to know beyond the
+// native one.
 #pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
 
 namespace obscut {
 
@@ -7,5 +15,43 @@ enum class SegyDialect {
   kNative,    // little-endian, ASCII text header, the recorder's unsigned counts
   kStandard,  // SEG-Y revision 1 as standard readers expect it
 };
+
+// "native" or "standard", as the command lines spell them.
+std::string_view DialectName(SegyDialect dialect);
+std::optional<SegyDialect> DialectNamed(std::string_view name);
+
+// The text header's line on the shot times when no clock correction was applied.
+inline constexpr char kNoClockCorrection[] =
+    "CLOCK: SHOT TIMES AS IN THE SHOT TABLE, NO CLOCK CORRECTION APPLIED";
+
+// How the files of a run are written. The native dialect uses only `dialect`.
+struct SegyOutputOptions {
+  SegyDialect dialect = SegyDialect::kNative;
+  float minTime = 0.0f;  // the window's start in seconds: delay field and text header
+  // Where the shot year is counted from (see ShotYear): the start of the first recorder file
+  // whose date is recognised; 0 for an unknown year, which is then written as 0.
+  std::int32_t startYear = 0;
+  std::int32_t startDay = 0;
+  std::string clockNote = kNoClockCorrection;  // one card of the text header
+};
+
+// Whether traces of `samples` samples taken `intervalUs` microseconds apart, whose window
+// starts `minTime` seconds after the shot, fit a standard file: at most 32767 samples a trace,
+// an interval of 1 to 32767 whole microseconds and a window start of at most 32.767 s either
+// side of the shot, as its header fields are signed 16-bit numbers. The message that says what
+// does not fit ends with what to do: change the run, or keep a native file as it is.
+enum class LimitAdvice { kRun, kConversion };
+Status CheckStandardLimits(std::int64_t samples, double intervalUs, float minTime,
+                           LimitAdvice advice);
+
+// Whether traces of the window from `minTime` to `maxTime` seconds, taken at `sampleRate`,
+// can be written in `dialect`; the message that stops the run when they cannot. A native file
+// takes every window TraceLength takes; a standard file also keeps CheckStandardLimits. The
+// sample rate must be usable (UsableSampleRate).
+Status CheckTraceFits(SegyDialect dialect, float minTime, float maxTime, float sampleRate);
+
+// The standard file's delay recording time: the window start in whole milliseconds, rounded
+// half away from zero.
+std::int64_t WindowStartMilliseconds(float minTime);
 
 }  // namespace obscut

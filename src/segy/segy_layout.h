@@ -1,6 +1,8 @@
-// The layout of the SEG-Y files we write: the field positions of revision 0 of the standard,
-// but every number least significant byte first, and the recorder's own header text in place
-// of the EBCDIC card images.
+// The layouts of the SEG-Y files we write, in two dialects.
+//
+// Native: the field positions of revision 0 of the standard, but every number least
+// significant byte first, and the recorder's own header text in place of the EBCDIC card
+// images.
 //
 //   FILE OFFSET   LENGTH                     CONTENT
 //   0             320                        the recorder's ASCII header, byte for byte
@@ -8,6 +10,10 @@
 //   3200          400                        binary header
 //   3600          240 + 2 * samplesPerTrace  one trace: header, then 16-bit samples
 //                                            (repeated for every trace)
+//
+// Standard: SEG-Y revision 1 as readers expect it. The same records at the same offsets and
+// every native field in its place, but most significant byte first, a text header of 40 EBCDIC
+// cards, and the fields of the namespace `standard` below set as well.
 //
 // Fields are named below by their position in the standard (SEG-Y bytes count from 1); the
 // FieldSpec offsets count from 0 within their own header. Every byte not listed is 0.
@@ -48,6 +54,13 @@ inline constexpr FieldSpec kStationX{88, 4};            // 3289-3292  int32  sta
 inline constexpr FieldSpec kShotTableLine4{96, 4};      // 3297-3300  int32  line 4 * 1000
 
 inline constexpr std::uint16_t kFormatTwoByteInteger = 3;
+
+// Every field above, for whatever reads or converts a whole header.
+inline constexpr FieldSpec kAllFields[] = {
+    kTracesPerRecord, kSampleInterval, kFieldSampleInterval, kSamplesPerTrace,
+    kFieldSamplesPerTrace, kSampleFormat, kShotTableLine5, kShotTableLine6, kShotTableLine3[0],
+    kShotTableLine3[1], kShotTableLine3[2], kShotTableLine3[3], kStationY, kStationX,
+    kShotTableLine4};
 }  // namespace binary
 // clang-format on
 
@@ -79,7 +92,47 @@ inline constexpr FieldSpec kSampleIntervalFloat{180, 4};// 181-184  float  unrou
 
 inline constexpr std::uint16_t kTraceIdSeismic = 1;
 inline constexpr std::uint16_t kTimeBasisGmt = 2;
+
+// Every field above, for whatever reads or converts a whole header.
+inline constexpr FieldSpec kAllFields[] = {
+    kSequenceInLine, kSequenceInReel, kFieldRecord, kRange, kWaterDepth, kSourceX, kSourceY,
+    kGroupX, kGroupY, kDayOfYear, kHour, kMinute, kSecond, kTimeBasis, kTraceId, kDelay,
+    kSampleCount, kSampleInterval, kSampleIntervalFloat};
 }  // namespace trace
+// clang-format on
+
+// What a standard file holds beyond, or in place of, the native fields. Every native field
+// keeps its place and value, in the other byte order, unless it is listed here.
+//                                                      SEG-Y BYTES TYPE   VALUE
+// clang-format off
+namespace standard {
+inline constexpr std::size_t kCardCount = 40;
+inline constexpr std::size_t kCardSize = 80;  // "C 1 " to "C40 ", then 76 characters
+
+// Binary header fields with the same value in every standard file.
+inline constexpr FixedField kBinaryFixed[] = {
+    {{54, 2}, 1},       // 3255-3256  int16  measurement system: 1, metres
+    {{300, 2}, 0x0100}, // 3501-3502  uint16 format revision 1.0
+    {{302, 2}, 1},      // 3503-3504  int16  1: every trace has the samples of the binary header
+    {{304, 2}, 0},      // 3505-3506  int16  0 extended text headers
+};
+
+// Trace header fields with the same value in every trace of a standard file.
+inline constexpr FixedField kTraceFixed[] = {
+    {{70, 2}, -1000},   // 71-72    int16  coordinate scalar: divide bytes 73-88 by 1000
+    {{88, 2}, 1},       // 89-90    int16  coordinate units: 1, length
+    {{166, 2}, 4},      // 167-168  int16  time basis code: 4, UTC
+    // The standard's X coordinate of the ensemble: not the native file's unrounded sample
+    // interval, which a reader would take for a coordinate. The text header states it.
+    {{180, 4}, 0},      // 181-184  int32
+};
+
+// Trace header fields a standard file sets for every trace.
+inline constexpr FieldSpec kSequenceInLine = trace::kSequenceInLine;  // 1-4  int32  from 1
+inline constexpr FieldSpec kSequenceInReel = trace::kSequenceInReel;  // 5-8  int32  from 1
+inline constexpr FieldSpec kDelay = trace::kDelay;      // 109-110  int16  window start, ms
+inline constexpr FieldSpec kYear{156, 2};               // 157-158  int16  year of the shot
+}  // namespace standard
 // clang-format on
 
 }  // namespace obscut::segy_layout

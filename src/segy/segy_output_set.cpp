@@ -3,7 +3,6 @@
 #include <new>
 #include <span>
 
-#include "base/byte_order.h"
 #include "base/string_printf.h"
 #include "cut/cut_messages.h"
 #include "segy/sample_conversion.h"
@@ -27,8 +26,8 @@ Status CheckOutputChannel(int outputChannel) {
   return Status::Ok();
 }
 
-Result<SegyOutputSet> SegyOutputSet::OpenOutputSet(const std::string& outputPath,
-                                                   int outputChannel) {
+Result<SegyOutputSet> SegyOutputSet::OpenOutputSet(const std::string& outputPath, int outputChannel,
+                                                   const SegyOutputOptions& options) {
   if (Status channel = CheckOutputChannel(outputChannel); !channel.ok()) {
     return channel;
   }
@@ -37,24 +36,27 @@ Result<SegyOutputSet> SegyOutputSet::OpenOutputSet(const std::string& outputPath
   for (std::string& name : OutputFileNames(outputPath, outputChannel)) {
     files.push_back({channel++, OutputFile::Create(std::move(name))});
   }
-  return SegyOutputSet(std::move(files));
+  return SegyOutputSet(std::move(files), options);
 }
 
 void SegyOutputSet::WriteOutputHeaders(const RecorderHeader& recorder, const ShotTableHeader& table,
                                        std::uint16_t samplesPerTrace) {
   const float sampleRate = recorder.sampleRate();
+  samplesPerTrace_ = samplesPerTrace;
+  sampleIntervalUs_ = SampleIntervalMicroseconds(sampleRate);
+  const BinaryHeaderBytes nativeBinary =
+      MakeBinaryHeader(table, samplesPerTrace_, sampleIntervalUs_);
+  const auto exactInterval = static_cast<float>(1000000.0 / static_cast<double>(sampleRate));
 
   for (ChannelFile& output : files_) {
-    output.file.Write(recorder.asciiHeader());
+    output.file.Write(encoder_.TextHeader(
+        recorder.asciiHeader(), static_cast<int>(output.channel) + 1, nativeBinary, exactInterval));
   }
-  // The rest of the text header is left as the zero bytes the file is extended with.
+  // What the text does not fill is left as the zero bytes the file is extended with.
   for (ChannelFile& output : files_) {
     output.file.Seek(segy_layout::kBinaryHeaderOffset);
   }
-  samplesPerTrace_ = samplesPerTrace;
-  sampleIntervalUs_ = SampleIntervalMicroseconds(sampleRate);
-  const BinaryHeaderBytes binaryHeader =
-      MakeBinaryHeader(table, samplesPerTrace_, sampleIntervalUs_);
+  const BinaryHeaderBytes binaryHeader = encoder_.BinaryHeader(nativeBinary);
   for (ChannelFile& output : files_) {
     output.file.Write(binaryHeader);
   }
@@ -74,19 +76,20 @@ Status SegyOutputSet::WriteTrace(const ShotRecord& shot, const ShotTableHeader& 
   } catch (const std::bad_alloc&) {
     return Status::Failed(cut_message::kNoMemory);
   }
-  std::copy(traceHeader_.begin(), traceHeader_.end(), trace_.begin());
+  encoder_.TraceHeader(traceHeader_, tracesWritten_, trace_);
   const std::span<std::uint8_t> samples = std::span(trace_).subspan(segy_layout::kTraceHeaderSize);
+  const std::span<const std::uint8_t> recorded = buffers.Recorded().first(samplesPerTrace_);
   for (ChannelFile& output : files_) {
-    ConvertSamples(buffers.Channel(output.channel).first(samplesPerTrace_), samples);
+    encoder_.Samples(buffers.Channel(output.channel).first(samplesPerTrace_), recorded, samples);
     output.file.Write(trace_);
   }
   ++traceCount_;
+  ++tracesWritten_;
   return Status::Ok();
 }
 
 void SegyOutputSet::FinishOutputSet() {
-  std::array<std::uint8_t, 2> count{};
-  StoreLE16(count, 0, traceCount_);
+  const std::array<std::uint8_t, 2> count = encoder_.TraceCount(traceCount_);
   const FieldSpec countField = segy_layout::binary::kTracesPerRecord;
   for (ChannelFile& output : files_) {
     output.file.Seek(

@@ -16,6 +16,8 @@
 #include "recorder/recorder_header.h"
 #include "recorder/shot_table.h"
 #include "segy/output_file.h"
+#include "segy/segy_dialect.h"
+#include "segy/segy_encoder.h"
 #include "segy/segy_layout.h"
 
 namespace obscut {
@@ -29,10 +31,11 @@ Status CheckOutputChannel(int outputChannel);
 
 class SegyOutputSet {
  public:
-  // Creates the set's files empty, replacing files of the same names. A file that cannot be
-  // created is not reported here: the first write to it raises the FileError. Fails, creating
-  // nothing, for a channel above 4.
-  static Result<SegyOutputSet> OpenOutputSet(const std::string& outputPath, int outputChannel);
+  // Creates the set's files empty, replacing files of the same names, to be written as
+  // `options` say. A file that cannot be created is not reported here: the first write to it
+  // raises the FileError. Fails, creating nothing, for a channel above 4.
+  static Result<SegyOutputSet> OpenOutputSet(const std::string& outputPath, int outputChannel,
+                                             const SegyOutputOptions& options = {});
 
   // True until the file headers have been written.
   bool headersPending() const { return headersPending_; }
@@ -65,13 +68,16 @@ class SegyOutputSet {
     OutputFile file;
   };
 
-  explicit SegyOutputSet(std::vector<ChannelFile> files) : files_(std::move(files)) {}
+  SegyOutputSet(std::vector<ChannelFile> files, const SegyOutputOptions& options)
+      : files_(std::move(files)), encoder_(options) {}
 
   std::vector<ChannelFile> files_;
+  SegyEncoder encoder_;
   bool headersPending_ = true;
   std::uint16_t samplesPerTrace_ = 0;
   std::uint16_t sampleIntervalUs_ = 0;
   std::uint16_t traceCount_ = 0;
+  std::uint32_t tracesWritten_ = 0;  // the same without wrapping
   std::array<std::uint8_t, segy_layout::kTraceHeaderSize> traceHeader_{};
   std::vector<std::uint8_t> trace_;  // one trace as written, reused from trace to trace
 };

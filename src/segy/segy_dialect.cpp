@@ -1,0 +1,77 @@
+#include "segy/segy_dialect.h"
+
+#include <cmath>
+
+#include "base/string_printf.h"
+#include "cut/window_length.h"
+#include "recorder/start_time.h"
+
+namespace obscut {
+namespace {
+
+// The largest value of a signed 16-bit header field of a standard file.
+constexpr std::int64_t kMaxSigned16 = 32767;
+
+}  // namespace
+
+std::string_view DialectName(SegyDialect dialect) {
+  return dialect == SegyDialect::kStandard ? "standard" : "native";
+}
+
+std::optional<SegyDialect> DialectNamed(std::string_view name) {
+  if (name == "native") {
+    return SegyDialect::kNative;
+  }
+  if (name == "standard") {
+    return SegyDialect::kStandard;
+  }
+  return std::nullopt;
+}
+
+std::int64_t WindowStartMilliseconds(float minTime) {
+  return RoundHalfAway(static_cast<double>(minTime) * 1000.0);
+}
+
+Status CheckStandardLimits(std::int64_t samples, double intervalUs, float minTime,
+                           LimitAdvice advice) {
+  const bool run = advice == LimitAdvice::kRun;
+  if (samples > kMaxSigned16) {
+    return Status::Failed(StringPrintf(
+        "Traces of %lld samples do not fit a standard SEG-Y file (at most %lld): %s",
+        static_cast<long long>(samples), static_cast<long long>(kMaxSigned16),
+        run ? "shorten the window or use --segy-format native" : "keep the native file"));
+  }
+  const double interval = std::trunc(intervalUs);
+  if (!(interval >= 1.0 && interval <= static_cast<double>(kMaxSigned16))) {
+    return Status::Failed(StringPrintf(
+        "A sample interval of %.0f microseconds (%g samples/s) does not fit a standard SEG-Y "
+        "file (1 to %lld): %s",
+        interval, 1000000.0 / intervalUs, static_cast<long long>(kMaxSigned16),
+        run ? "use --segy-format native" : "keep the native file"));
+  }
+  const std::int64_t delay = WindowStartMilliseconds(minTime);
+  if (delay < -kMaxSigned16 || delay > kMaxSigned16) {
+    return Status::Failed(StringPrintf(
+        "A window starting %g s after the shot does not fit a standard SEG-Y file (at most "
+        "32.767 s either side): %s",
+        static_cast<double>(minTime),
+        run ? "move the window or use --segy-format native"
+            : "give the --min-time it was cut with, or keep the native file"));
+  }
+  return Status::Ok();
+}
+
+Status CheckTraceFits(SegyDialect dialect, float minTime, float maxTime, float sampleRate) {
+  // Every dialect keeps the trace length rule; a window it refuses is refused with its message.
+  const Result<std::uint16_t> length = TraceLength(minTime, maxTime, sampleRate);
+  if (!length.ok()) {
+    return length.status();
+  }
+  if (dialect == SegyDialect::kNative) {
+    return Status::Ok();
+  }
+  return CheckStandardLimits(length.value(), 1000000.0 / static_cast<double>(sampleRate), minTime,
+                             LimitAdvice::kRun);
+}
+
+}  // namespace obscut

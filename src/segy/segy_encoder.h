@@ -1,0 +1,54 @@
+// The bytes of a SEG-Y file in a dialect, made from the native ones.
+//
+// The native file's headers are the source of every header value: a run builds them (see
+// segy_headers.h) and hands them here, and a native file converted later is read and handed
+// here the same way, so both give the same bytes. The native dialect passes them through; the
+// standard dialect turns every native field to big-endian in its place and sets the fields of
+// segy_layout::standard.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "base/byte_order.h"
+#include "segy/segy_dialect.h"
+#include "segy/segy_headers.h"
+
+namespace obscut {
+
+class SegyEncoder {
+ public:
+  explicit SegyEncoder(SegyOutputOptions options);
+
+  SegyDialect dialect() const { return options_.dialect; }
+  ByteOrder byteOrder() const;
+
+  // What goes at the start of the file receiving recorder `channel` (1 to 4): the native
+  // file's 320 bytes of recorder text (the rest of its text header is left to the zero bytes
+  // the file is extended with), or the standard file's 3200 bytes of EBCDIC cards.
+  // `exactIntervalUs` is 1000000 / sample rate in single precision.
+  std::vector<std::uint8_t> TextHeader(std::span<const std::uint8_t> recorderText, int channel,
+                                       const BinaryHeaderBytes& native,
+                                       float exactIntervalUs) const;
+
+  BinaryHeaderBytes BinaryHeader(const BinaryHeaderBytes& native) const;
+
+  // The header of trace `traceIndex` (from 0) into `out`, 240 bytes.
+  void TraceHeader(const TraceHeaderBytes& native, std::uint32_t traceIndex,
+                   std::span<std::uint8_t> out) const;
+
+  // The samples of one trace into `out` (2 bytes each): `counts` are the recorder's values,
+  // `recorded` is 0 where the window has no data, else 1.
+  void Samples(std::span<const std::uint16_t> counts, std::span<const std::uint8_t> recorded,
+               std::span<std::uint8_t> out) const;
+
+  // The trace count field, bytes 3213-3214.
+  std::array<std::uint8_t, 2> TraceCount(std::uint16_t count) const;
+
+ private:
+  SegyOutputOptions options_;
+};
+
+}  // namespace obscut

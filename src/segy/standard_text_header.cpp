@@ -1,0 +1,89 @@
+#include "segy/standard_text_header.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "base/string_printf.h"
+#include "segy/ebcdic.h"
+
+#ifndef OBSCUT_VERSION
+#error "OBSCUT_VERSION must name the program's version"
+#endif
+
+namespace obscut {
+namespace {
+
+namespace layout = segy_layout::standard;
+constexpr std::size_t kCardText = layout::kCardSize - 4;  // after "C 1 "
+
+// A value held as value x 10000, written back with its four decimals: 451234 -> "45.1234".
+std::string TenThousandths(std::int32_t value) {
+  const std::int64_t magnitude = std::llabs(static_cast<std::int64_t>(value));
+  return StringPrintf("%s%lld.%04lld", value < 0 ? "-" : "",
+                      static_cast<long long>(magnitude / 10000),
+                      static_cast<long long>(magnitude % 10000));
+}
+
+std::string IntervalText(const StandardTextFacts& facts) {
+  std::string text =
+      StringPrintf("%u SAMPLES A TRACE EVERY %u US", static_cast<unsigned>(facts.samplesPerTrace),
+                   static_cast<unsigned>(facts.sampleIntervalUs));
+  if (std::isfinite(facts.exactIntervalUs) && facts.exactIntervalUs > 0.0f) {
+    const double exact = static_cast<double>(facts.exactIntervalUs);
+    text += StringPrintf(" (EXACTLY %g US, %g SAMPLES/S)", exact, 1000000.0 / exact);
+  }
+  return text;
+}
+
+std::vector<std::string> CardTexts(const StandardTextFacts& facts) {
+  std::vector<std::string> cards = {
+      "SEG-Y REV 1: SHOT GATHER OF ONE OCEAN-BOTTOM SEISMOMETER CHANNEL",
+      "WRITTEN BY OBSCUT " OBSCUT_VERSION " FROM THE RECORDER FILES AND THE SHOT TABLE",
+      StringPrintf("RECORDER CHANNEL %d; STATION Y %s X %s (SHOT TABLE)", facts.channel,
+                   TenThousandths(facts.stationY10000).c_str(),
+                   TenThousandths(facts.stationX10000).c_str()),
+      StringPrintf("WINDOW FROM %g S AFTER EACH SHOT TIME (DELAY, TRACE BYTES 109-110, MS)",
+                   static_cast<double>(facts.minTime)),
+      IntervalText(facts),
+      "SAMPLES: FORMAT 3, 2-BYTE INTEGERS = RECORDER COUNT - 32768; 0 WHERE NO DATA",
+      "ONE TRACE A SHOT, IN SHOT TABLE ORDER; SHOT NUMBER IN TRACE BYTES 9-12",
+      "SHOT X/Y: TRACE BYTES 81-88; STATION X/Y: 73-80; SCALAR -1000 IN BYTES 71-72",
+      "OFFSET (SIGNED RANGE X 1000): TRACE BYTES 37-40; WATER DEPTH AT SHOT: 61-64",
+      "SHOT TIME, UTC: YEAR, DAY, HOUR, MINUTE, WHOLE SECOND IN TRACE BYTES 157-166",
+      "SHOT TABLE HEADER VALUES: BINARY HEADER BYTES 3263-3266 AND 3277-3300",
+      facts.clockNote,
+      StringPrintf("RECORDER HEADER TEXT (%zu CHARACTERS):", facts.recorderText.size()),
+  };
+  // The recorder's text, character for character, folded into as many cards as it needs.
+  for (std::size_t at = 0; at < facts.recorderText.size(); at += kCardText) {
+    const std::span<const std::uint8_t> part =
+        facts.recorderText.subspan(at, std::min(kCardText, facts.recorderText.size() - at));
+    cards.emplace_back(part.begin(), part.end());
+  }
+  return cards;
+}
+
+}  // namespace
+
+std::string StandardTextCards(const StandardTextFacts& facts) {
+  std::vector<std::string> texts = CardTexts(facts);
+  texts.resize(layout::kCardCount - 1);  // what does not fit is left out; blank cards follow
+  texts.emplace_back("END TEXTUAL HEADER");
+  std::string cards;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::string card = StringPrintf("C%2zu ", i + 1) + texts[i].substr(0, kCardText);
+    card.resize(layout::kCardSize, ' ');
+    cards += card;
+  }
+  return cards;
+}
+
+std::array<std::uint8_t, segy_layout::kTextHeaderSize> MakeStandardTextHeader(
+    const StandardTextFacts& facts) {
+  std::array<std::uint8_t, segy_layout::kTextHeaderSize> header{};
+  EncodeEbcdic(StandardTextCards(facts), header);
+  return header;
+}
+
+}  // namespace obscut

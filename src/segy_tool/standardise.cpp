@@ -1,0 +1,172 @@
+#include "segy_tool/standardise.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/file_error.h"
+#include "platform/system.h"
+#include "recorder/recorder_header.h"
+#include "recorder/start_time.h"
+#include "segy/output_file.h"
+#include "segy/segy_encoder.h"
+#include "segy/segy_file_reader.h"
+
+namespace obscut {
+namespace {
+
+namespace layout = segy_layout;
+
+inline constexpr char kClockNotRecorded[] =
+    "CLOCK: NOT KNOWN; CONVERTED FROM A NATIVE FILE, WHICH DOES NOT RECORD IT";
+
+// The recorder's start time from the head of the native text header, which holds the recorder
+// header's text from its byte 192 on.
+RecorderHeader RecorderTextAsHeader(std::span<const std::uint8_t> text) {
+  RecorderHeader header;
+  const std::size_t at = recorder_layout::kAsciiHeader.offset;
+  const std::size_t count = std::min(text.size(), header.bytes.size() - at);
+  std::copy_n(text.begin(), count, header.bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  return header;
+}
+
+SegyOutputOptions OptionsFor(const StandardiseRequest& request, const SegyFileReader& reader) {
+  SegyOutputOptions options;
+  options.dialect = SegyDialect::kStandard;
+  options.minTime = request.minTime;
+  options.clockNote = kClockNotRecorded;
+  const RecorderHeader start = RecorderTextAsHeader(reader.textHeader());
+  const RecorderStartTime time = ParseStartTime(start);
+  if (time.fileDay >= 0) {
+    options.startYear = StartYear(start);
+    options.startDay = time.fileDay;
+  }
+  return options;
+}
+
+// Removes the temporary file unless it has been renamed.
+class TemporaryOutput {
+ public:
+  explicit TemporaryOutput(std::string path) : path_(std::move(path)) {}
+  TemporaryOutput(const TemporaryOutput&) = delete;
+  TemporaryOutput& operator=(const TemporaryOutput&) = delete;
+  ~TemporaryOutput() {
+    if (!kept_) {
+      std::error_code ignored;
+      std::filesystem::remove(path_, ignored);
+    }
+  }
+  const std::string& path() const { return path_; }
+  void Keep() { kept_ = true; }
+
+ private:
+  std::string path_;
+  bool kept_ = false;
+};
+
+Status Convert(SegyFileReader& reader, int channel, const SegyOutputOptions& options,
+               OutputFile& out) {
+  const SegyEncoder encoder(options);
+  std::vector<std::uint8_t> native(reader.traceBytes());
+  std::vector<std::uint8_t> standard(reader.traceBytes());
+  std::vector<std::uint16_t> counts(reader.samplesPerTrace());
+  std::vector<std::uint8_t> recorded(reader.samplesPerTrace());
+
+  // The unrounded interval is kept by the traces of a native file.
+  float exactInterval = 0.0f;
+  if (reader.traceCount() > 0) {
+    if (Status read = reader.ReadTrace(0, native); !read.ok()) {
+      return read;
+    }
+    exactInterval = LoadLEFloat32(native, layout::trace::kSampleIntervalFloat.offset);
+  }
+  const double intervalUs = exactInterval > 0.0f
+                                ? static_cast<double>(exactInterval)
+                                : static_cast<double>(reader.Field(
+                                      reader.binaryHeader(), layout::binary::kSampleInterval));
+  if (Status fits = CheckStandardLimits(reader.samplesPerTrace(), intervalUs, options.minTime,
+                                        LimitAdvice::kConversion);
+      !fits.ok()) {
+    return Status::Failed(reader.path() + ": " + fits.message());
+  }
+  const std::span<const std::uint8_t> recorderText =
+      reader.textHeader().first(layout::kCopiedTextSize);
+  std::vector<std::uint8_t> text =
+      encoder.TextHeader(recorderText, channel, reader.binaryHeader(), exactInterval);
+  out.Write(text);
+  out.Write(encoder.BinaryHeader(reader.binaryHeader()));
+
+  TraceHeaderBytes header{};
+  for (std::int64_t i = 0; i < reader.traceCount(); ++i) {
+    if (Status read = reader.ReadTrace(i, native); !read.ok()) {
+      return read;
+    }
+    std::copy_n(native.begin(), header.size(), header.begin());
+    encoder.TraceHeader(header, static_cast<std::uint32_t>(i), standard);
+    const ByteSpan samples = ByteSpan(native).subspan(layout::kTraceHeaderSize);
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+      counts[k] = LoadLE16(samples, layout::kBytesPerSample * k);
+      recorded[k] = counts[k] != 0 ? 1 : 0;
+    }
+    encoder.Samples(counts, recorded, std::span(standard).subspan(layout::kTraceHeaderSize));
+    out.Write(standard);
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+std::optional<int> ChannelFromName(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (name.size() < 7) {
+    return std::nullopt;
+  }
+  const std::string tail = name.substr(name.size() - 7);
+  if (tail.compare(0, 2, "ch") != 0 || tail.compare(3, 4, ".sgy") != 0 || tail[2] < '1' ||
+      tail[2] > '4') {
+    return std::nullopt;
+  }
+  return tail[2] - '0';
+}
+
+Status StandardiseSegyFile(const StandardiseRequest& request) {
+  const std::optional<int> channel =
+      request.channel ? request.channel : ChannelFromName(request.input);
+  if (!channel) {
+    return Status::Failed("The recorder channel of " + request.input +
+                          " is not in its name (\"...ch1.sgy\" to \"...ch4.sgy\"): give "
+                          "--channel 1 to 4");
+  }
+  const std::optional<FileIdentity> input = IdentifyFile(request.input);
+  if (input && input == IdentifyFile(request.output)) {
+    return Status::Failed(request.output + " is the input file itself: give another name");
+  }
+  Result<SegyFileReader> opened = SegyFileReader::Open(request.input);
+  if (!opened.ok()) {
+    return opened.status();
+  }
+  SegyFileReader& reader = opened.value();
+  if (reader.dialect() != SegyDialect::kNative) {
+    return Status::Failed(request.input + " is a standard file already");
+  }
+
+  TemporaryOutput temporary(request.output + ".part");
+  OutputFile out = OutputFile::Create(temporary.path());
+  if (Status converted = Convert(reader, *channel, OptionsFor(request, reader), out);
+      !converted.ok()) {
+    out.CloseAsItStands();
+    return converted;
+  }
+  out.Close();
+  std::error_code error;
+  std::filesystem::rename(temporary.path(), request.output, error);
+  if (error) {
+    throw FileError::FromErrno(request.output, error.value());
+  }
+  temporary.Keep();
+  return Status::Ok();
+}
+
+}  // namespace obscut

@@ -1,8 +1,9 @@
 // The inputs of one run, opened and checked in the run's fixed order: the recorder files and
 // their processing order, the log's place, whether the traces fit the output dialect (a
 // standard file holds fewer than a native one; checked before the log is created), the header
-// pass, the shot table and its header, and the output names. The conversion and the preflight both take these steps here; only
-// what they do with the log and the headers differs, and that comes through InputSteps.
+// pass, the shot table and its header, and the output names. The conversion and the preflight
+// both take these steps here; only what they do with the log and the headers differs, and
+// that comes through InputSteps.
 #pragma once
 
 #include <optional>

@@ -109,6 +109,7 @@ void SegyEncoder::TraceHeader(const TraceHeaderBytes& native, std::uint32_t trac
     return;
   }
   namespace field = layout::standard;
+  out = out.first(layout::kTraceHeaderSize);  // the samples that may follow are not ours
   ToStandard(native, layout::trace::kAllFields, field::kTraceFixed, out);
   const std::uint32_t sequence = traceIndex + 1;
   StoreField(out, field::kSequenceInLine, sequence, kStandardOrder);

@@ -6,9 +6,9 @@
 
 #include "batch/batch_observer.h"
 #include "batch/batch_options.h"
+#include "platform/system.h"
 #include "run/preflight.h"
 #include "run/preflight_report.h"
-#include "platform/system.h"
 #include "run/run_conversion.h"
 
 namespace obscut {
@@ -20,6 +20,7 @@ constexpr char kProgram[] = "obscut-batch";
 RunRequest MakeRunRequest(const BatchRequest& batch) {
   RunRequest request;
   request.settings = batch.settings;
+  request.clockSyncsPath = batch.clockSyncsPath;
   request.recorderFiles.reserve(batch.recorderFiles.size());
   for (const std::string& file : batch.recorderFiles) {
     request.recorderFiles.push_back(AbsoluteNormalPath(file));

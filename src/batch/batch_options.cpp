@@ -35,6 +35,7 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
   std::optional<std::string> output;
   NumberFieldTexts numbers{"60", "0", "0"};
   bool options_ended = false;
+  bool clock_syncs_given = false;
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -76,9 +77,12 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
       target = &numbers.maxTime;
     } else if (name == "--channel") {
       target = &numbers.outputChannel;
+    } else if (name == "--clock-syncs") {
+      target = &result.request.clockSyncsPath;
     } else {
       return UsageError("unknown option " + std::string(name));
     }
+    clock_syncs_given = clock_syncs_given || name == "--clock-syncs";
     if (equals != std::string_view::npos) {
       *target = std::string(argument.substr(equals + 1));
     } else if (i + 1 < arguments.size()) {
@@ -93,6 +97,9 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
   }
   if (!output) {
     return UsageError("--output is required");
+  }
+  if (result.request.clockSyncsPath.empty() && clock_syncs_given) {
+    return UsageError("--clock-syncs needs a file name");
   }
   const auto checked = CheckNumberFields(numbers);
   if (const auto* rejection = std::get_if<NumberFieldRejection>(&checked)) {
@@ -123,6 +130,12 @@ std::string BatchUsage(std::string_view program) {
          "  --min-time S       window start in seconds after the shot (default 0)\n"
          "  --max-time S       window end in seconds after the shot (default 60)\n"
          "  --channel N        recorder channel 1 to 4, or 0 for all four (default 0)\n"
+         "  --clock-syncs FILE correct the recorder's clock drift: FILE names the column\n"
+         "                     order (\"reference instrument\" or \"instrument reference\"),\n"
+         "                     then holds one synchronisation per line, two UTC times such\n"
+         "                     as 2023-07-14T06:00:00.000Z; a shot at reference time t is\n"
+         "                     cut at instrument time t + offset(t), the offset interpolated\n"
+         "                     linearly between synchronisations (constant for one)\n"
          "  --show-log         open the processing log in the text viewer at the end\n"
          "  --check            write nothing: report what the run would find and do\n"
          "  --help             show this help and exit\n"

@@ -55,8 +55,9 @@ class ShotWindowExtractor {
 
   // Fails with the message that stops the run. Raises FileError when a recorder file cannot
   // be opened, read or positioned, or has lost data since the dump pass, or the receiver
-  // cannot write.
-  Result<ShotResult> ExtractShotWindow(const ShotRecord& shot);
+  // cannot write. `clockOffset`: as ShotPlanner::PlanShot takes it.
+  Result<ShotResult> ExtractShotWindow(const ShotRecord& shot,
+                                       std::optional<double> clockOffset = std::nullopt);
 
   // The path of the recorder file last read from; empty before the first.
   const std::string& lastFileRead() const;
@@ -70,7 +71,7 @@ class ShotWindowExtractor {
   ShotReceiver& receiver_;
   ShotPlanner planner_;
   std::optional<std::uint16_t> samplesPerTrace_;  // fixed with the output headers
-  std::vector<ShotStep> steps_;  // of the current shot, kept to spare allocations
+  std::vector<ShotStep> steps_;                   // of the current shot, kept to spare allocations
   std::optional<RecorderFile> open_;
   std::size_t openIndex_ = 0;
   std::vector<std::uint8_t> frameBytes_;

@@ -34,6 +34,7 @@ RecorderStartTime ParseStartTime(const RecorderHeader& header) {
   time.fileMinute = FieldNumber(header, layout::kMinute);
   time.fileSecond = FieldNumber(header, layout::kSecond);
   time.fileDay = DayOfYear(year, day_of_month, FieldText(header, layout::kMonthName));
+  time.fileYear = year;
   return time;
 }
 

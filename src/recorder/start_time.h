@@ -14,6 +14,7 @@ struct RecorderStartTime {
   std::int32_t fileHour = 0;
   std::int32_t fileMinute = 0;
   std::int32_t fileSecond = 0;
+  std::int32_t fileYear = 0;  // the two-digit year as the header writes it
 };
 
 // Reads "DD Mon YY HH:MM:SS" at header bytes 192-209. Each number is read by atoi's rules

@@ -12,6 +12,11 @@ packages+=(python3-segyio)
 packages+=(qt6-base-dev fonts-dejavu-core fonts-dejavu-extra)
 # clang with its runtime libraries (libFuzzer and the sanitizers) for the fuzz targets in fuzz/.
 packages+=(clang libclang-rt-14-dev)
+# xvfb and xauth (for xvfb-run): a real X server without a screen, on which a test sees the
+# desktop program's windows as a user would; openbox: the window manager that places them;
+# x11-utils (xwininfo, xprop) to wait for a window, imagemagick (import) to grab it from the
+# screen.
+packages+=(xvfb xauth openbox x11-utils imagemagick)
 
 missing=()
 for package in "${packages[@]}"; do

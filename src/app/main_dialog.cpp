@@ -3,8 +3,8 @@
 #include <QPushButton>
 
 #include "app/app_icon.h"
+#include "app/desktop_conversion.h"
 #include "app/dialog_builder.h"
-#include "run/run_conversion.h"
 
 namespace obscut {
 
@@ -20,8 +20,7 @@ MainDialog::MainDialog(UserPrompts& prompts, LogViewer show_log, QWidget* parent
 }
 
 void MainDialog::RunConversionFromDialog() {
-  DesktopFrontEnd front_end(*this, prompts_, show_log_);
-  RunConversionReportingFileErrors(front_end);
+  RunDesktopConversion(*this, prompts_, show_log_);
 }
 
 }  // namespace obscut

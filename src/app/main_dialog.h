@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "app/desktop_front_end.h"
+#include "app/desktop_conversion.h"
 #include "app/user_prompts.h"
 #include "run/log_viewer.h"
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <span>
+#include <string>
 
 #include "platform/binary_file.h"
 #include "recorder/recorder_header.h"

@@ -22,7 +22,7 @@ struct RunSummary {
   std::uint16_t traceCount = 0;  // as the files' trace count field holds it
   std::int64_t shotLines = 0;    // shot lines read
   std::int64_t shotsWithoutTrace = 0;
-  std::string text;              // the summary message
+  std::string text;  // the summary message
   std::string logPath;
 };
 

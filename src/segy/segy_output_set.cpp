@@ -5,9 +5,9 @@
 
 #include "base/byte_order.h"
 #include "base/string_printf.h"
+#include "cut/cut_messages.h"
 #include "segy/sample_conversion.h"
 #include "segy/segy_headers.h"
-#include "cut/cut_messages.h"
 
 namespace obscut {
 
@@ -28,7 +28,7 @@ Status CheckOutputChannel(int outputChannel) {
 }
 
 Result<SegyOutputSet> SegyOutputSet::OpenOutputSet(const std::string& outputPath,
-                                                  int outputChannel) {
+                                                   int outputChannel) {
   if (Status channel = CheckOutputChannel(outputChannel); !channel.ok()) {
     return channel;
   }
@@ -40,8 +40,7 @@ Result<SegyOutputSet> SegyOutputSet::OpenOutputSet(const std::string& outputPath
   return SegyOutputSet(std::move(files));
 }
 
-void SegyOutputSet::WriteOutputHeaders(const RecorderHeader& recorder,
-                                       const ShotTableHeader& table,
+void SegyOutputSet::WriteOutputHeaders(const RecorderHeader& recorder, const ShotTableHeader& table,
                                        std::uint16_t samplesPerTrace) {
   const float sampleRate = recorder.sampleRate();
 
@@ -64,7 +63,7 @@ void SegyOutputSet::WriteOutputHeaders(const RecorderHeader& recorder,
 }
 
 Status SegyOutputSet::WriteTrace(const ShotRecord& shot, const ShotTableHeader& table,
-                               const ChannelBuffers& buffers) {
+                                 const ChannelBuffers& buffers) {
   SetTraceHeaderShotFields(traceHeader_, traceCount_, shot, table);
 
   // Header and samples go out in one write per file, from a buffer kept for the run.

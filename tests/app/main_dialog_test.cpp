@@ -4,7 +4,6 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "app/desktop_front_end.h"
 #include "app/main_dialog.h"
 #include "app/run_progress_window.h"
 #include "scripted_prompts.h"
@@ -81,8 +80,10 @@ struct ShownMainDialog {
   ScratchDir scratch;
   ScriptedPrompts prompts;
   QStringList logsShown;
-  MainDialog dialog{prompts, [this](const std::string& log_path, FrontEnd&) {
+  Status logViewerAnswer = Status::Ok();
+  MainDialog dialog{prompts, [this](const std::string& log_path) {
                       logsShown.append(QString::fromStdString(log_path));
+                      return logViewerAnswer;
                     }};
 };
 
@@ -105,7 +106,11 @@ class MainDialogTest : public QObject {
   void aRunThatStopsWithAMessageLeavesTheMainDialogOpenForAnother();
   void aFileErrorIsReportedNamingTheFileAndTheMainDialogStaysOpen();
   void aFinishedRunShowsItsSummaryOpensTheLogAndClosesTheMainDialog();
-  void theProgressWindowShowsTheShareOfTheShotTableUntilAMessage();
+  void aSelectionOfTooManyFilesIsRefusedBeforeTheSettingsDialog();
+  void aLogViewerThatCannotStartIsReportedAndTheRunStillEnds();
+  void theProgressWindowShowsLinesFileAndShareAndCannotBeClosed();
+  void timeLeftIsEstimatedFromTheShareDone_data();
+  void timeLeftIsEstimatedFromTheShareDone();
 };
 
 void MainDialogTest::opensWithTheFocusOnOkAndNoMinimiseOrMaximiseBox() {
@@ -222,34 +227,90 @@ void MainDialogTest::aFinishedRunShowsItsSummaryOpensTheLogAndClosesTheMainDialo
   QVERIFY(!progress_shown_with_message);
 }
 
-void MainDialogTest::theProgressWindowShowsTheShareOfTheShotTableUntilAMessage() {
+void MainDialogTest::aSelectionOfTooManyFilesIsRefusedBeforeTheSettingsDialog() {
+  ShownMainDialog shown;
+  QStringList names;
+  for (int i = 1; i <= 1000; ++i) {
+    names.append(shown.Path("OBS" + std::to_string(10000 + i) + ".001"));
+  }
+  shown.prompts.filesToOpen.push_back(names);
+
+  shown.Click("ok");
+
+  QCOMPARE(
+      shown.prompts.asked,
+      QStringList({kRecorderFilesAsked, "warn: Maximum number of files selected is exceeded."}));
+  QVERIFY(shown.dialog.isVisible());
+  QVERIFY(shown.Files().isEmpty());
+}
+
+void MainDialogTest::aLogViewerThatCannotStartIsReportedAndTheRunStillEnds() {
+  ShownMainDialog shown;
+  WriteText(shown.scratch.File("shots.txt"), kShotTable);
+  shown.prompts.filesToOpen.push_back(QStringList{});
+  shown.AnswerSettings("shots.txt", "line1", /*ok=*/true);
+  shown.logViewerAnswer = Status::Failed("The viewer could not be started");
+
+  shown.Click("ok");
+
+  QCOMPARE(shown.prompts.asked.size(), 4);
+  QCOMPARE(shown.prompts.asked.back(), QString("warn: The viewer could not be started"));
+  QCOMPARE(shown.logsShown.size(), 1);
+  QVERIFY(!shown.dialog.isVisible());
+  QCOMPARE(shown.dialog.result(), int(QDialog::Accepted));
+}
+
+void MainDialogTest::theProgressWindowShowsLinesFileAndShareAndCannotBeClosed() {
   QDialog main_window;
   main_window.show();
-  ScriptedPrompts prompts;
-  DesktopFrontEnd front_end(main_window, prompts, {});
-  bool progress_shown_with_message = true;
-  prompts.onMessage = [&](const QString&) {
-    progress_shown_with_message = main_window.findChild<RunProgressWindow*>() != nullptr;
-  };
+  RunProgressWindow progress(&main_window);
+  progress.show();
+  QVERIFY(progress.isModal());
+  QCOMPARE(progress.shownPermille(), 0);
 
-  front_end.ReportProgress({1, 250, 1000});
-  auto* progress = main_window.findChild<RunProgressWindow*>();
-  QVERIFY(progress != nullptr);
-  QVERIFY(progress->isVisible());
-  QVERIFY(progress->isModal());
-  QCOMPARE(progress->shownPermille(), 250);
+  RunProgress read;
+  read.shotLinesRead = 1;
+  read.shotTableBytesRead = 250;
+  read.shotTableLength = 1000;
+  read.recorderFile = "/data/line 7/OBS01234.001";
+  progress.ShowProgress(read);
+  QCOMPARE(progress.shownPermille(), 250);
+  QVERIFY(progress.shownText().contains("1 shot lines read"));
+  QVERIFY(progress.shownText().contains("Recorder file OBS01234.001"));
 
   // Neither Escape nor the close box ends it: a run cannot be interrupted.
-  QTest::keyClick(progress, Qt::Key_Escape);
-  progress->close();
-  QVERIFY(progress->isVisible());
+  QTest::keyClick(&progress, Qt::Key_Escape);
+  progress.close();
+  QVERIFY(progress.isVisible());
 
-  front_end.ReportProgress({7, 1000, 1000});
-  QCOMPARE(progress->shownPermille(), 1000);
+  read.shotLinesRead = 7;
+  read.shotTableBytesRead = 1000;
+  progress.ShowProgress(read);
+  QCOMPARE(progress.shownPermille(), 1000);
+  QVERIFY(progress.shownText().contains("7 shot lines read"));
+}
 
-  front_end.ShowMessage("Error in shot table");
-  QCOMPARE(prompts.asked, QStringList{"warn: Error in shot table"});
-  QVERIFY(!progress_shown_with_message);
+void MainDialogTest::timeLeftIsEstimatedFromTheShareDone_data() {
+  QTest::addColumn<qint64>("elapsedMs");
+  QTest::addColumn<qint64>("done");
+  QTest::addColumn<qint64>("total");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("a quarter in 10 s")
+      << qint64{10000} << qint64{250} << qint64{1000} << "about 30 s left";
+  QTest::newRow("a tenth in 20 s")
+      << qint64{20000} << qint64{100} << qint64{1000} << "about 3 min 0 s left";
+  QTest::newRow("all done") << qint64{5000} << qint64{1000} << qint64{1000} << "about 0 s left";
+  QTest::newRow("too little done to tell") << qint64{5000} << qint64{9} << qint64{1000} << "";
+  QTest::newRow("too early to tell") << qint64{500} << qint64{500} << qint64{1000} << "";
+  QTest::newRow("empty table") << qint64{5000} << qint64{0} << qint64{0} << "";
+}
+
+void MainDialogTest::timeLeftIsEstimatedFromTheShareDone() {
+  QFETCH(qint64, elapsedMs);
+  QFETCH(qint64, done);
+  QFETCH(qint64, total);
+  QFETCH(QString, expected);
+  QCOMPARE(TimeLeftText(elapsedMs, done, total), expected);
 }
 
 }  // namespace obscut::testing

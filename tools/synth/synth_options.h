@@ -26,6 +26,12 @@ struct SynthOptions {
   std::string station = "OBS07";
   ClockTime start{96, 0};  // set from kDefaultStart
   double maxRangeKm = 30.0;
+  // The recorder's clock (recorder_clock.h): ahead of the shot table's time by this much at
+  // the recording's start, and drifting from there. When either is given, the survey comes
+  // with the synchronisation file that corrects it.
+  double clockOffsetSeconds = 0.0;
+  double clockDriftPpm = 0.0;
+  bool clockSyncs = false;
 };
 
 inline constexpr char kDefaultStart[] = "29 Feb 96 23:45:00";

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "cut/channel_buffers.h"
 #include "recorder/recorder_header.h"
 #include "recorder/start_time.h"
 
@@ -31,11 +32,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static_cast<void>(RoundHalfAway(static_cast<double>(rate) * (start.fileSecond + 0.5)));
   static_cast<void>(header.asciiHeader());
 
-  // The frames behind the header.
-  auto frames = input.subspan(header_bytes.size());
-  while (frames.size() >= recorder_layout::kFrameSize) {
-    static_cast<void>(DecodeFrame(frames.first<recorder_layout::kFrameSize>()));
-    frames = frames.subspan(recorder_layout::kFrameSize);
+  // The whole frames behind the header, decoded into the channel buffers as a shot window
+  // takes them, must give every big-endian sample back in its channel.
+  constexpr std::size_t kFrame = recorder_layout::kFrameSize;
+  const auto after_header = input.subspan(header_bytes.size());
+  const auto frames = after_header.first(after_header.size() - after_header.size() % kFrame);
+  const std::size_t count = std::min(frames.size() / kFrame, kMaxWindowSamples);
+  static ChannelBuffers buffers;  // a window's worth of memory, made once
+  // Stored from the window's end backwards, so that the last sample of a trace is reached.
+  const std::size_t at = kMaxWindowSamples - count;
+  if (!buffers.StoreFrames(at, frames.first(count * kFrame)).ok()) {
+    std::abort();
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t c = 0; c < recorder_layout::kChannelCount; ++c) {
+      const std::uint8_t* sample = frames.data() + kFrame * k + 2 * c;
+      if (buffers.Channel(c)[at + k] != ((sample[0] << 8) | sample[1])) {
+        std::abort();
+      }
+    }
+  }
+  // One frame more than the window has room for is refused.
+  if (count > 0 && buffers.StoreFrames(at + 1, frames.first(count * kFrame)).ok()) {
+    std::abort();
   }
   return 0;
 }

@@ -2,9 +2,9 @@
 // or the first line in error. The reader works on files, so the input goes into a scratch file.
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <span>
 
+#include "base/result.h"
 #include "fuzz_scratch.h"
 #include "recorder/shot_table.h"
 
@@ -14,10 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::FuzzScratch& scratch = fuzz::FuzzScratch::Get();
   scratch.Write("shots.txt", std::span(data, size));
 
-  std::optional<ShotTable> table = ShotTable::OpenShotTable(scratch.File("shots.txt"));
-  if (!table) {
+  Result<ShotTable> opened = ShotTable::OpenShotTable(scratch.File("shots.txt"));
+  if (!opened.ok()) {
     std::abort();  // the file was just written
   }
+  ShotTable* const table = &opened.value();
   if (table->ReadShotTableHeader()) {
     std::int64_t lines = 0;
     while (table->ReadShotRecord() == ShotTable::ReadResult::kShot) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_handle.h"
 #include "support/input_snapshot.h"
 #include "support/run_process.h"
 #include "support/scratch_dir.h"
@@ -147,6 +148,18 @@ class Fixture {
   void Standard(const std::string& shotLines = Shot(1)) {
     AddRecorder("OBS00001.001", Recording());
     SetShotTable(kHeaderLines + shotLines);
+  }
+  // Another name for the input `target`: a symbolic link, a hard link, or (for a folder) a
+  // symbolic link to it. It is checked like an input, and never counts as left by the run.
+  void SymbolicLink(const std::string& target, const std::string& name) {
+    fs::create_symlink(File(target), File(name));
+    if (!fs::is_directory(File(target))) {
+      inputs.push_back(File(name));
+    }
+  }
+  void HardLink(const std::string& target, const std::string& name) {
+    fs::create_hard_link(File(target), File(name));
+    inputs.push_back(File(name));
   }
   // Applied after the inputs were read for the comparison, undone before it.
   void SetPermissions(const std::string& path, fs::perms perms) { locked.push_back({path, perms}); }
@@ -326,43 +339,47 @@ TEST(BadInputTest, UnusableSampleRatesAndSizesStopTheRunBeforeAnyHeaderIsWritten
       f.SetShotTable(kHeaderLines + Shot(1));
     };
   };
-  const std::string rateMessage = "File {dir}/OBS00001.001 has an unusable sample rate\n";
-  const std::string sizeMessage = "File {dir}/OBS00001.001 has an unusable sample size\n";
+  auto rateMessage = [](const std::string& rate) {
+    return "File {dir}/OBS00001.001 has an unusable sample rate (" + rate + " samples/s)\n";
+  };
+  auto sizeMessage = [](const std::string& size) {
+    return "File {dir}/OBS00001.001 has an unusable sample size (" + size + " bytes per sample)\n";
+  };
   const BadInputCase cases[] = {
       {.name = "rate NaN",
        .build = recording(std::numeric_limits<float>::quiet_NaN(), 2),
        .exitCode = 1,
-       .err = rateMessage,
+       .err = rateMessage("nan"),
        .outputs = FourOutputs(0),
        .log = Dump("OBS00001.001")},
       {.name = "rate infinite",
        .build = recording(std::numeric_limits<float>::infinity(), 2),
        .exitCode = 1,
-       .err = rateMessage,
+       .err = rateMessage("inf"),
        .outputs = FourOutputs(0),
        .log = Dump("OBS00001.001")},
       {.name = "rate 0",
        .build = recording(0.0f, 2),
        .exitCode = 1,
-       .err = rateMessage,
+       .err = rateMessage("0"),
        .outputs = FourOutputs(0),
        .log = Dump("OBS00001.001")},
       {.name = "rate negative",
        .build = recording(-100.0f, 2),
        .exitCode = 1,
-       .err = rateMessage,
+       .err = rateMessage("-100"),
        .outputs = FourOutputs(0),
        .log = Dump("OBS00001.001")},
       {.name = "sample size 0",
        .build = recording(100.0f, 0),
        .exitCode = 1,
-       .err = sizeMessage,
+       .err = sizeMessage("0"),
        .outputs = FourOutputs(0),
        .log = Dump("OBS00001.001")},
       {.name = "sample size negative",
        .build = recording(100.0f, -2),
        .exitCode = 1,
-       .err = sizeMessage,
+       .err = sizeMessage("-2"),
        .outputs = FourOutputs(0),
        .log = Dump("OBS00001.001")},
   };
@@ -422,7 +439,7 @@ TEST(BadInputTest, ShotTablesThatAreNotTextStopTheRunWithTheShotTableMessages) {
              f.shotTable = f.File("shots.txt");
            },
        .exitCode = 1,
-       .err = "Error opening shot table\n",
+       .err = "Error opening shot table\n  {dir}/shots.txt: No such file or directory\n",
        .log = Dump("OBS00001.001")},
       {.name = "an empty shot table",
        .build =
@@ -542,7 +559,8 @@ TEST(BadInputTest, OutputFoldersThatCannotTakeTheLogStopTheRunBeforeAnythingIsWr
              f.output = f.File("missing/line");
            },
        .exitCode = 1,
-       .err = "Can not open a temporaty file to hold the ascii header\n"},
+       .err = "Can not open a temporaty file to hold the ascii header\n"
+              "  {dir}/missing/.tempOutAsciiInfo.txt: No such file or directory\n"},
       {.name = "a read-only output folder",
        .build =
            [](Fixture& f) {
@@ -554,7 +572,8 @@ TEST(BadInputTest, OutputFoldersThatCannotTakeTheLogStopTheRunBeforeAnythingIsWr
                                                  fs::perms::others_read | fs::perms::others_exec);
            },
        .exitCode = 1,
-       .err = "Can not open a temporaty file to hold the ascii header\n",
+       .err = "Can not open a temporaty file to hold the ascii header\n"
+              "  {dir}/out/.tempOutAsciiInfo.txt: Permission denied\n",
        .unprivileged = true},
   };
   for (const BadInputCase& c : cases) {
@@ -607,6 +626,152 @@ TEST(BadInputTest, OutputsThatWouldOverwriteAnInputStopTheRunLeavingTheInput) {
   for (const BadInputCase& c : cases) {
     RunCase(c);
   }
+}
+
+// Regression: the guards compared path texts only, so an output or the log reached through a
+// link or another spelling of its folder replaced the recorder file or shot table behind it.
+TEST(BadInputTest, OutputsReachingAnInputByALinkOrAnotherFolderSpellingStopTheRun) {
+  const BadInputCase cases[] = {
+      {.name = "an output file that is a symbolic link to the recorder file",
+       .build =
+           [](Fixture& f) {
+             f.Standard();
+             f.SymbolicLink("OBS00001.001", "linech3.sgy");
+           },
+       .exitCode = 1,
+       .err = "Output file {dir}/linech3.sgy would overwrite an input file\n",
+       .log = Dump("OBS00001.001")},
+      {.name = "an output file that is a hard link to the shot table",
+       .build =
+           [](Fixture& f) {
+             f.Standard();
+             f.HardLink("shots.txt", "linech1.sgy");
+           },
+       .exitCode = 1,
+       .err = "Output file {dir}/linech1.sgy would overwrite an input file\n",
+       .log = Dump("OBS00001.001")},
+      {.name = "output files in a linked folder that holds a recorder file of an output's name",
+       .build =
+           [](Fixture& f) {
+             f.Standard();
+             f.AddRecorder("linech2.sgy", Recording());
+             f.SymbolicLink(".", "alias");
+             f.output = f.File("alias/line");
+           },
+       .exitCode = 1,
+       .err = "Output file {dir}/alias/linech2.sgy would overwrite an input file\n",
+       .log = Dump("linech2.sgy") + Dump("OBS00001.001")},
+      {.name = "output files in the folder spelled by its own name after ..",
+       .build =
+           [](Fixture& f) {
+             f.UseFolder("run");
+             f.Standard();
+             f.AddRecorder("linech4.sgy", Recording());
+             f.output = f.File("../run/line");
+           },
+       .exitCode = 1,
+       .err = "Output file {dir}/../run/linech4.sgy would overwrite an input file\n",
+       .log = Dump("linech4.sgy") + Dump("OBS00001.001")},
+      {.name = "the log as a symbolic link to the recorder file",
+       .build =
+           [](Fixture& f) {
+             f.Standard();
+             f.SymbolicLink("OBS00001.001", kLog);
+           },
+       .exitCode = 1,
+       .err = "Log file {dir}/.tempOutAsciiInfo.txt would overwrite an input file\n"},
+      {.name = "the log as a hard link to the shot table",
+       .build =
+           [](Fixture& f) {
+             f.Standard();
+             f.HardLink("shots.txt", kLog);
+           },
+       .exitCode = 1,
+       .err = "Log file {dir}/.tempOutAsciiInfo.txt would overwrite an input file\n"},
+      {.name = "the log in a linked folder that holds a shot table of the log's name",
+       .build =
+           [](Fixture& f) {
+             f.AddRecorder("OBS00001.001", Recording());
+             f.SetShotTable(kHeaderLines + Shot(1), kLog);
+             f.SymbolicLink(".", "alias");
+             f.output = f.File("alias/line");
+           },
+       .exitCode = 1,
+       .err = "Log file {dir}/alias/.tempOutAsciiInfo.txt would overwrite an input file\n"},
+  };
+  for (const BadInputCase& c : cases) {
+    RunCase(c);
+  }
+}
+
+// A stop message that gives no reason (the log cannot be created, the shot table cannot be
+// opened) is followed on standard error by a line with the path and the system's reason; the
+// message itself stays as users know it.
+TEST(BadInputTest, StopMessagesWithoutAReasonAreFollowedByThePathAndTheSystemsReason) {
+  const BadInputCase cases[] = {
+      {.name = "a shot table in a folder that does not exist",
+       .build =
+           [](Fixture& f) {
+             f.AddRecorder("OBS00001.001", Recording());
+             f.shotTable = f.File("missing/shots.txt");
+           },
+       .exitCode = 1,
+       .err = "Error opening shot table\n  {dir}/missing/shots.txt: No such file or directory\n",
+       .log = Dump("OBS00001.001")},
+      {.name = "a folder given as the shot table",
+       .build =
+           [](Fixture& f) {
+             f.AddRecorder("OBS00001.001", Recording());
+             fs::create_directory(f.File("shots"));
+             f.shotTable = f.File("shots");
+           },
+       .exitCode = 1,
+       .err = "Error opening shot table\n  {dir}/shots: Is a directory\n",
+       .log = Dump("OBS00001.001")},
+      {.name = "an unreadable shot table",
+       .build =
+           [](Fixture& f) {
+             f.Standard();
+             f.SetPermissions(f.shotTable, fs::perms::none);
+           },
+       .exitCode = 1,
+       .err = "Error opening shot table\n  {dir}/shots.txt: Permission denied\n",
+       .log = Dump("OBS00001.001"),
+       .unprivileged = true},
+      {.name = "a folder in the log's place",
+       .build =
+           [](Fixture& f) {
+             f.Standard();
+             fs::create_directory(f.File(kLog));
+           },
+       .exitCode = 1,
+       .err = "Can not open a temporaty file to hold the ascii header\n"
+              "  {dir}/.tempOutAsciiInfo.txt: Is a directory\n"},
+  };
+  for (const BadInputCase& c : cases) {
+    RunCase(c);
+  }
+}
+
+// Regression: two runs into one folder wrote into one log at once. While another conversion
+// holds the folder's log, obscut-batch stops before it writes anything, the log included.
+TEST(BadInputTest, AFolderWhoseLogAnotherConversionHoldsStopsTheRunBeforeAnythingIsWritten) {
+  const std::string heldLog = "the log of the conversion that holds the folder\r\n";
+  FileHandle holder;  // the other conversion's log, held until the case is done
+  const BadInputCase c = {.name = "the log held by another conversion",
+                          .build =
+                              [&holder, &heldLog](Fixture& f) {
+                                f.Standard();
+                                int error = 0;
+                                holder = OpenLockedForRewrite(f.File(kLog), error);
+                                ASSERT_TRUE(holder) << error;
+                                std::fputs(heldLog.c_str(), holder.get());
+                                std::fflush(holder.get());
+                              },
+                          .exitCode = 1,
+                          .err = "Output folder {dir} is in use by another conversion\n",
+                          .log = heldLog};
+  RunCase(c);
 }
 
 // Paths are written into messages and the log literally: blanks, letters beyond ASCII and

@@ -239,7 +239,9 @@ TEST_F(BatchProgramTest, AFinishedRunExitsZeroWithTheSummaryOnStandardOutputOnly
   EXPECT_EQ(ReadText(scratch_.File(".tempOutAsciiInfo.txt")), DumpBlock(recorder));
 }
 
-TEST_F(BatchProgramTest, AStoppedRunExitsOneWithJustTheMessageOnStandardError) {
+// A stop message that gives no reason is followed by a line with the path and the system's
+// reason; the message itself stays as users know it.
+TEST_F(BatchProgramTest, AStoppedRunExitsOneWithTheMessageAndAnyReasonOnStandardError) {
   const std::string recorder = AddInput(scratch_.File("OBS00001.001"), RecorderFileBytes());
   const std::string shortFile =
       AddInput(scratch_.File("OBS00002.001"), std::vector<std::uint8_t>(300, 0));
@@ -251,13 +253,15 @@ TEST_F(BatchProgramTest, AStoppedRunExitsOneWithJustTheMessageOnStandardError) {
   } cases[] = {
       {"no shot table",
        {"--shot-table", scratch_.File("none.txt"), "--output", scratch_.File("line1"), recorder},
-       "Error opening shot table\n"},
+       "Error opening shot table\n  " + scratch_.File("none.txt") +
+           ": No such file or directory\n"},
       {"a short header",
        {"--shot-table", table, "--output", scratch_.File("line1"), shortFile, recorder},
        "File " + shortFile + " header read wrong\n"},
       {"the log cannot be created",
        {"--shot-table", table, "--output", scratch_.File("none/line1"), recorder},
-       "Can not open a temporaty file to hold the ascii header\n"},
+       "Can not open a temporaty file to hold the ascii header\n  " +
+           scratch_.File("none/.tempOutAsciiInfo.txt") + ": No such file or directory\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

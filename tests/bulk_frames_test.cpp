@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "cut/channel_buffers.h"
+#include "cut/shot_plan.h"
 #include "recorder/recorder_catalog.h"
 #include "recorder/recorder_file.h"
-#include "cut/channel_buffers.h"
 #include "segy/sample_conversion.h"
-#include "cut/shot_plan.h"
 #include "support/scratch_dir.h"
 #include "survey/recorder_writer.h"
 
@@ -39,7 +39,7 @@ std::vector<std::uint8_t> FrameBytes(std::size_t frames) {
 TEST(ChannelBuffersTest, StoreFramesDecodesBigEndianSamplesIntoTheirChannels) {
   ChannelBuffers buffers;
   const std::vector<std::uint8_t> frame = {0x12, 0x34, 0x80, 0x00, 0xFF, 0xFF, 0x00, 0x01};
-  buffers.StoreFrames(7, frame);
+  ASSERT_TRUE(buffers.StoreFrames(7, frame).ok());
   EXPECT_EQ(buffers.Channel(0)[7], 0x1234);
   EXPECT_EQ(buffers.Channel(1)[7], 0x8000);
   EXPECT_EQ(buffers.Channel(2)[7], 0xFFFF);
@@ -52,8 +52,8 @@ TEST(ChannelBuffersTest, StoreFramesDecodesEveryFrameWhateverTheCountAndStart) {
     for (const std::size_t start : {0u, 3u}) {
       SCOPED_TRACE("count " + std::to_string(count) + ", start " + std::to_string(start));
       ChannelBuffers buffers;
-      buffers.StoreZeros(0, 300);
-      buffers.StoreFrames(start, FrameBytes(count));
+      ASSERT_TRUE(buffers.StoreZeros(0, 300).ok());
+      ASSERT_TRUE(buffers.StoreFrames(start, FrameBytes(count)).ok());
       for (std::size_t c = 0; c < 4; ++c) {
         const std::span<const std::uint16_t> channel = buffers.Channel(c);
         for (std::size_t k = 0; k < count; ++k) {
@@ -70,12 +70,15 @@ TEST(ChannelBuffersTest, StoreFramesDecodesEveryFrameWhateverTheCountAndStart) {
 
 TEST(ChannelBuffersTest, RefusesSamplesBeyondItsCapacityAndStoresNothing) {
   ChannelBuffers buffers;
-  buffers.StoreZeros(0, kMaxWindowSamples);
-  EXPECT_THROW(buffers.StoreFrames(kMaxWindowSamples - 1, FrameBytes(2)),
-               std::out_of_range);
+  ASSERT_TRUE(buffers.StoreZeros(0, kMaxWindowSamples).ok());
+  const Status pastTheEnd = buffers.StoreFrames(kMaxWindowSamples - 1, FrameBytes(2));
+  EXPECT_FALSE(pastTheEnd.ok());
+  EXPECT_EQ(pastTheEnd.message(), "Window samples 59999 to 60001 lie beyond the 60000 of a trace");
   EXPECT_EQ(buffers.Channel(0)[kMaxWindowSamples - 1], 0);
-  EXPECT_THROW(buffers.StoreZeros(1, kMaxWindowSamples), std::out_of_range);
-  buffers.StoreFrames(kMaxWindowSamples - 1, FrameBytes(1));
+  const Status zerosPastTheEnd = buffers.StoreZeros(1, kMaxWindowSamples);
+  EXPECT_FALSE(zerosPastTheEnd.ok());
+  EXPECT_EQ(zerosPastTheEnd.message(), "Window samples 1 to 60001 lie beyond the 60000 of a trace");
+  ASSERT_TRUE(buffers.StoreFrames(kMaxWindowSamples - 1, FrameBytes(1)).ok());
   EXPECT_EQ(buffers.Channel(3)[kMaxWindowSamples - 1], 49);
 }
 
@@ -115,17 +118,25 @@ TEST(RecorderFileTest, ReadFrameBytesDeliversWholeFramesOnlyAndKeepsTheEndOfTheD
   ASSERT_EQ(file->ReadFrameBytes(out), 32u);  // frames 1 to 4; the 5 bytes after them never
   EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + 32),
             std::vector<std::uint8_t>(frames.begin() + 8, frames.end()));
-  SampleFrame frame;
-  EXPECT_FALSE(file->ReadFrame(frame));
+  std::vector<std::uint8_t> one(8);
+  EXPECT_EQ(file->ReadFrameBytes(one), 0u);
   EXPECT_EQ(file->ReadFrameBytes(out), 0u);
 
-  // Frames read one by one first, then in bulk, come in file order without a gap.
+  // A frame read alone first, then frames in bulk, come in file order without a gap.
   file->SeekFrame(0);
-  ASSERT_TRUE(file->ReadFrame(frame));
-  EXPECT_EQ(frame[3], 49);
+  ASSERT_EQ(file->ReadFrameBytes(one), 8u);
+  EXPECT_EQ(one, std::vector<std::uint8_t>(frames.begin(), frames.begin() + 8));
   std::vector<std::uint8_t> two(16);
   ASSERT_EQ(file->ReadFrameBytes(two), 16u);
   EXPECT_EQ(two, std::vector<std::uint8_t>(frames.begin() + 8, frames.begin() + 24));
+
+  // Room for a frame and a half takes one frame, and the next read starts at the frame after.
+  std::vector<std::uint8_t> oneAndAHalf(12, 0xEE);
+  ASSERT_EQ(file->ReadFrameBytes(oneAndAHalf), 8u);
+  EXPECT_EQ(std::vector<std::uint8_t>(oneAndAHalf.begin(), oneAndAHalf.begin() + 8),
+            std::vector<std::uint8_t>(frames.begin() + 24, frames.begin() + 32));
+  ASSERT_EQ(file->ReadFrameBytes(one), 8u);
+  EXPECT_EQ(one, std::vector<std::uint8_t>(frames.begin() + 32, frames.begin() + 40));
 }
 
 // A catalog entry as the dump pass would make it, without a file.

@@ -72,7 +72,7 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(PreflightReport, DescribesFilesGapsOverlapsAndWhatEveryShotGets) {
   TestSurvey survey;
   MakeSurvey(survey);
-  const PreflightFindings findings = RunPreflight(survey.recordings, survey.Settings(0.0f, 3.0f));
+  const PreflightFindings findings = RunPreflight(survey.Request(survey.Settings(0.0f, 3.0f)));
   const std::vector<std::string> expected = {
       "Recorder files, in processing order: 3",
       "    1  OBS00001.001  \"05 Jan 96 12:00:00\"  10 samples/s  100 frames",
@@ -110,7 +110,7 @@ TEST(PreflightReport, NamesUnrecognisedDatesRateChangesAndWhereTheRunWouldStop) 
   survey.AddRecording("OBS00004.001", Recording("05 Jan 96 12:00:16", 5, 20.0f));
   SetSurveyShots(survey);
   const std::vector<std::string> lines =
-      Lines(FormatPreflightReport(RunPreflight(survey.recordings, survey.Settings(0.0f, 3.0f))));
+      Lines(FormatPreflightReport(RunPreflight(survey.Request(survey.Settings(0.0f, 3.0f)))));
   const auto has = [&lines](const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   };
@@ -188,7 +188,7 @@ TEST(PreflightReport, AgreesWithWhatTheRunDoes) {
     }
     SetSurveyShots(survey);
     const RunSettings settings = survey.Settings(0.0f, c.maxTime);
-    const PreflightFindings findings = RunPreflight(survey.recordings, settings);
+    const PreflightFindings findings = RunPreflight(survey.Request(settings));
     const testing::ConversionResult run = survey.Convert(settings);
 
     EXPECT_EQ(run.outcome == RunOutcome::kStopped, c.runStops);

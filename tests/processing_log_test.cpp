@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_error.h"
 #include "run/log_viewer.h"
 #include "support/scratch_dir.h"
 
@@ -26,7 +27,7 @@ std::string LoggedBytes(const char* format, Arguments... arguments) {
   ScratchDir dir;
   const std::string path = dir.File(kLogFileName);
   ProcessingLog log;
-  EXPECT_TRUE(log.Open(path));
+  EXPECT_TRUE(log.Open(path).ok());
   log.Append(format, arguments...);
   log.Close();
   return ReadText(path);
@@ -64,7 +65,7 @@ TEST(ProcessingLogTest, StoresEveryLineFeedAsCarriageReturnAndLineFeed) {
   ScratchDir dir;
   const std::string path = dir.File(kLogFileName);
   ProcessingLog log;
-  ASSERT_TRUE(log.Open(path));
+  ASSERT_TRUE(log.Open(path).ok());
   const std::vector<std::uint8_t> bytes = {'a', '\n', 'b', '\r', '\n', '\r', 0, '\n', '\n'};
   log.AppendBytes(bytes);
   log.Close();
@@ -76,12 +77,12 @@ TEST(ProcessingLogTest, OpenEmptiesAnEarlierLogAndFailsWhereNoFileCanBeMade) {
   const std::string path = dir.File(kLogFileName);
   WriteText(path, "the log of an earlier run");
   ProcessingLog log;
-  ASSERT_TRUE(log.Open(path));
+  ASSERT_TRUE(log.Open(path).ok());
   log.Close();
   EXPECT_EQ(ReadText(path), "");
 
-  EXPECT_FALSE(log.Open(dir.File("missing-folder/" + std::string(kLogFileName))));
-  EXPECT_FALSE(log.Open(dir.path().string()));  // a folder
+  EXPECT_FALSE(log.Open(dir.File("missing-folder/" + std::string(kLogFileName))).ok());
+  EXPECT_FALSE(log.Open(dir.path().string()).ok());  // a folder
 }
 
 #ifdef __linux__
@@ -95,7 +96,7 @@ TEST(ProcessingLogTest, AWriteTheSystemRefusesRaisesAFileErrorNamingTheLog) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ProcessingLog log;
-    ASSERT_TRUE(log.Open("/dev/full"));
+    ASSERT_TRUE(log.Open("/dev/full").ok());
     try {
       log.AppendBytes(std::vector<std::uint8_t>(c.bytes, 'x'));
       log.Close();
@@ -109,19 +110,6 @@ TEST(ProcessingLogTest, AWriteTheSystemRefusesRaisesAFileErrorNamingTheLog) {
   }
 }
 #endif
-
-// Notes the messages the viewer start passes to the front end.
-class MessageFrontEnd : public FrontEnd {
- public:
-  std::vector<std::string> messages;
-
-  std::optional<std::vector<std::string>> SelectRecorderFiles() override { return {}; }
-  std::optional<RunSettings> AskRunSettings(const RunSettings&) override { return {}; }
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  void ShowLog(const std::string&) override {}
-  void EndMainWindow() override {}
-  void ReportFileError(const FileError&) override {}
-};
 
 // Sets PATH for the life of the object.
 class SearchPath {
@@ -145,12 +133,12 @@ TEST(LogViewerTest, StartsTheDesktopOpenerOnTheLogWithoutWaiting) {
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
   const std::string log_path = dir.File("my logs/" + std::string(kLogFileName));
 
-  MessageFrontEnd ui;
+  Status shown = Status::Failed("not started");
   {
     SearchPath path(dir.path().string());
-    ShowLogInNotepad(log_path, ui);
+    shown = ShowLogInNotepad(log_path);
   }
-  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(shown.ok()) << shown.message();
   // The viewer runs on its own; give it a moment to note what it was asked to open.
   for (int i = 0; i < 500 && !std::filesystem::exists(opened); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -161,12 +149,13 @@ TEST(LogViewerTest, StartsTheDesktopOpenerOnTheLogWithoutWaiting) {
 
 TEST(LogViewerTest, SaysSoWhenNoViewerCanBeStarted) {
   ScratchDir empty;
-  MessageFrontEnd ui;
+  Status shown = Status::Ok();
   {
     SearchPath path(empty.path().string());
-    ShowLogInNotepad(empty.File(kLogFileName), ui);
+    shown = ShowLogInNotepad(empty.File(kLogFileName));
   }
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Not able to load with NotePad.exe"});
+  EXPECT_FALSE(shown.ok());
+  EXPECT_EQ(shown.message(), "Not able to load with NotePad.exe");
 }
 
 }  // namespace

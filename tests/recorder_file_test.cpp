@@ -48,6 +48,19 @@ std::vector<std::uint8_t> PatternFile(std::size_t frames, std::int16_t bytesPerS
   return bytes;
 }
 
+// Reads the next frame through ReadFrameBytes and decodes it here, independently of the
+// cutting code; false, leaving `frame` as it was, when no whole frame is left.
+bool ReadFrame(RecorderFile& file, SampleFrame& frame) {
+  std::uint8_t bytes[recorder_layout::kFrameSize];
+  if (file.ReadFrameBytes(bytes) != sizeof(bytes)) {
+    return false;
+  }
+  for (std::size_t c = 0; c < frame.size(); ++c) {
+    frame[c] = static_cast<std::uint16_t>(bytes[2 * c] << 8 | bytes[2 * c + 1]);
+  }
+  return true;
+}
+
 RecorderFile OpenRecorder(const std::string& path) {
   std::optional<RecorderFile> file = RecorderFile::ReadRecorderHeader(path);
   if (!file) {
@@ -74,7 +87,7 @@ TEST(RecorderFileTest, AFileOfExactly512BytesHasAHeaderAndNoFrame) {
   EXPECT_EQ(file.path(), path);
   EXPECT_EQ(file.Length(), 512);
   SampleFrame frame{1, 2, 3, 4};
-  EXPECT_FALSE(file.ReadFrame(frame));
+  EXPECT_FALSE(ReadFrame(file, frame));
   EXPECT_EQ(frame, (SampleFrame{1, 2, 3, 4}));
 }
 
@@ -147,9 +160,9 @@ TEST(RecorderFileTest, SamplesAreUnsignedBigEndianInChannelOrder) {
 
   RecorderFile file = OpenRecorder(path);
   SampleFrame frame{};
-  ASSERT_TRUE(file.ReadFrame(frame));
+  ASSERT_TRUE(ReadFrame(file, frame));
   EXPECT_EQ(frame, (SampleFrame{4660, 32768, 65535, 1}));
-  EXPECT_FALSE(file.ReadFrame(frame));
+  EXPECT_FALSE(ReadFrame(file, frame));
 }
 
 TEST(RecorderFileTest, ARemainderOfFewerThan8BytesNeverYieldsAFrame) {
@@ -163,12 +176,12 @@ TEST(RecorderFileTest, ARemainderOfFewerThan8BytesNeverYieldsAFrame) {
     EXPECT_EQ(file.Length(), static_cast<std::int64_t>(512 + 8 * kFrames + remainder));
     SampleFrame frame{};
     for (std::size_t k = 0; k < kFrames; ++k) {
-      ASSERT_TRUE(file.ReadFrame(frame)) << "frame " << k;
+      ASSERT_TRUE(ReadFrame(file, frame)) << "frame " << k;
       EXPECT_EQ(frame, PatternFrame(k));
     }
-    EXPECT_FALSE(file.ReadFrame(frame));
+    EXPECT_FALSE(ReadFrame(file, frame));
     EXPECT_EQ(frame, PatternFrame(kFrames - 1));
-    EXPECT_FALSE(file.ReadFrame(frame));
+    EXPECT_FALSE(ReadFrame(file, frame));
   }
 }
 
@@ -192,34 +205,34 @@ TEST(RecorderFileTest, SeekFramePositionsBy4TimesBytesPerSample) {
     RecorderFile file = OpenRecorder(path);
     file.SeekFrame(c.k);
     SampleFrame frame{};
-    ASSERT_TRUE(file.ReadFrame(frame));
+    ASSERT_TRUE(ReadFrame(file, frame));
     EXPECT_EQ(frame, PatternFrame(c.frame_at_position));
     if (c.frame_at_position + 1 < 30) {
-      ASSERT_TRUE(file.ReadFrame(frame));
+      ASSERT_TRUE(ReadFrame(file, frame));
       EXPECT_EQ(frame, PatternFrame(c.frame_at_position + 1));
     } else {
-      EXPECT_FALSE(file.ReadFrame(frame));
+      EXPECT_FALSE(ReadFrame(file, frame));
     }
   }
 }
 
-TEST(RecorderFileTest, SeekFrameDiscardsFramesAlreadyReadAhead) {
+TEST(RecorderFileTest, SeekFrameAfterReadingPositionsAtTheFrameAsked) {
   ScratchDir dir;
   const std::string path = dir.File("OBS00001.raw");
   WriteBytes(path, PatternFile(100));
   RecorderFile file = OpenRecorder(path);
   SampleFrame frame{};
   for (int i = 0; i < 5; ++i) {
-    ASSERT_TRUE(file.ReadFrame(frame));
+    ASSERT_TRUE(ReadFrame(file, frame));
   }
   file.SeekFrame(2);
-  ASSERT_TRUE(file.ReadFrame(frame));
+  ASSERT_TRUE(ReadFrame(file, frame));
   EXPECT_EQ(frame, PatternFrame(2));
   file.SeekFrame(90);
-  ASSERT_TRUE(file.ReadFrame(frame));
+  ASSERT_TRUE(ReadFrame(file, frame));
   EXPECT_EQ(frame, PatternFrame(90));
   file.SeekFrame(0);
-  ASSERT_TRUE(file.ReadFrame(frame));
+  ASSERT_TRUE(ReadFrame(file, frame));
   EXPECT_EQ(frame, PatternFrame(0));
 }
 
@@ -232,12 +245,12 @@ TEST(RecorderFileTest, SeekFrameAtOrPastTheEndLeavesNoFrame) {
   for (std::int64_t k : {100, 101, 5000}) {
     SCOPED_TRACE("k " + std::to_string(k));
     file.SeekFrame(k);
-    EXPECT_FALSE(file.ReadFrame(frame));
+    EXPECT_FALSE(ReadFrame(file, frame));
   }
   file.SeekFrame(99);
-  ASSERT_TRUE(file.ReadFrame(frame));
+  ASSERT_TRUE(ReadFrame(file, frame));
   EXPECT_EQ(frame, PatternFrame(99));
-  EXPECT_FALSE(file.ReadFrame(frame));
+  EXPECT_FALSE(ReadFrame(file, frame));
 }
 
 TEST(RecorderFileTest, LengthLeavesTheReadPositionUnchanged) {
@@ -246,15 +259,15 @@ TEST(RecorderFileTest, LengthLeavesTheReadPositionUnchanged) {
   WriteBytes(path, PatternFile(10));
   RecorderFile file = OpenRecorder(path);
   SampleFrame frame{};
-  ASSERT_TRUE(file.ReadFrame(frame));
+  ASSERT_TRUE(ReadFrame(file, frame));
   EXPECT_EQ(file.Length(), 512 + 80);
-  ASSERT_TRUE(file.ReadFrame(frame));
+  ASSERT_TRUE(ReadFrame(file, frame));
   EXPECT_EQ(frame, PatternFrame(1));
 }
 
-TEST(RecorderFileTest, ManyFramesArriveInOrderAcrossTheReadAheadBlocks) {
-  // 10000 frames are 80000 bytes, more than one 64 KiB read-ahead block; the 5 bytes at the
-  // end are carried over a refill and must still not make a frame.
+TEST(RecorderFileTest, ManyFramesArriveInOrderOneAtATime) {
+  // 10000 frames are 80000 bytes, more than one 64 KiB block of the file layer; the 5 bytes
+  // at the end must still not make a frame.
   ScratchDir dir;
   constexpr std::size_t kFrames = 10000;
   for (std::int64_t start : {0, 3}) {
@@ -268,7 +281,7 @@ TEST(RecorderFileTest, ManyFramesArriveInOrderAcrossTheReadAheadBlocks) {
     SampleFrame frame{};
     std::size_t mismatches = 0;
     std::size_t k = static_cast<std::size_t>(start);
-    for (; file.ReadFrame(frame); ++k) {
+    for (; ReadFrame(file, frame); ++k) {
       if (frame != PatternFrame(k) && ++mismatches <= 3) {
         ADD_FAILURE() << "frame " << k << " differs";
       }

@@ -1,5 +1,5 @@
-// One conversion run driven through a scripted front end: the order of its steps, every way
-// it ends, and the processing log it leaves behind.
+// One conversion run driven by a request and watched by a recording observer: the order of
+// its steps, every way it ends, and the processing log it leaves behind.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "platform/file_error.h"
+#include "platform/file_handle.h"
+#include "run/preflight.h"
 #include "run/run_conversion.h"
+#include "run/run_inputs.h"
 #include "support/input_snapshot.h"
+#include "support/recording_observer.h"
 #include "support/scratch_dir.h"
 #include "survey/recorder_writer.h"
 
@@ -21,6 +25,7 @@ namespace {
 
 using testing::ReadBytes;
 using testing::ReadText;
+using testing::RecordingObserver;
 using testing::ScratchDir;
 using testing::WriteBytes;
 using testing::WriteText;
@@ -28,50 +33,6 @@ using testing::WriteText;
 constexpr char kSummary0[] =
     "A total of 0 traces processed. \nYou may need to filter or debias before properly display "
     "some data.";
-
-// Answers the run's questions from a script and writes down every call, in order.
-class ScriptedFrontEnd : public FrontEnd {
- public:
-  std::optional<std::vector<std::string>> files;  // nothing: the file dialog is cancelled
-  std::optional<RunSettings> settings;            // nothing: the settings dialog is cancelled
-  // Read when a file error is reported, to see what the log holds at that moment.
-  std::string logToInspect;
-
-  std::vector<std::string> events;
-  std::vector<RunProgress> progress;
-  std::optional<RunSettings> presetsSeen;
-  std::optional<std::string> logWhenShown;
-  std::optional<std::string> logWhenFileErrorReported;
-
-  std::optional<std::vector<std::string>> SelectRecorderFiles() override {
-    events.push_back("select files");
-    return files;
-  }
-  std::optional<RunSettings> AskRunSettings(const RunSettings& presets) override {
-    events.push_back("ask settings");
-    presetsSeen = presets;
-    return settings;
-  }
-  void ShowMessage(const std::string& text) override { events.push_back("message: " + text); }
-  void ShowSummary(const std::string& text) override { events.push_back("summary: " + text); }
-  void ReportProgress(const RunProgress& p) override {
-    events.push_back("progress " + std::to_string(p.shotLinesRead));
-    progress.push_back(p);
-  }
-  void ShowLog(const std::string& logPath) override {
-    events.push_back("show log: " + logPath);
-    if (std::filesystem::exists(logPath)) {
-      logWhenShown = ReadText(logPath);
-    }
-  }
-  void EndMainWindow() override { events.push_back("end main window"); }
-  void ReportFileError(const FileError& error) override {
-    events.push_back(std::string("file error: ") + error.what());
-    if (!logToInspect.empty() && std::filesystem::exists(logToInspect)) {
-      logWhenFileErrorReported = ReadText(logToInspect);
-    }
-  }
-};
 
 // Makes `folder` the current folder for the life of the object.
 class CurrentFolder {
@@ -160,49 +121,25 @@ class RunConversionTest : public ::testing::Test {
     }
   }
 
+  // Runs `request_`, watched by `observer_`.
+  RunOutcome Run() { return RunConversion(request_, observer_); }
+
   ScratchDir scratch_;
-  ScriptedFrontEnd ui_;
+  RunRequest request_;
+  RecordingObserver observer_;
 
  private:
   std::map<std::string, std::vector<std::uint8_t>> inputs_;
 };
 
-TEST_F(RunConversionTest, CancelInTheFileDialogEndsTheRunBeforeTheSettingsAreAsked) {
-  AddInput("OBS00001.001", RecorderFileBytes(kPlainAscii));
-  const CurrentFolder inside(scratch_.path());
-  ui_.files = std::nullopt;
-  ui_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader));
+TEST_F(RunConversionTest, RunsStartFromThePresets) {
+  const RunSettings presets = RunPresets();
 
-  EXPECT_EQ(RunConversion(ui_), RunOutcome::kCancelled);
-
-  EXPECT_EQ(ui_.events, (std::vector<std::string>{"select files"}));
-  EXPECT_EQ(FilesInScratch(), InputNames());
-}
-
-TEST_F(RunConversionTest, CancelInTheSettingsDialogCreatesNoFileNotEvenTheLog) {
-  const std::string recorder = AddInput("OBS00001.001", RecorderFileBytes(kPlainAscii));
-  const CurrentFolder inside(scratch_.path());
-  ui_.files = std::vector<std::string>{recorder};
-  ui_.settings = std::nullopt;
-
-  EXPECT_EQ(RunConversion(ui_), RunOutcome::kCancelled);
-
-  EXPECT_EQ(ui_.events, (std::vector<std::string>{"select files", "ask settings"}));
-  EXPECT_EQ(FilesInScratch(), InputNames());
-}
-
-TEST_F(RunConversionTest, TheSettingsDialogStartsFromThePresets) {
-  ui_.files = std::vector<std::string>{};
-  ui_.settings = std::nullopt;
-
-  RunConversion(ui_);
-
-  ASSERT_TRUE(ui_.presetsSeen.has_value());
-  EXPECT_EQ(ui_.presetsSeen->maxTime, 60.0f);
-  EXPECT_EQ(ui_.presetsSeen->minTime, 0.0f);
-  EXPECT_EQ(ui_.presetsSeen->outputChannel, 0);
-  EXPECT_EQ(ui_.presetsSeen->shotTablePath, "");
-  EXPECT_EQ(ui_.presetsSeen->outputPath, "");
+  EXPECT_EQ(presets.maxTime, 60.0f);
+  EXPECT_EQ(presets.minTime, 0.0f);
+  EXPECT_EQ(presets.outputChannel, 0);
+  EXPECT_EQ(presets.shotTablePath, "");
+  EXPECT_EQ(presets.outputPath, "");
 }
 
 TEST_F(RunConversionTest, RefusesTheThousandthFileBeforeAnyFileIsOpened) {
@@ -214,39 +151,35 @@ TEST_F(RunConversionTest, RefusesTheThousandthFileBeforeAnyFileIsOpened) {
   };
   // The paths do not exist: a run that opened any of them would end with a file error.
   const std::string first = "/nonexistent-obscut-folder/OBS00001.001";
+  const std::string tooMany = "Maximum number of files selected is exceeded.";
   const Case cases[] = {
-      {"999 files are accepted",
-       999,
-       0,
-       {"select files", "ask settings", "file error: " + first + " was not found."}},
-      {"empty names do not count",
-       999,
-       5,
-       {"select files", "ask settings", "file error: " + first + " was not found."}},
-      {"1000 files are refused",
-       1000,
-       0,
-       {"select files", "message: Maximum number of files selected is exceeded."}},
+      {"999 files are accepted", 999, 0, {"file error: " + first + " was not found."}},
+      {"empty names do not count", 999, 5, {"file error: " + first + " was not found."}},
+      {"1000 files are refused", 1000, 0, {"message: " + tooMany}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedFrontEnd ui;
-    std::vector<std::string> names;
+    RunRequest request;
     for (int i = c.files; i >= 1; --i) {
       char name[64];
       std::snprintf(name, sizeof(name), "/nonexistent-obscut-folder/OBS%05d.001", i);
-      names.push_back(name);
+      request.recorderFiles.push_back(name);
       if (i <= c.emptyNames) {
-        names.push_back("");
+        request.recorderFiles.push_back("");
       }
     }
-    ui.files = names;
-    ui.settings = SettingsWithTable(scratch_.File("shots.txt"));
+    request.settings = SettingsWithTable(scratch_.File("shots.txt"));
     const CurrentFolder inside(scratch_.path());
 
-    EXPECT_EQ(RunConversionReportingFileErrors(ui), RunOutcome::kStopped);
+    // A front end asks before it asks for the settings; the run asks again.
+    const Status selection = CheckRecorderSelection(request.recorderFiles);
+    EXPECT_EQ(selection.ok(), c.files < 1000);
+    EXPECT_EQ(selection.message(), c.files < 1000 ? "" : tooMany);
 
-    EXPECT_EQ(ui.events, c.expectedEvents);
+    RecordingObserver observer;
+    EXPECT_EQ(RunConversion(request, observer), RunOutcome::kStopped);
+
+    EXPECT_EQ(observer.events, c.expectedEvents);
     if (c.files == 1000) {
       EXPECT_FALSE(std::filesystem::exists(LogPath())) << "the log was created";
     }
@@ -254,28 +187,30 @@ TEST_F(RunConversionTest, RefusesTheThousandthFileBeforeAnyFileIsOpened) {
   }
 }
 
-TEST_F(RunConversionTest, SkipsEmptyNamesFromTheFileDialog) {
+TEST_F(RunConversionTest, SkipsEmptyNamesAmongTheRecorderFiles) {
   const std::string recorder = AddInput("OBS00001.001", RecorderFileBytes(kPlainAscii));
-  ui_.files = std::vector<std::string>{"", recorder, ""};
-  ui_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader));
+  request_.recorderFiles = {"", recorder, ""};
+  request_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader));
 
-  EXPECT_EQ(RunConversion(ui_), RunOutcome::kFinished);
+  EXPECT_EQ(Run(), RunOutcome::kFinished);
 
   EXPECT_EQ(ReadText(LogPath()), PlainDumpBlock(recorder));
 }
 
 TEST_F(RunConversionTest, StopsWhenTheLogCannotBeCreatedBeforeAnyRecorderFileIsOpened) {
   const CurrentFolder inside(scratch_.path());
-  ui_.files = std::vector<std::string>{scratch_.File("OBS00001.001")};  // does not exist
-  ui_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader));
-  ui_.settings->outputPath = scratch_.File("missing-folder/line1");
+  request_.recorderFiles = {scratch_.File("OBS00001.001")};  // does not exist
+  request_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader));
+  request_.settings.outputPath = scratch_.File("missing-folder/line1");
 
-  EXPECT_EQ(RunConversion(ui_), RunOutcome::kStopped);
+  EXPECT_EQ(Run(), RunOutcome::kStopped);
 
-  EXPECT_EQ(ui_.events,
-            (std::vector<std::string>{"select files", "ask settings",
-                                      "message: Can not open a temporaty file to hold the "
+  EXPECT_EQ(observer_.events,
+            (std::vector<std::string>{"message: Can not open a temporaty file to hold the "
                                       "ascii header"}));
+  ASSERT_EQ(observer_.stops.size(), 1u);
+  EXPECT_EQ(observer_.stops[0].detail(),
+            scratch_.File("missing-folder/.tempOutAsciiInfo.txt") + ": No such file or directory");
   EXPECT_EQ(FilesInScratch(), InputNames());
 }
 
@@ -284,15 +219,14 @@ TEST_F(RunConversionTest, AShortHeaderStopsTheDumpPassWithTheDumpsOfTheFilesBefo
   const std::string second = AddInput("OBS00002.001", RecorderFileBytes(kPlainAscii));
   const std::string shortFile =
       AddInput("OBS00003.001", std::vector<std::uint8_t>(300, std::uint8_t{'x'}));
-  ui_.files = std::vector<std::string>{shortFile, second, first};
+  request_.recorderFiles = {shortFile, second, first};
   // The shot table is never reached: a missing one would give a message of its own.
-  ui_.settings = SettingsWithTable(scratch_.File("no-such-shot-table.txt"));
+  request_.settings = SettingsWithTable(scratch_.File("no-such-shot-table.txt"));
 
-  EXPECT_EQ(RunConversion(ui_), RunOutcome::kStopped);
+  EXPECT_EQ(Run(), RunOutcome::kStopped);
 
-  EXPECT_EQ(ui_.events,
-            (std::vector<std::string>{"select files", "ask settings",
-                                      "message: File " + shortFile + " header read wrong"}));
+  EXPECT_EQ(observer_.events,
+            (std::vector<std::string>{"message: File " + shortFile + " header read wrong"}));
   EXPECT_EQ(ReadText(LogPath()), PlainDumpBlock(first) + PlainDumpBlock(second));
 }
 
@@ -303,6 +237,7 @@ TEST_F(RunConversionTest, StopsOnAShotTableThatCannotBeReadLeavingTheLogWithItsD
     bool tableIsFolder;
     int shotLinesBeforeStop;
     const char* message;
+    const char* reason;  // the system's reason after the path; nothing when none is given
   };
   std::string fourShotsThenBad = kShotTableHeader;
   for (int shot = 1; shot <= 4; ++shot) {
@@ -311,11 +246,13 @@ TEST_F(RunConversionTest, StopsOnAShotTableThatCannotBeReadLeavingTheLogWithItsD
   fourShotsThenBad += "x5 5 12 30 15.5 45.6 -20.3 1200.0 3400.0\n" + ShotLine(6);
   const std::string sixLines = kShotTableHeader.substr(0, kShotTableHeader.rfind("shot day"));
   const Case cases[] = {
-      {"no shot table", std::nullopt, false, 0, "Error opening shot table"},
-      {"a folder for a shot table", std::nullopt, true, 0, "Error opening shot table"},
-      {"six header lines", sixLines, false, 0, "Error reading header lines of shot table"},
-      {"an empty shot table", "", false, 0, "Error reading header lines of shot table"},
-      {"the fifth shot line bad", fourShotsThenBad, false, 4, "Error in shot table"},
+      {"no shot table", std::nullopt, false, 0, "Error opening shot table",
+       "No such file or directory"},
+      {"a folder for a shot table", std::nullopt, true, 0, "Error opening shot table",
+       "Is a directory"},
+      {"six header lines", sixLines, false, 0, "Error reading header lines of shot table", nullptr},
+      {"an empty shot table", "", false, 0, "Error reading header lines of shot table", nullptr},
+      {"the fifth shot line bad", fourShotsThenBad, false, 4, "Error in shot table", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,69 +266,73 @@ TEST_F(RunConversionTest, StopsOnAShotTableThatCannotBeReadLeavingTheLogWithItsD
     if (c.tableIsFolder) {
       table = scratch.path().string();
     }
-    ScriptedFrontEnd ui;
-    ui.files = std::vector<std::string>{recorder};
-    ui.settings = RunPresets();
-    ui.settings->shotTablePath = table;
-    ui.settings->outputPath = scratch.File("line1");
+    RunRequest request;
+    request.recorderFiles = {recorder};
+    request.settings = RunPresets();
+    request.settings.shotTablePath = table;
+    request.settings.outputPath = scratch.File("line1");
     const testing::InputSnapshot inputs({recorder, table});
+    RecordingObserver observer;
 
-    EXPECT_EQ(RunConversion(ui), RunOutcome::kStopped);
+    EXPECT_EQ(RunConversion(request, observer), RunOutcome::kStopped);
 
     inputs.ExpectUnchanged();
 
-    std::vector<std::string> expected{"select files", "ask settings"};
+    std::vector<std::string> expected;
     for (int shot = 1; shot <= c.shotLinesBeforeStop; ++shot) {
       expected.push_back("progress " + std::to_string(shot));
     }
     expected.push_back(std::string("message: ") + c.message);
-    EXPECT_EQ(ui.events, expected);
+    EXPECT_EQ(observer.events, expected);
+    ASSERT_EQ(observer.stops.size(), 1u);
+    EXPECT_EQ(observer.stops[0].detail(), c.reason ? table + ": " + c.reason : "");
     EXPECT_EQ(ReadText(scratch.File(".tempOutAsciiInfo.txt")), PlainDumpBlock(recorder));
   }
 }
 
-TEST_F(RunConversionTest, ASevenLineShotTableFinishesWithTheSummaryThenTheLogThenTheEnd) {
+TEST_F(RunConversionTest, ASevenLineShotTableFinishesWithTheSummaryAndTheClosedLog) {
   const std::string recorder = AddInput("OBS00001.001", RecorderFileBytes(kPlainAscii));
-  ui_.files = std::vector<std::string>{recorder};
-  ui_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader));
+  request_.recorderFiles = {recorder};
+  request_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader));
+  observer_.fileToInspect = LogPath();
 
-  EXPECT_EQ(RunConversion(ui_), RunOutcome::kFinished);
+  EXPECT_EQ(Run(), RunOutcome::kFinished);
 
-  EXPECT_EQ(ui_.events, (std::vector<std::string>{"select files", "ask settings",
-                                                  std::string("summary: ") + kSummary0,
-                                                  "show log: " + LogPath(), "end main window"}));
-  // The log is complete on disk by the time it is offered.
-  EXPECT_EQ(ui_.logWhenShown, PlainDumpBlock(recorder));
+  EXPECT_EQ(observer_.events, (std::vector<std::string>{std::string("summary: ") + kSummary0}));
+  ASSERT_TRUE(observer_.summary.has_value());
+  EXPECT_EQ(observer_.summary->logPath, LogPath());
+  EXPECT_EQ(observer_.summary->traceCount, 0u);
+  EXPECT_EQ(observer_.summary->shotLines, 0);
+  // The log is complete on disk by the time the run reports its end.
+  EXPECT_EQ(observer_.inspectedOnFinish, PlainDumpBlock(recorder));
 }
 
 TEST_F(RunConversionTest, AMissingRecorderFileIsAFileErrorThatLeavesTheLogClosedOnDisk) {
   const std::string present = AddInput("OBS00001.001", RecorderFileBytes(kPlainAscii));
   const std::string missing = scratch_.File("OBS00002.001");
-  ui_.files = std::vector<std::string>{missing, present};
-  ui_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader));
-  ui_.logToInspect = LogPath();
+  request_.recorderFiles = {missing, present};
+  request_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader));
+  observer_.fileToInspect = LogPath();
 
-  EXPECT_EQ(RunConversionReportingFileErrors(ui_), RunOutcome::kStopped);
+  EXPECT_EQ(Run(), RunOutcome::kStopped);
 
-  EXPECT_EQ(ui_.events, (std::vector<std::string>{"select files", "ask settings",
-                                                  "file error: " + missing + " was not found."}));
-  EXPECT_EQ(ui_.logWhenFileErrorReported, PlainDumpBlock(present));
+  EXPECT_EQ(observer_.events,
+            (std::vector<std::string>{"file error: " + missing + " was not found."}));
+  EXPECT_EQ(observer_.inspectedOnFileError, PlainDumpBlock(present));
   EXPECT_EQ(ReadText(LogPath()), PlainDumpBlock(present));
 }
 
-TEST_F(RunConversionTest, RunConversionLeavesAFileErrorToItsCaller) {
+TEST_F(RunConversionTest, AFileErrorReachesTheObserverWithItsPathAndCause) {
   const std::string missing = scratch_.File("OBS00002.001");
-  ui_.files = std::vector<std::string>{missing};
-  ui_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader));
+  request_.recorderFiles = {missing};
+  request_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader));
 
-  try {
-    RunConversion(ui_);
-    ADD_FAILURE() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.path(), missing);
-    EXPECT_EQ(error.cause(), FileError::Cause::kNotFound);
-  }
-  EXPECT_EQ(ui_.events, (std::vector<std::string>{"select files", "ask settings"}));
+  EXPECT_EQ(Run(), RunOutcome::kStopped);
+
+  ASSERT_TRUE(observer_.fileError.has_value());
+  EXPECT_EQ(observer_.fileError->path(), missing);
+  EXPECT_EQ(observer_.fileError->cause(), FileError::Cause::kNotFound);
+  EXPECT_EQ(observer_.events.size(), 1u);
 }
 
 TEST_F(RunConversionTest,
@@ -409,10 +350,10 @@ TEST_F(RunConversionTest,
   // Given in reverse order; the file numbers put OBS00001 first.
   const std::string file2 = AddInput("OBS00002.001", RecorderFileBytes(ascii2));
   const std::string file1 = AddInput("OBS00001.001", RecorderFileBytes(ascii1));
-  ui_.files = std::vector<std::string>{file2, file1};
-  ui_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader));
+  request_.recorderFiles = {file2, file1};
+  request_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader));
 
-  EXPECT_EQ(RunConversion(ui_), RunOutcome::kFinished);
+  EXPECT_EQ(Run(), RunOutcome::kFinished);
 
   std::string expected = "\r\n\r\nDump of the ascii header for file " + file1;
   expected += "05 Jan 96 12:00:00";
@@ -427,23 +368,24 @@ TEST_F(RunConversionTest,
 }
 
 TEST_F(RunConversionTest, ARunWithoutRecorderFilesLeavesAnEmptyLogAndStillFinishes) {
-  ui_.files = std::vector<std::string>{};
-  ui_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader + ShotLine(17)));
+  request_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader + ShotLine(17)));
 
-  EXPECT_EQ(RunConversion(ui_), RunOutcome::kFinished);
+  EXPECT_EQ(Run(), RunOutcome::kFinished);
 
-  EXPECT_EQ(ui_.events, (std::vector<std::string>{"select files", "ask settings", "progress 1",
-                                                  std::string("summary: ") + kSummary0,
-                                                  "show log: " + LogPath(), "end main window"}));
+  EXPECT_EQ(observer_.events,
+            (std::vector<std::string>{"progress 1", std::string("summary: ") + kSummary0}));
+  ASSERT_TRUE(observer_.summary.has_value());
+  EXPECT_EQ(observer_.summary->logPath, LogPath());
+  EXPECT_EQ(observer_.summary->shotLines, 1);
+  EXPECT_EQ(observer_.summary->shotsWithoutTrace, 1);
   EXPECT_EQ(ReadBytes(LogPath()).size(), 0u);
 }
 
 TEST_F(RunConversionTest, EmptiesTheLogOfAnEarlierRun) {
   WriteText(LogPath(), "the log of an earlier run\r\n");
-  ui_.files = std::vector<std::string>{};
-  ui_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader));
+  request_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader));
 
-  EXPECT_EQ(RunConversion(ui_), RunOutcome::kFinished);
+  EXPECT_EQ(Run(), RunOutcome::kFinished);
 
   EXPECT_EQ(ReadBytes(LogPath()).size(), 0u);
 }
@@ -452,15 +394,15 @@ TEST_F(RunConversionTest, ARelativeOutputPathWithoutFolderPutsTheLogInTheCurrent
   const std::string recorder = AddInput("OBS00001.001", RecorderFileBytes(kPlainAscii));
   ScratchDir elsewhere;
   const CurrentFolder inside(elsewhere.path());
-  ui_.files = std::vector<std::string>{recorder};
-  ui_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader));
-  ui_.settings->outputPath = "line1";
+  request_.recorderFiles = {recorder};
+  request_.settings = SettingsWithTable(AddInput("shots.txt", kShotTableHeader));
+  request_.settings.outputPath = "line1";
 
-  EXPECT_EQ(RunConversion(ui_), RunOutcome::kFinished);
+  EXPECT_EQ(Run(), RunOutcome::kFinished);
 
-  EXPECT_EQ(ui_.events, (std::vector<std::string>{
-                            "select files", "ask settings", std::string("summary: ") + kSummary0,
-                            "show log: .tempOutAsciiInfo.txt", "end main window"}));
+  EXPECT_EQ(observer_.events, (std::vector<std::string>{std::string("summary: ") + kSummary0}));
+  ASSERT_TRUE(observer_.summary.has_value());
+  EXPECT_EQ(observer_.summary->logPath, ".tempOutAsciiInfo.txt");
   EXPECT_EQ(ReadText(elsewhere.File(".tempOutAsciiInfo.txt")), PlainDumpBlock(recorder));
   EXPECT_FALSE(std::filesystem::exists(LogPath()));
 }
@@ -470,25 +412,124 @@ TEST_F(RunConversionTest, ReportsProgressOnceForEveryShotLineRead) {
   const std::string table =
       kShotTableHeader + ShotLine(1) + " \t \n" + ShotLine(2) + "3 5 12 30 15.5 1 2 3 4";
   const std::string tablePath = AddInput("shots.txt", table);
-  ui_.files = std::vector<std::string>{};
-  ui_.settings = SettingsWithTable(tablePath);
+  request_.settings = SettingsWithTable(tablePath);
 
-  EXPECT_EQ(RunConversion(ui_), RunOutcome::kFinished);
+  EXPECT_EQ(Run(), RunOutcome::kFinished);
 
-  ASSERT_EQ(ui_.progress.size(), 3u);
+  ASSERT_EQ(observer_.progress.size(), 3u);
   const auto header = static_cast<std::int64_t>(kShotTableHeader.size());
   const auto line = static_cast<std::int64_t>(ShotLine(1).size());
   const std::int64_t expectedBytesRead[] = {header + line, header + line + 4 + line,
                                             static_cast<std::int64_t>(table.size())};
-  for (std::size_t i = 0; i < ui_.progress.size(); ++i) {
+  for (std::size_t i = 0; i < observer_.progress.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(ui_.progress[i].shotLinesRead, static_cast<std::int64_t>(i + 1));
-    EXPECT_EQ(ui_.progress[i].shotTableBytesRead, expectedBytesRead[i]);
-    EXPECT_EQ(ui_.progress[i].shotTableLength, static_cast<std::int64_t>(table.size()));
+    EXPECT_EQ(observer_.progress[i].shotLinesRead, static_cast<std::int64_t>(i + 1));
+    EXPECT_EQ(observer_.progress[i].shotTableBytesRead, expectedBytesRead[i]);
+    EXPECT_EQ(observer_.progress[i].shotTableLength, static_cast<std::int64_t>(table.size()));
   }
-  EXPECT_EQ(ui_.events[2], "progress 1");
-  EXPECT_EQ(ui_.events[4], "progress 3");
-  EXPECT_EQ(ui_.events[5], std::string("summary: ") + kSummary0);
+  EXPECT_EQ(observer_.events[0], "progress 1");
+  EXPECT_EQ(observer_.events[2], "progress 3");
+  EXPECT_EQ(observer_.events[3], std::string("summary: ") + kSummary0);
+}
+
+TEST_F(RunConversionTest, AStopRequestEndsTheRunBeforeTheNextShotLine) {
+  const std::string table = kShotTableHeader + ShotLine(1) + ShotLine(2) + ShotLine(3);
+  request_.settings = SettingsWithTable(AddInput("shots.txt", table));
+  observer_.stopAtRequest = 3;
+
+  EXPECT_EQ(Run(), RunOutcome::kStopped);
+
+  EXPECT_EQ(observer_.events,
+            (std::vector<std::string>{"progress 1", "progress 2",
+                                      "message: The conversion was interrupted"}));
+}
+
+// Regression: two runs into one folder wrote into one log at once. While a run holds the log,
+// a second run into the folder, however it names the folder, stops before it writes anything;
+// the preflight says the same.
+TEST_F(RunConversionTest, ASecondRunIntoAFolderWhoseLogIsHeldStopsBeforeWritingAnything) {
+  const std::string recorder = AddInput("OBS00001.001", RecorderFileBytes(kPlainAscii));
+  const std::string table = AddInput("shots.txt", kShotTableHeader + ShotLine(1));
+  std::filesystem::create_directory(scratch_.File("sub"));
+  std::filesystem::create_directory_symlink(scratch_.path(), scratch_.File("alias"));
+  const std::string heldLog = "the log of the run that holds the folder\r\n";
+  int error = 0;
+  FileHandle holder = OpenLockedForRewrite(LogPath(), error);
+  ASSERT_TRUE(holder) << error;
+  ASSERT_EQ(std::fputs(heldLog.c_str(), holder.get()), 1);
+  ASSERT_EQ(std::fflush(holder.get()), 0);
+
+  const struct {
+    const char* name;
+    std::string outputPath;
+    std::string folderNamed;
+  } cases[] = {
+      {"the same output path", scratch_.File("line1"), scratch_.path().string()},
+      {"another output name", scratch_.File("line2.sgy"), scratch_.path().string()},
+      {"the folder spelled with ..", scratch_.File("sub/../line1"), scratch_.path().string()},
+      {"the folder through a link", scratch_.File("alias/line1"), scratch_.File("alias")},
+  };
+  const std::set<std::string> before = FilesInScratch();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunRequest request;
+    request.recorderFiles = {recorder};
+    request.settings = SettingsWithTable(table);
+    request.settings.outputPath = c.outputPath;
+    const std::string inUse = "Output folder " + c.folderNamed + " is in use by another conversion";
+
+    EXPECT_EQ(RunPreflight(request).stopMessage, inUse);
+    RecordingObserver observer;
+    EXPECT_EQ(RunConversion(request, observer), RunOutcome::kStopped);
+
+    EXPECT_EQ(observer.events, std::vector<std::string>{"message: " + inUse});
+    ASSERT_EQ(observer.stops.size(), 1u);
+    EXPECT_EQ(observer.stops[0].detail(), "");  // the message gives the reason
+    EXPECT_EQ(FilesInScratch(), before);
+    EXPECT_EQ(ReadText(LogPath()), heldLog);
+  }
+
+  // Once the first run lets go, the folder takes a run again.
+  holder.reset();
+  request_.recorderFiles = {recorder};
+  request_.settings = SettingsWithTable(table);
+  EXPECT_EQ(Run(), RunOutcome::kFinished);
+  EXPECT_EQ(ReadText(LogPath()), PlainDumpBlock(recorder));
+}
+
+// Regression: a channel above 4 raised std::out_of_range out of the run. It is a stop like
+// any other, before any output file is created, and the preflight names it alike.
+TEST_F(RunConversionTest, AnOutputChannelAbove4StopsTheRunWithAMessage) {
+  const std::string recorder = AddInput("OBS00001.001", RecorderFileBytes(kPlainAscii));
+  const std::string table = AddInput("shots.txt", kShotTableHeader + ShotLine(1));
+  const struct {
+    int channel;
+    const char* message;
+  } cases[] = {
+      {5, "Output channel 5 is not one of 1 to 4 (or 0 for all four)"},
+      {6, "Output channel 6 is not one of 1 to 4 (or 0 for all four)"},
+      {2147483647, "Output channel 2147483647 is not one of 1 to 4 (or 0 for all four)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.channel);
+    RunRequest request;
+    request.recorderFiles = {recorder};
+    request.settings = SettingsWithTable(table);
+    request.settings.outputChannel = c.channel;
+
+    EXPECT_EQ(RunPreflight(request).stopMessage, c.message);
+    RecordingObserver observer;
+    RunOutcome outcome = RunOutcome::kFinished;
+    EXPECT_NO_THROW(outcome = RunConversion(request, observer));
+
+    EXPECT_EQ(outcome, RunOutcome::kStopped);
+    EXPECT_EQ(observer.events, std::vector<std::string>{std::string("message: ") + c.message});
+    // The log holds the header dump, as for any stop after the header pass; no output file.
+    EXPECT_EQ(ReadText(LogPath()), PlainDumpBlock(recorder));
+    std::set<std::string> expected = InputNames();
+    expected.insert(".tempOutAsciiInfo.txt");
+    EXPECT_EQ(FilesInScratch(), expected);
+  }
 }
 
 }  // namespace

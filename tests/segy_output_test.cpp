@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "recorder/shot_table.h"
 #include "cut/channel_buffers.h"
+#include "cut/window_length.h"
+#include "recorder/shot_table.h"
 #include "segy/sample_conversion.h"
 #include "segy/segy_output_set.h"
 #include "support/conversion_fixture.h"
@@ -245,9 +247,23 @@ class SegyOutputSetTest : public ::testing::Test {
                                   {0x0102, 0x0304, 0x0506, 0x0708},
                                   {0xFF00, 0x00FF, 0x8001, 0xFFFE},
                                   {0x0909, 0x0909, 0x0909, 0x0909}};
-    for (std::size_t k = 0; k < std::size(frames); ++k) {
-      buffers_.StoreFrame(k, frames[k]);
+    Bytes frameBytes;  // as the recorder stores them: big-endian, channel 1 first
+    for (const SampleFrame& frame : frames) {
+      for (const std::uint16_t sample : frame) {
+        frameBytes.push_back(static_cast<std::uint8_t>(sample >> 8));
+        frameBytes.push_back(static_cast<std::uint8_t>(sample & 0xFF));
+      }
     }
+    EXPECT_TRUE(buffers_.StoreFrames(0, frameBytes).ok());
+  }
+
+  // Opens a set named after <folder>/set.sgy, which must succeed.
+  static SegyOutputSet OpenSet(const ScratchDir& folder, int outputChannel) {
+    Result<SegyOutputSet> set = SegyOutputSet::OpenOutputSet(folder.File("set.sgy"), outputChannel);
+    if (!set.ok()) {
+      throw std::runtime_error(set.message());
+    }
+    return std::move(set).value();
   }
 
   std::string FileName(int channel) const {
@@ -259,13 +275,15 @@ class SegyOutputSetTest : public ::testing::Test {
   std::vector<Bytes> Write(const SetContents& contents) { return WriteIn(scratch_, contents); }
   std::vector<Bytes> WriteIn(const ScratchDir& folder, const SetContents& contents) {
     {
-      SegyOutputSet set =
-          SegyOutputSet::OpenOutputSet(folder.File("set.sgy"), contents.outputChannel);
-      const auto problem = set.WriteOutputHeaders(Recorder(contents.sampleRate), contents.table,
-                                                  contents.minTime, contents.maxTime);
-      EXPECT_EQ(problem, std::nullopt);
+      SegyOutputSet set = OpenSet(folder, contents.outputChannel);
+      const Result<std::uint16_t> length =
+          TraceLength(contents.minTime, contents.maxTime, contents.sampleRate);
+      EXPECT_TRUE(length.ok()) << length.message();
+      if (length.ok()) {
+        set.WriteOutputHeaders(Recorder(contents.sampleRate), contents.table, length.value());
+      }
       for (const ShotRecord& shot : contents.shots) {
-        EXPECT_TRUE(set.WriteTrace(shot, contents.table, buffers_));
+        EXPECT_TRUE(set.WriteTrace(shot, contents.table, buffers_).ok());
       }
       EXPECT_EQ(set.traceCount(), contents.shots.size());
       if (contents.finish) {
@@ -288,7 +306,7 @@ class SegyOutputSetTest : public ::testing::Test {
 TEST_F(SegyOutputSetTest, OpeningCreatesEveryFileEmptyAndReplacesOldOnes) {
   WriteText(FileName(2), "an old file of the same name");
 
-  SegyOutputSet set = SegyOutputSet::OpenOutputSet(scratch_.File("set.sgy"), 0);
+  SegyOutputSet set = OpenSet(scratch_, 0);
 
   EXPECT_TRUE(set.headersPending());
   EXPECT_EQ(set.traceCount(), 0);
@@ -310,9 +328,11 @@ TEST_F(SegyOutputSetTest, HeadersAreTheRecorderTextZerosAndOnlyTheListedBinaryFi
 }
 
 TEST_F(SegyOutputSetTest, WritingTheHeadersFixesTheTraceLength) {
-  SegyOutputSet set = SegyOutputSet::OpenOutputSet(scratch_.File("set.sgy"), 3);
+  SegyOutputSet set = OpenSet(scratch_, 3);
+  const Result<std::uint16_t> length = TraceLength(0.0f, 0.03125f, 128.0f);
+  ASSERT_TRUE(length.ok());
 
-  EXPECT_EQ(set.WriteOutputHeaders(Recorder(128.0f), TestTable(), 0.0f, 0.03125f), std::nullopt);
+  set.WriteOutputHeaders(Recorder(128.0f), TestTable(), length.value());
 
   EXPECT_FALSE(set.headersPending());
   EXPECT_EQ(set.samplesPerTrace(), 4);

@@ -38,11 +38,11 @@ class ShotTableTest : public ::testing::Test {
   ShotTable Open(const std::string& text) {
     const std::string path = dir_.File("shots.txt");
     WriteText(path, text);
-    std::optional<ShotTable> table = ShotTable::OpenShotTable(path);
-    if (!table) {
-      throw std::runtime_error("cannot open " + path);
+    Result<ShotTable> table = ShotTable::OpenShotTable(path);
+    if (!table.ok()) {
+      throw std::runtime_error(table.message());
     }
-    return std::move(*table);
+    return std::move(table).value();
   }
 
   // Opens the table and reads its header, which must be complete.
@@ -409,8 +409,20 @@ TEST_F(ShotTableTest, ReportsHowFarReadingHasCome) {
 TEST_F(ShotTableTest, AFolderOrAMissingFileCannotBeOpened) {
   const std::string folder = dir_.File("shots.dir");
   std::filesystem::create_directory(folder);
-  EXPECT_FALSE(ShotTable::OpenShotTable(folder).has_value());
-  EXPECT_FALSE(ShotTable::OpenShotTable(dir_.File("missing.txt")).has_value());
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {folder, "Is a directory"},
+      {dir_.File("missing.txt"), "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Result<ShotTable> table = ShotTable::OpenShotTable(c.path);
+    ASSERT_FALSE(table.ok());
+    // The failure names the path and the system's reason.
+    EXPECT_EQ(table.message(), c.path + ": " + c.reason);
+  }
 }
 
 }  // namespace

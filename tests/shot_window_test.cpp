@@ -422,16 +422,19 @@ TEST(ShotWindowTest, UnusableSampleRatesAndSizesStopTheRunNamingTheFile) {
     const char* name;
     float sampleRate;
     std::int16_t bytesPerSample;
-    const char* problem;
+    const char* problem;  // what the message says after "has an unusable "
   };
   const Case cases[] = {
-      {"no number", std::numeric_limits<float>::quiet_NaN(), 2, "sample rate"},
-      {"infinite", std::numeric_limits<float>::infinity(), 2, "sample rate"},
-      {"zero", 0.0f, 2, "sample rate"},
-      {"negative", -100.0f, 2, "sample rate"},
-      {"no bytes per sample", 100.0f, 0, "sample size"},
-      {"negative bytes per sample", 100.0f, -2, "sample size"},
-      {"the rate is checked first", 0.0f, 0, "sample rate"},
+      {"no number", std::numeric_limits<float>::quiet_NaN(), 2, "sample rate (nan samples/s)"},
+      {"no number, sign bit set", -std::numeric_limits<float>::quiet_NaN(), 2,
+       "sample rate (nan samples/s)"},
+      {"infinite", std::numeric_limits<float>::infinity(), 2, "sample rate (inf samples/s)"},
+      {"zero", 0.0f, 2, "sample rate (0 samples/s)"},
+      {"negative", -100.0f, 2, "sample rate (-100 samples/s)"},
+      {"a fraction below zero", -0.25f, 2, "sample rate (-0.25 samples/s)"},
+      {"no bytes per sample", 100.0f, 0, "sample size (0 bytes per sample)"},
+      {"negative bytes per sample", 100.0f, -2, "sample size (-2 bytes per sample)"},
+      {"the rate is checked first", 0.0f, 0, "sample rate (0 samples/s)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -481,8 +484,9 @@ TEST(ShotWindowTest, AContinuationChecksTheNextFilesSampleRateOnly) {
   const ConversionResult result = survey.Convert(0.0f, 2.0f);
 
   EXPECT_EQ(result.outcome, RunOutcome::kStopped);
-  EXPECT_EQ(result.messages,
-            std::vector<std::string>{"File " + nextPath + " has an unusable sample rate"});
+  EXPECT_EQ(
+      result.messages,
+      std::vector<std::string>{"File " + nextPath + " has an unusable sample rate (-1 samples/s)"});
   EXPECT_EQ(ShotLog(result, survey), "\nShot 12 extends beyond the last sample of " + firstPath);
   EXPECT_EQ(survey.Output(1).size(), kFirstTrace);
 }

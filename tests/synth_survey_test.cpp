@@ -112,8 +112,9 @@ TEST(SynthSurvey, ShotTableIsReadByTheConverterWithEveryShotInOrder) {
   const std::string table_path = dir.File(kShotTableName);
   EXPECT_EQ(written.back().path, table_path);
 
-  auto table = ShotTable::OpenShotTable(table_path);
-  ASSERT_TRUE(table.has_value());
+  Result<ShotTable> opened = ShotTable::OpenShotTable(table_path);
+  ASSERT_TRUE(opened.ok()) << opened.message();
+  ShotTable* table = &opened.value();
   ASSERT_TRUE(table->ReadShotTableHeader());
   EXPECT_FLOAT_EQ(table->header().stationY, 4937.5f);
   EXPECT_FLOAT_EQ(table->header().stationX, 612.25f);

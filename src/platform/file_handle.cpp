@@ -24,6 +24,19 @@ bool IsFolder(std::FILE* file) {
 #endif
 }
 
+#ifndef _WIN32
+// Empties `fd` as opening with "wb" would: a regular file loses its bytes, while a device
+// (a terminal, /dev/null) has none to lose and is left as it is. False with errno set when
+// the system refuses.
+bool EmptyRegularFile(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    return false;
+  }
+  return !S_ISREG(info.st_mode) || ftruncate(fd, 0) == 0;
+}
+#endif
+
 }  // namespace
 
 FileHandle OpenFileHandle(const std::string& path, FileMode mode, int& error_number) {
@@ -61,7 +74,7 @@ FileHandle OpenLockedForRewrite(const std::string& path, int& error_number) {
   if (IsFolder(file.get())) {
     error_number = EISDIR;
     file.reset();
-  } else if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0) {
+  } else if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !EmptyRegularFile(fd)) {
     error_number = errno;
     file.reset();
   }

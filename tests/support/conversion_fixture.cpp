@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "platform/file_error.h"
-#include "run/front_end.h"
 #include "support/input_snapshot.h"
+#include "support/recording_observer.h"
 
 namespace obscut::testing {
 
@@ -54,29 +54,6 @@ const char kTestShotTableHeader[] =
     "6\n"
     "shot day hour min sec y x range depth\n";
 
-namespace {
-
-// Answers from the settings given and writes down what the run says.
-class QuietFrontEnd : public FrontEnd {
- public:
-  QuietFrontEnd(std::vector<std::string> files, RunSettings settings, ConversionResult& result)
-      : files_(std::move(files)), settings_(std::move(settings)), result_(result) {}
-
-  std::optional<std::vector<std::string>> SelectRecorderFiles() override { return files_; }
-  std::optional<RunSettings> AskRunSettings(const RunSettings&) override { return settings_; }
-  void ShowMessage(const std::string& text) override { result_.messages.push_back(text); }
-  void ShowLog(const std::string&) override {}
-  void EndMainWindow() override {}
-  void ReportFileError(const FileError& error) override { result_.fileError = error.what(); }
-
- private:
-  std::vector<std::string> files_;
-  RunSettings settings_;
-  ConversionResult& result_;
-};
-
-}  // namespace
-
 std::string TestSurvey::AddRecording(const std::string& name, const TestRecording& recording) {
   return AddFile(name, EncodeTestRecording(recording));
 }
@@ -110,6 +87,13 @@ RunSettings TestSurvey::Settings(float minTime, float maxTime, int outputChannel
   return settings;
 }
 
+RunRequest TestSurvey::Request(const RunSettings& settings) const {
+  RunRequest request;
+  request.recorderFiles = recordings;
+  request.settings = settings;
+  return request;
+}
+
 ConversionResult TestSurvey::Convert(float minTime, float maxTime, int outputChannel) {
   return Convert(Settings(minTime, maxTime, outputChannel));
 }
@@ -119,8 +103,20 @@ ConversionResult TestSurvey::Convert(const RunSettings& settings) {
   std::vector<std::string> inputs = recordings;
   inputs.push_back(settings.shotTablePath);
   const InputSnapshot before(inputs);
-  QuietFrontEnd ui(recordings, settings, result);
-  result.outcome = RunConversionReportingFileErrors(ui);
+  RecordingObserver observer;
+  result.outcome = RunConversion(Request(settings), observer);
+  for (const Status& stop : observer.stops) {
+    result.messages.push_back(stop.message());
+    if (!stop.detail().empty()) {
+      result.details.push_back(stop.detail());
+    }
+  }
+  if (observer.summary) {
+    result.messages.push_back(observer.summary->text);
+  }
+  if (observer.fileError) {
+    result.fileError = observer.fileError->what();
+  }
   // Whatever the run did, it must not have written into what it read.
   before.ExpectUnchanged();
   const std::string log = dir_.File(".tempOutAsciiInfo.txt");

@@ -1,5 +1,5 @@
-// A small survey built in a scratch folder, converted by the real run through a quiet front
-// end: recorder files of a few frames, a shot table, settings, and what the run left behind.
+// A small survey built in a scratch folder, converted by the real run with a recording
+// observer: recorder files of a few frames, a shot table, settings, and what the run left behind.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "recorder/recorder_header.h"
 #include "run/run_conversion.h"
+#include "run/run_request.h"
 #include "run/run_settings.h"
 #include "support/scratch_dir.h"
 #include "survey/recorder_writer.h"
@@ -53,8 +54,9 @@ extern const char kTestShotTableHeader[];
 
 // What a run left behind.
 struct ConversionResult {
-  RunOutcome outcome = RunOutcome::kCancelled;
-  std::vector<std::string> messages;  // message boxes and the summary, in order
+  RunOutcome outcome = RunOutcome::kStopped;
+  std::vector<std::string> messages;  // the stop message or the summary
+  std::vector<std::string> details;   // the path and reason that follow a stop message
   std::optional<std::string> fileError;
   std::string log;  // the processing log's bytes, CR LF as written
 };
@@ -76,6 +78,8 @@ class TestSurvey {
   ConversionResult Convert(const RunSettings& settings);
 
   RunSettings Settings(float minTime, float maxTime, int outputChannel = 0) const;
+  // A request for the recordings in the order added, with `settings`.
+  RunRequest Request(const RunSettings& settings) const;
   std::string OutputPath(int channel) const;  // <folder>/linechN.sgy
   std::vector<std::uint8_t> Output(int channel) const;
   std::string File(const std::string& name) const { return dir_.File(name); }

@@ -259,77 +259,28 @@ TEST(ClockCorrectedRun, FindsAShotThatTheCorrectionCarriesOverMidnightInTheNextD
   EXPECT_LT(ReadBytes(survey.OutputPath(1)).size(), segy_layout::kFirstTraceOffset);
 }
 
-struct StopCase {
-  const char* name;
-  const char* syncs;  // nullptr: no file
-  const char* err;    // DIR for the folder
-};
-
-class ClockStop : public ::testing::TestWithParam<StopCase> {};
-
-TEST_P(ClockStop, StopsWithExitOneBeforeTheLogIsCreated) {
+TEST(ClockCorrectedRun, CheckSaysWhyASynchronisationFileIsNotApplied) {
+  // Every way the file can be wrong stops the real program before its log: see
+  // bad_input_test.cpp. --check reports it as the run's stop.
   ClockSurvey survey;
   survey.AddRecording("OBS00001.001", "05 Jan 96 12:00:00", 20000);
   survey.SetShots(kQuarterSecondShots);
-  if (GetParam().syncs) {
-    survey.SetSyncs(GetParam().syncs);
-  }
-  const ClockSurvey::Command run = survey.Batch({"--clock-syncs", survey.SyncsPath()});
-  EXPECT_EQ(run.exitCode, kBatchExitStopped);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, std::string(GetParam().err) + "\n");
-  EXPECT_FALSE(std::filesystem::exists(survey.LogPath()));
-  EXPECT_FALSE(std::filesystem::exists(survey.OutputPath(1)));
-}
+  survey.SetSyncs("# not yet\n");
+  const ClockSurvey::Command check = survey.Batch({"--check", "--clock-syncs", survey.SyncsPath()});
+  EXPECT_EQ(check.exitCode, kBatchExitStopped);
+  EXPECT_NE(check.out.find("Clock synchronisations DIR/syncs.txt\n  not applied\n"),
+            std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find("The run would stop: Clock synchronisation file DIR/syncs.txt holds "
+                           "only blank lines and comments"),
+            std::string::npos)
+      << check.out;
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ClockStop,
-    ::testing::Values(
-        StopCase{"missing", nullptr,
-                 "Clock synchronisation file cannot be opened: DIR/syncs.txt: No such file or "
-                 "directory"},
-        StopCase{"empty", "", "Clock synchronisation file DIR/syncs.txt is empty"},
-        StopCase{"no_column_line", "1996-01-05T00:00:00Z 1996-01-05T00:00:00.03Z\n",
-                 "Clock synchronisation file DIR/syncs.txt, line 1: the first line that is not "
-                 "blank or a comment must name the column order, \"reference instrument\" or "
-                 "\"instrument reference\", not \"1996-01-05T00:00:00Z 1996-01-05T00:00:00...\""},
-        StopCase{"unreadable_time", "reference instrument\n1996-01-05T00:00:00Z 96-01-05\n",
-                 "Clock synchronisation file DIR/syncs.txt, line 2: \"96-01-05\" is not a UTC "
-                 "time written as 2023-07-14T06:00:00.000Z"},
-        StopCase{"not_increasing",
-                 "reference instrument\n1996-01-05T13:00:00Z 1996-01-05T13:00:00Z\n"
-                 "1996-01-05T11:00:00Z 1996-01-05T11:00:00Z\n",
-                 "Clock synchronisation file DIR/syncs.txt, line 3: reference time "
-                 "1996-01-05T11:00:00.000000Z is not after 1996-01-05T13:00:00.000000Z on line "
-                 "2: the synchronisations must be in increasing time order"},
-        StopCase{"implausible_drift",
-                 "reference instrument\n1996-01-05T11:00:00Z 1996-01-05T11:00:00Z\n"
-                 "1996-01-05T13:00:00Z 1996-01-05T14:00:00Z\n",
-                 "Clock synchronisation file DIR/syncs.txt, line 3: the offset goes from "
-                 "0.000000 s on line 2 to 3600.000000 s, a drift of 500000 ppm (at most 1000 "
-                 "ppm is plausible): are the columns in the order the column line gives, and "
-                 "the days and hours right?"},
-        StopCase{"shot_after_the_last_synchronisation",
-                 "reference instrument\n1996-01-05T11:00:00Z 1996-01-05T11:00:00Z\n"
-                 "1996-01-05T12:02:00Z 1996-01-05T12:02:00.001Z\n",
-                 "Shot 4 at 1996-01-05T12:02:05.000Z is outside the clock synchronisations of "
-                 "DIR/syncs.txt, which cover 1996-01-05T11:00:00.000000Z to "
-                 "1996-01-05T12:02:00.000000Z"}),
-    [](const ::testing::TestParamInfo<StopCase>& param) { return std::string(param.param.name); });
-
-TEST(ClockCorrectedRun, NeverLetsTheLogReplaceTheSynchronisationFile) {
-  ClockSurvey survey;
-  survey.AddRecording("OBS00001.001", "05 Jan 96 12:00:00", 20000);
-  survey.SetShots(kQuarterSecondShots);
-  const std::string syncs = "reference instrument\n1996-01-05T00:00:00Z 1996-01-05T00:00:00Z\n";
-  WriteText(survey.LogPath(), syncs);
-  const ClockSurvey::Command run = survey.Batch({"--clock-syncs", survey.LogPath()});
-  EXPECT_EQ(run.exitCode, kBatchExitStopped);
-  EXPECT_EQ(run.err, "Log file DIR/out/.tempOutAsciiInfo.txt would overwrite an input file\n");
-  EXPECT_EQ(ReadText(survey.LogPath()), syncs);
-
-  EXPECT_EQ(survey.Batch({"--clock-syncs="}).exitCode, kBatchExitUsage);
-  EXPECT_EQ(survey.Batch({"--clock-syncs"}).exitCode, kBatchExitUsage);
+  const ClockSurvey::Command unnamed = survey.Batch({"--clock-syncs="});
+  EXPECT_EQ(unnamed.exitCode, kBatchExitUsage);
+  EXPECT_EQ(unnamed.err,
+            "obscut-batch: --clock-syncs needs a file name\nTry 'obscut-batch --help' for more "
+            "information.\n");
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ class ProgressOnScreenTest : public QObject {
   void initTestCase();
   void theProgressWindowIsPaintedWhileTheRunIsUnderWay_data();
   void theProgressWindowIsPaintedWhileTheRunIsUnderWay();
-  void aWindowWhoseThreadIsHeldIsSeenAsBlank();
+  void aWindowThatPaintsNothingIsSeenAsBlank();
 };
 
 void ProgressOnScreenTest::initTestCase() {
@@ -232,23 +232,43 @@ void ProgressOnScreenTest::theProgressWindowIsPaintedWhileTheRunIsUnderWay() {
   QCOMPARE(logsShown.size(), 1);
 }
 
-// The judge itself: a window shown and then kept from its event loop, as a run on the window's
-// own thread would keep it, must be judged blank.
-void ProgressOnScreenTest::aWindowWhoseThreadIsHeldIsSeenAsBlank() {
-  QDialog parent;
-  RunProgressWindow window(&parent);
-  window.setWindowTitle("held window");
+// The judge itself: a window on the screen that paints nothing, as the progress window was
+// when its thread was held by the run, must be judged blank.
+class UnpaintedWindow : public QWidget {
+ public:
+  UnpaintedWindow() {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setWindowTitle("unpainted window");
+    resize(320, 100);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {}
+};
+
+void ProgressOnScreenTest::aWindowThatPaintsNothingIsSeenAsBlank() {
+  UnpaintedWindow window;
   window.show();
-  // One pass of the event loop hands the window to the X server, as the old progress call did;
-  // then this thread is held as a run would hold it, before the server's expose comes back.
-  QCoreApplication::processEvents();
-  const std::string png = PicturePath("held-window");
+  const std::string png = PicturePath("unpainted-window");
   std::filesystem::remove(png);
-  QVERIFY(WaitUntilViewable("held window"));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  QVERIFY(GrabFromScreen("held window", png));
+  bool grabbed = false;
+  std::atomic<bool> done{false};
+  std::thread user([&] {
+    if (WaitUntilViewable("unpainted window")) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      grabbed = GrabFromScreen("unpainted window", png);
+    }
+    done = true;
+  });
+  // The window's thread stays free to paint, so only the window itself leaves it blank.
+  while (!done) {
+    QTest::qWait(50);
+  }
+  user.join();
+  QVERIFY(grabbed);
   const GrabVerdict verdict = Judge(QImage(QString::fromStdString(png)));
-  QVERIFY2(!verdict.painted, "a window that never painted was judged painted");
+  QVERIFY2(!verdict.painted, "a window that paints nothing was judged painted");
 }
 
 }  // namespace obscut::testing

@@ -147,6 +147,33 @@ void AppendShotTable(const PreflightFindings& findings, std::string& report) {
                          last.shotNumber, ShotTime(last).c_str());
 }
 
+void AppendTraceLength(const PreflightFindings& findings, std::string& report) {
+  report +=
+      StringPrintf("Traces: window from %g to %g s after each shot\n",
+                   static_cast<double>(findings.minTime), static_cast<double>(findings.maxTime));
+  if (!findings.samplesPerTrace) {
+    report += "  no shot reaches a file that fixes the trace length\n";
+    return;
+  }
+  const double rate = static_cast<double>(findings.traceSampleRate);
+  const std::int64_t samples = *findings.samplesPerTrace;
+  const auto interval = static_cast<std::int64_t>(1000000.0 / rate);
+  report += StringPrintf("  %lld samples per trace at %g samples/s, sample interval %lld us\n",
+                         static_cast<long long>(samples), rate, static_cast<long long>(interval));
+  if (samples > kSignedSampleLimit) {
+    report += StringPrintf(
+        "  warning: more than %lld samples per trace; readers that take the count as a signed "
+        "16-bit number cannot read the files\n",
+        static_cast<long long>(kSignedSampleLimit));
+  }
+  if (interval > kUnsignedFieldLimit) {
+    report += StringPrintf(
+        "  warning: the sample interval does not fit its 16-bit header field; %lld us would be "
+        "written\n",
+        static_cast<long long>(interval & kUnsignedFieldLimit));
+  }
+}
+
 // Shot numbers in table order, consecutive numbers joined into runs: "1-5", "9", "12-13".
 std::vector<std::string> ShotRunItems(const std::vector<std::int16_t>& shotNumbers) {
   std::vector<std::string> items;
@@ -163,7 +190,7 @@ std::vector<std::string> ShotRunItems(const std::vector<std::int16_t>& shotNumbe
   return items;
 }
 
-// `label` and then `items`, separated by commas and wrapped to lines of about kLineWidth.
+// `line` (a label) and then `items`, separated by commas, wrapped to lines of about kLineWidth.
 void AppendWrapped(std::string line, const std::vector<std::string>& items, std::string& report) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string item = items[i] + (i + 1 < items.size() ? "," : "");
@@ -174,6 +201,22 @@ void AppendWrapped(std::string line, const std::vector<std::string>& items, std:
     line += " " + item;
   }
   report += line + "\n";
+}
+
+// One labelled list of shot runs, wrapped; nothing when no shot qualifies.
+void AppendShotList(const PreflightFindings& findings, const char* label,
+                    const std::function<bool(const ShotForecast&)>& qualifies,
+                    std::string& report) {
+  std::vector<std::int16_t> numbers;
+  for (const ShotForecast& forecast : findings.shots) {
+    if (qualifies(forecast)) {
+      numbers.push_back(forecast.shot.shotNumber);
+    }
+  }
+  if (numbers.empty()) {
+    return;
+  }
+  AppendWrapped(StringPrintf("  %s (%zu):", label, numbers.size()), ShotRunItems(numbers), report);
 }
 
 // The clock correction: the synchronisations, the offsets over the table and the shots they
@@ -212,49 +255,6 @@ void AppendClock(const PreflightFindings& findings, std::string& report) {
     AppendWrapped(StringPrintf("  shots outside the synchronisations (%zu):", numbers.size()),
                   ShotRunItems(numbers), report);
   }
-}
-
-void AppendTraceLength(const PreflightFindings& findings, std::string& report) {
-  report +=
-      StringPrintf("Traces: window from %g to %g s after each shot\n",
-                   static_cast<double>(findings.minTime), static_cast<double>(findings.maxTime));
-  if (!findings.samplesPerTrace) {
-    report += "  no shot reaches a file that fixes the trace length\n";
-    return;
-  }
-  const double rate = static_cast<double>(findings.traceSampleRate);
-  const std::int64_t samples = *findings.samplesPerTrace;
-  const auto interval = static_cast<std::int64_t>(1000000.0 / rate);
-  report += StringPrintf("  %lld samples per trace at %g samples/s, sample interval %lld us\n",
-                         static_cast<long long>(samples), rate, static_cast<long long>(interval));
-  if (samples > kSignedSampleLimit) {
-    report += StringPrintf(
-        "  warning: more than %lld samples per trace; readers that take the count as a signed "
-        "16-bit number cannot read the files\n",
-        static_cast<long long>(kSignedSampleLimit));
-  }
-  if (interval > kUnsignedFieldLimit) {
-    report += StringPrintf(
-        "  warning: the sample interval does not fit its 16-bit header field; %lld us would be "
-        "written\n",
-        static_cast<long long>(interval & kUnsignedFieldLimit));
-  }
-}
-
-// One labelled list of shot runs, wrapped; nothing when no shot qualifies.
-void AppendShotList(const PreflightFindings& findings, const char* label,
-                    const std::function<bool(const ShotForecast&)>& qualifies,
-                    std::string& report) {
-  std::vector<std::int16_t> numbers;
-  for (const ShotForecast& forecast : findings.shots) {
-    if (qualifies(forecast)) {
-      numbers.push_back(forecast.shot.shotNumber);
-    }
-  }
-  if (numbers.empty()) {
-    return;
-  }
-  AppendWrapped(StringPrintf("  %s (%zu):", label, numbers.size()), ShotRunItems(numbers), report);
 }
 
 void AppendShots(const PreflightFindings& findings, std::string& report) {

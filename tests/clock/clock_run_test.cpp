@@ -187,7 +187,12 @@ INSTANTIATE_TEST_SUITE_P(Table, ConstantClockOffset,
                          ::testing::Values(WholeSampleOffset{"1996-01-05T00:00:00.03Z", 3},
                                            WholeSampleOffset{"1996-01-04T23:59:59.98Z", -2},
                                            WholeSampleOffset{"1996-01-05T00:00:00Z", 0},
-                                           WholeSampleOffset{"1996-01-05T00:00:07.77Z", 777}));
+                                           WholeSampleOffset{"1996-01-05T00:00:07.77Z", 777}),
+                         [](const ::testing::TestParamInfo<WholeSampleOffset>& offset) {
+                           const int samples = offset.param.samples;
+                           return (samples < 0 ? "minus" : "plus") +
+                                  std::to_string(samples < 0 ? -samples : samples) + "Samples";
+                         });
 
 TEST(ClockCorrectedRun, LogStartsWithTheSynchronisationFileAndTheOffsetsAtTheEnds) {
   ClockSurvey survey;

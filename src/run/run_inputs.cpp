@@ -1,7 +1,9 @@
 #include "run/run_inputs.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "base/string_printf.h"
 #include "clock/clock_correction.h"
 #include "cut/window_length.h"
 #include "platform/file_error.h"
@@ -171,6 +173,16 @@ SegyOutputOptions OutputOptionsFor(const RunRequest& request, const RunInputs& i
       options.startDay = file.start.fileDay;
       break;
     }
+  }
+  if (inputs.clock) {
+    const std::string name =
+        std::filesystem::path(inputs.clock->correction().path()).filename().string();
+    const ShotClockScan& scan = inputs.clockScan;
+    options.clockNote =
+        scan.first ? StringPrintf("CLOCK CORRECTED: OFFSET %+.6f S AT FIRST SHOT, %+.6f S AT LAST",
+                                  scan.first->seconds, scan.last->seconds)
+                   : std::string("CLOCK CORRECTED (NO SHOT LINES)");
+    options.clockNote += "\nCLOCK SYNCHRONISATIONS: " + name;
   }
   return options;
 }

@@ -32,7 +32,7 @@ struct SegyOutputOptions {
   // whose date is recognised; 0 for an unknown year, which is then written as 0.
   std::int32_t startYear = 0;
   std::int32_t startDay = 0;
-  std::string clockNote = kNoClockCorrection;  // one card of the text header
+  std::string clockNote = kNoClockCorrection;  // a card of the text header for each line
 };
 
 // Whether traces of `samples` samples taken `intervalUs` microseconds apart, whose window

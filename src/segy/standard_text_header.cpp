@@ -52,9 +52,15 @@ std::vector<std::string> CardTexts(const StandardTextFacts& facts) {
       "OFFSET (SIGNED RANGE X 1000): TRACE BYTES 37-40; WATER DEPTH AT SHOT: 61-64",
       "SHOT TIME, UTC: YEAR, DAY, HOUR, MINUTE, WHOLE SECOND IN TRACE BYTES 157-166",
       "SHOT TABLE HEADER VALUES: BINARY HEADER BYTES 3263-3266 AND 3277-3300",
-      facts.clockNote,
-      StringPrintf("RECORDER HEADER TEXT (%zu CHARACTERS):", facts.recorderText.size()),
   };
+  // The clock note takes a card for each of its lines.
+  for (std::size_t at = 0; at <= facts.clockNote.size();) {
+    const std::size_t end = std::min(facts.clockNote.find('\n', at), facts.clockNote.size());
+    cards.push_back(facts.clockNote.substr(at, end - at));
+    at = end + 1;
+  }
+  cards.push_back(
+      StringPrintf("RECORDER HEADER TEXT (%zu CHARACTERS):", facts.recorderText.size()));
   // The recorder's text, character for character, folded into as many cards as it needs.
   for (std::size_t at = 0; at < facts.recorderText.size(); at += kCardText) {
     const std::span<const std::uint8_t> part =

@@ -24,7 +24,7 @@ struct StandardTextFacts {
   // The station position as the binary header holds it: the shot table's value x 10000.
   std::int32_t stationY10000 = 0;
   std::int32_t stationX10000 = 0;
-  std::string clockNote;
+  std::string clockNote;                       // one card for each line
   std::span<const std::uint8_t> recorderText;  // the recorder header's ASCII part
 };
 

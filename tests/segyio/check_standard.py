@@ -197,6 +197,34 @@ def check_text_header(path, channel, check):
     check.expect("recorder text", recorder_text.startswith("05 Jan 96 12:00:00 standard check"), True)
 
 
+def check_clock_cards(batch, folder, check):
+    """A run with clock synchronisations names the correction on the cards; a constant offset
+    of 0 leaves every other byte as the uncorrected run wrote it."""
+    syncs = os.path.join(folder, "syncs.txt")
+    with open(syncs, "w", encoding="ascii") as out:
+        out.write("# no drift\nreference instrument\n1996-01-05T12:00:00Z 1996-01-05T12:00:00Z\n")
+    run(batch_command(batch, folder, "clocked", "--segy-format", "standard", "--clock-syncs",
+                      syncs), check, "standard run with clock synchronisations")
+    for channel in range(1, 5):
+        with open(os.path.join(folder, f"clockedch{channel}.sgy"), "rb") as f:
+            clocked = f.read()
+        with open(os.path.join(folder, f"standardch{channel}.sgy"), "rb") as f:
+            plain = f.read()
+        cards = clocked[:3200].decode("cp037")
+        check.expect("clock card", cards[880:960].rstrip(),
+                     "C12 CLOCK CORRECTED: OFFSET +0.000000 S AT FIRST SHOT, +0.000000 S AT LAST")
+        check.expect("synchronisations card", cards[960:1040].rstrip(),
+                     "C13 CLOCK SYNCHRONISATIONS: syncs.txt")
+        # The recorder text moves down a card; the rest of the file is the same.
+        plain_cards = plain[:3200].decode("cp037")
+        for card in range(13, 19):  # "RECORDER HEADER TEXT" and the recorder's five cards
+            check.expect(f"card {card + 1} of the clocked file",
+                         cards[80 * card + 4 : 80 * card + 80],
+                         plain_cards[80 * (card - 1) + 4 : 80 * (card - 1) + 80])
+        check.expect(f"clocked channel {channel} after the text header", clocked[3200:],
+                     plain[3200:])
+
+
 def check_too_long(batch, folder, check):
     long_window = batch_command(batch, folder, "long/line", "--segy-format", "standard",
                                 max_time=MIN_TIME + 400.0)
@@ -272,6 +300,7 @@ def main():
                                 check)
             check_text_header(path, channel, check)
         check_too_long(batch, folder, check)
+        check_clock_cards(batch, folder, check)
         if len(sys.argv) == 3:
             check_standardise(sys.argv[2], folder, check)
 

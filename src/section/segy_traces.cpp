@@ -40,10 +40,6 @@ bool IsFormatCode(std::uint16_t code) {
   return code >= 1 && code <= 16;
 }
 
-std::uint32_t LoadBE32(ByteSpan b, std::size_t at) {
-  return (static_cast<std::uint32_t>(LoadBE16(b, at)) << 16) | LoadBE16(b, at + 2);
-}
-
 // An IBM System/360 single: sign, a base-16 exponent biased by 64, a 24-bit fraction.
 float IbmToFloat(std::uint32_t bits) {
   const std::uint32_t fraction = bits & 0x00FFFFFFu;

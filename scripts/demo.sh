@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds obscut, makes a small synthetic survey in ./sample-survey, converts it with
-# obscut-batch and draws the hydrophone channel's record section with obscut-section.
+# obscut-batch and draws the hydrophone channel's record section with obscut-section; then
+# makes a survey of four stations and two lines and converts it with obscut-survey.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,7 +9,8 @@ bash scripts/install-deps.sh
 
 build_dir=build/release
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build_dir" -j2 --target obscut-synth obscut-batch obscut-section
+cmake --build "$build_dir" -j2 --target obscut-synth obscut-batch obscut-section \
+  obscut-survey
 
 survey=sample-survey
 output_dir="$survey/out"
@@ -70,4 +72,20 @@ fi
 if [[ -f $section_png ]]; then
   echo "record section: $PWD/$section_png"
 fi
+
+# Four stations 2 km apart under one ship's line, cut into two lines: eight jobs.
+many="$survey/many-stations"
+echo
+echo "== a survey of 4 stations x 2 lines in $many (scripts/make-survey.py)"
+python3 scripts/make-survey.py --synth "$build_dir/tools/obscut-synth" --out "$many" \
+  --stations 4 --lines 2 --files 2 --file-seconds 600 --sample-rate 100 --max-time 30 >/dev/null
+echo
+echo "== checking it with obscut-survey check (writes nothing)"
+"$build_dir/src/survey/obscut-survey" check "$many/survey.toml" || status=$?
+echo
+echo "== converting it with obscut-survey run, two jobs at once"
+"$build_dir/src/survey/obscut-survey" run "$many/survey.toml" -j 2 || status=$?
+echo "survey file:    $PWD/$many/survey.toml"
+echo "job folders:    $PWD/$many/out/<line>/<station>/"
+echo "summary:        $PWD/$many/out/summary.md"
 exit "$status"

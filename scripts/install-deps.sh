@@ -10,6 +10,11 @@ packages+=(python3-segyio)
 # tests run on. fonts-dejavu-core is the sans-serif font the dialogs are laid out with, and
 # fonts-dejavu-extra its condensed cut, in which the dialog texts fit at 8 points.
 packages+=(qt6-base-dev fonts-dejavu-core fonts-dejavu-extra)
+# libtomlplusplus-dev: the TOML reader of obscut-survey's survey files (with line and column
+# for every fault). nlohmann-json3-dev: the job records (job.json) a survey run leaves.
+packages+=(libtomlplusplus-dev nlohmann-json3-dev)
+# parallel: GNU parallel, which a test spreads a survey's jobs with, as the README shows.
+packages+=(parallel)
 # clang with its runtime libraries (libFuzzer and the sanitizers) for the fuzz targets in fuzz/.
 packages+=(clang libclang-rt-14-dev)
 # xvfb and xauth (for xvfb-run): a real X server without a screen, on which a test sees the

@@ -28,6 +28,7 @@ std::variant<SurveyPlan, std::string> SurveyPlan::Make(const SynthOptions& optio
   plan.year_ = options.start.year;
   plan.sample_rate_ = options.sampleRate;
   plan.max_range_km_ = options.maxRangeKm;
+  plan.station_along_km_ = options.stationAlongKm;
   plan.seed_ = options.seed;
 
   const auto frames = static_cast<std::int64_t>(
@@ -97,7 +98,7 @@ ShotLine SurveyPlan::Shot(int index) const {
   shot.timeMs = NominalShotMs(index) + jitter;
   shot.shotY = position.y;
   shot.shotX = position.x;
-  shot.range = position.range;
+  shot.range = position.range - station_along_km_;
   shot.waterDepth = position.waterDepth;
   return shot;
 }

@@ -33,6 +33,8 @@ class SurveyPlan {
   float sampleRate() const { return sample_rate_; }
   const std::vector<PlannedFile>& files() const { return files_; }
   const ShipTrack& track() const { return track_; }
+  // Where the station lies: on the line, stationAlongKm from its middle.
+  ShotPosition StationPosition() const { return PositionAlong(track_, station_along_km_); }
 
   int shotCount() const { return shot_count_; }
   // Shot `index` (0 to shotCount() - 1); shot numbers start at 1.
@@ -53,6 +55,7 @@ class SurveyPlan {
   std::vector<PlannedFile> files_;
   ShipTrack track_;
   double max_range_km_ = 0.0;
+  double station_along_km_ = 0.0;
   std::uint64_t seed_ = 0;
   int shot_count_ = 0;
   std::int64_t first_shot_ms_ = 0;

@@ -125,6 +125,10 @@ std::optional<OptionSetter> SetterFor(std::string_view name) {
   if (name == "--max-range") {
     return NumberIn(0.001, 1000.0, &SynthOptions::maxRangeKm, "kilometres from 0.001 to 1000");
   }
+  if (name == "--station-along") {
+    return NumberIn(-1000.0, 1000.0, &SynthOptions::stationAlongKm,
+                    "kilometres from -1000 to 1000");
+  }
   return std::nullopt;
 }
 
@@ -204,6 +208,9 @@ std::string SynthUsage(std::string_view program) {
          "\")\n"
          "  --max-range KM       the ship's line runs from KM before the station to KM\n"
          "                       past it (default 30)\n"
+         "  --station-along KM   the station's place along the line, KM from its middle\n"
+         "                       (default 0); the shots keep their places and times, so\n"
+         "                       stations with one seed share a line\n"
          "  --station NAME       station name for the file headers (default OBS07)\n"
          "  --seed N             seed of the noise and the shot time jitter (default 1);\n"
          "                       the same seed and options give the same bytes\n"

@@ -26,6 +26,10 @@ struct SynthOptions {
   std::string station = "OBS07";
   ClockTime start{96, 0};  // set from kDefaultStart
   double maxRangeKm = 30.0;
+  // Where the station lies along the ship's line, in kilometres from the line's middle. The
+  // shots keep their places and times, so stations made with the same seed and different
+  // values record one line shot over them all, each with its own ranges.
+  double stationAlongKm = 0.0;
 };
 
 inline constexpr char kDefaultStart[] = "29 Feb 96 23:45:00";

@@ -33,10 +33,10 @@ ShotTableHeaderLines TableHeader(const SurveyPlan& plan, const SynthOptions& opt
   ShotTableHeaderLines header;
   header.title = "Shot table of station " + options.station + ", synthetic survey (seed " +
                  std::to_string(options.seed) + ")";
-  header.stationY = plan.track().stationY;
-  header.stationX = plan.track().stationX;
+  header.stationY = plan.StationPosition().y;
+  header.stationX = plan.StationPosition().x;
   header.line3Values = {1, 1, 4, static_cast<int>(plan.sampleRate())};
-  header.line4Value = WaterDepthAlong(0.0);
+  header.line4Value = plan.StationPosition().waterDepth;
   header.line5Value = 1;
   header.line6Value = plan.shotCount();
   // Over the columns of the shot lines.

@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Writes a synthetic survey for obscut-survey: stations along one ship's line, each made
+with obscut-synth at its own place on the line (the shots keep their places and times, so
+every station records the same shooting with its own ranges), a shot table per station and
+line, and the survey file survey.toml.
+
+The ship's run is cut into consecutive lines (L1 the first part of the shots, L2 the next, and
+so on); each line's shot tables hold that part's shots, with the header's first and last shot
+set to match. Standard library only.
+"""
+import argparse
+import os
+import pathlib
+import subprocess
+import sys
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--synth", required=True, help="the obscut-synth program")
+    parser.add_argument("--out", required=True, help="the folder to write the survey into")
+    parser.add_argument("--stations", type=int, default=4, help="number of stations (default 4)")
+    parser.add_argument("--lines", type=int, default=2, help="number of lines (default 2)")
+    parser.add_argument("--spacing", type=float, default=2.0,
+                        help="kilometres between neighbouring stations (default 2)")
+    parser.add_argument("--files", type=int, default=3, help="recorder files per station")
+    parser.add_argument("--file-seconds", type=int, default=600)
+    parser.add_argument("--sample-rate", type=float, default=100.0)
+    parser.add_argument("--shot-interval", type=float, default=60.0)
+    parser.add_argument("--gap", default="3")
+    parser.add_argument("--max-range", type=float, default=30.0)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--max-time", type=float, default=60.0,
+                        help="window end in the survey file (default 60)")
+    parser.add_argument("--segy-format", default="native", choices=["native", "standard"])
+    return parser.parse_args()
+
+
+def station_names(count):
+    return [f"OBS{number:02d}" for number in range(1, count + 1)]
+
+
+def split_table(text, parts):
+    """The shot table cut into `parts` tables of consecutive shots, headers adjusted."""
+    lines = text.splitlines(keepends=True)
+    header, shots = lines[:7], [line for line in lines[7:] if line.strip()]
+    size = -(-len(shots) // parts)
+    tables = []
+    for index in range(parts):
+        chunk = shots[index * size:(index + 1) * size]
+        if not chunk:
+            break
+        part_header = list(header)
+        for row, shot_line in ((4, chunk[0]), (5, chunk[-1])):
+            value, rest = part_header[row].split(None, 1)
+            number = shot_line.split()[0]
+            part_header[row] = number + part_header[row][len(value):]
+        tables.append("".join(part_header + chunk))
+    return tables
+
+
+def main():
+    options = parse_arguments()
+    out = pathlib.Path(options.out)
+    stations = station_names(options.stations)
+    lines = [f"L{number}" for number in range(1, options.lines + 1)]
+    middle = (len(stations) - 1) / 2.0
+    for index, station in enumerate(stations):
+        along = (index - middle) * options.spacing
+        raw = out / "raw" / station
+        command = [options.synth, "--out", str(raw), "--station", station,
+                   "--station-along", f"{along:g}", "--files", str(options.files),
+                   "--file-seconds", str(options.file_seconds),
+                   "--sample-rate", f"{options.sample_rate:g}",
+                   "--shot-interval", f"{options.shot_interval:g}", "--gap", options.gap,
+                   "--max-range", f"{options.max_range:g}", "--seed", str(options.seed)]
+        result = subprocess.run(command, stdout=subprocess.DEVNULL)
+        if result.returncode != 0:
+            sys.exit(f"make-survey: obscut-synth failed for station {station}")
+        table = raw / "shots.txt"
+        for line, part in zip(lines, split_table(table.read_text(), len(lines))):
+            folder = out / "shots" / line
+            folder.mkdir(parents=True, exist_ok=True)
+            (folder / f"{station}.txt").write_text(part)
+        table.unlink()
+
+    survey = [
+        "# A synthetic survey made by scripts/make-survey.py.",
+        "[survey]",
+        'output = "out"',
+        "min_time = 0",
+        f"max_time = {options.max_time:g}",
+        "channel = 0",
+        f'segy_format = "{options.segy_format}"',
+        "",
+    ]
+    for station in stations:
+        survey += ["[[station]]", f'name = "{station}"',
+                   f'recorder_files = "raw/{station}/OBS*.001"', ""]
+    for line in lines:
+        survey += ["[[line]]", f'name = "{line}"',
+                   f'shot_table = "shots/{line}/{{station}}.txt"', ""]
+    (out / "survey.toml").write_text("\n".join(survey))
+    print(out / "survey.toml")
+
+
+if __name__ == "__main__":
+    main()

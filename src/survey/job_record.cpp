@@ -1,0 +1,200 @@
+#include "survey/job_record.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "survey/job_folder.h"
+
+namespace obscut {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json StampsToJson(const std::vector<FileStamp>& stamps) {
+  Json list = Json::array();
+  for (const FileStamp& stamp : stamps) {
+    list.push_back({{"path", stamp.path}, {"size", stamp.size}, {"modified_ns", stamp.modifiedNs}});
+  }
+  return list;
+}
+
+std::vector<FileStamp> StampsFromJson(const Json& list) {
+  std::vector<FileStamp> stamps;
+  for (const Json& item : list) {
+    stamps.push_back({item.at("path").get<std::string>(), item.at("size").get<std::int64_t>(),
+                      item.at("modified_ns").get<std::int64_t>()});
+  }
+  return stamps;
+}
+
+std::optional<JobOutcome> OutcomeFromName(const std::string& name) {
+  for (const JobOutcome outcome :
+       {JobOutcome::kFinished, JobOutcome::kStopped, JobOutcome::kFailed}) {
+    if (OutcomeName(outcome) == name) {
+      return outcome;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+FileStamp StampFile(const std::string& path) {
+  FileStamp stamp;
+  stamp.path = path;
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    stamp.size = static_cast<std::int64_t>(info.st_size);
+    stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                       static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+  }
+  return stamp;
+}
+
+JobFingerprint CurrentFingerprint(const Survey& survey, const SurveyJob& job) {
+  const SurveyStation& station = survey.station(job.station);
+  JobFingerprint fingerprint;
+  fingerprint.version = OBSCUT_VERSION;
+  fingerprint.minTime = survey.minTimeText;
+  fingerprint.maxTime = survey.maxTimeText;
+  fingerprint.channel = survey.channelText;
+  fingerprint.segyFormat = survey.dialect == SegyDialect::kStandard ? "standard" : "native";
+  fingerprint.clockSyncs = station.clockSyncsPath;
+  for (const std::string& file : station.recorderFiles) {
+    fingerprint.inputs.push_back(StampFile(file));
+  }
+  fingerprint.inputs.push_back(StampFile(job.shotTablePath));
+  if (!station.clockSyncsPath.empty()) {
+    fingerprint.inputs.push_back(StampFile(station.clockSyncsPath));
+  }
+  return fingerprint;
+}
+
+std::vector<FileStamp> StampFolder(const std::string& folder) {
+  std::vector<FileStamp> stamps;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (std::error_code kind; name != kJobRecordName && entry.is_regular_file(kind)) {
+      FileStamp stamp = StampFile(entry.path().string());
+      stamp.path = name;
+      stamps.push_back(stamp);
+    }
+  }
+  std::sort(stamps.begin(), stamps.end(),
+            [](const FileStamp& a, const FileStamp& b) { return a.path < b.path; });
+  return stamps;
+}
+
+std::string OutcomeName(JobOutcome outcome) {
+  switch (outcome) {
+    case JobOutcome::kFinished:
+      return "finished";
+    case JobOutcome::kStopped:
+      return "stopped";
+    case JobOutcome::kFailed:
+      break;
+  }
+  return "failed";
+}
+
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+Status WriteJobRecord(const std::string& folder, const JobRecord& record) {
+  const JobFingerprint& fingerprint = record.fingerprint;
+  Json json;
+  json["program"] = "obscut-survey";
+  json["version"] = fingerprint.version;
+  json["job"] = record.job;
+  json["command"] = record.command;
+  json["settings"] = {{"min_time", fingerprint.minTime},
+                      {"max_time", fingerprint.maxTime},
+                      {"channel", fingerprint.channel},
+                      {"segy_format", fingerprint.segyFormat},
+                      {"clock_syncs", fingerprint.clockSyncs}};
+  json["inputs"] = StampsToJson(fingerprint.inputs);
+  json["outcome"] = OutcomeName(record.outcome);
+  json["message"] = record.message;
+  json["traces"] = record.traces;
+  json["shot_lines"] = record.shotLines;
+  json["shots_without_trace"] = record.shotsWithoutTrace;
+  json["shots_over_gap"] = record.shotsOverGap;
+  json["clock_offset_first"] = record.clockOffsetFirst;
+  json["clock_offset_last"] = record.clockOffsetLast;
+  json["warnings"] = record.warnings;
+  json["outputs"] = StampsToJson(record.outputs);
+  json["started"] = record.started;
+  json["ended"] = record.ended;
+
+  const std::string path = folder + "/" + kJobRecordName;
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file << json.dump(2) << '\n';
+    file.close();
+    if (!file) {
+      return Status::Failed("Cannot write the job record " + temporary);
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    return Status::Failed("Cannot write the job record " + path + ": " + std::strerror(errno));
+  }
+  return Status::Ok();
+}
+
+std::optional<JobRecord> ReadJobRecord(const std::string& folder) {
+  std::ifstream file(folder + "/" + kJobRecordName, std::ios::binary);
+  if (!file) {
+    return std::nullopt;
+  }
+  try {
+    const Json json = Json::parse(file);
+    JobRecord record;
+    JobFingerprint& fingerprint = record.fingerprint;
+    fingerprint.version = json.at("version").get<std::string>();
+    record.job = json.at("job").get<std::string>();
+    record.command = json.at("command").get<std::vector<std::string>>();
+    const Json& settings = json.at("settings");
+    fingerprint.minTime = settings.at("min_time").get<std::string>();
+    fingerprint.maxTime = settings.at("max_time").get<std::string>();
+    fingerprint.channel = settings.at("channel").get<std::string>();
+    fingerprint.segyFormat = settings.at("segy_format").get<std::string>();
+    fingerprint.clockSyncs = settings.at("clock_syncs").get<std::string>();
+    fingerprint.inputs = StampsFromJson(json.at("inputs"));
+    const auto outcome = OutcomeFromName(json.at("outcome").get<std::string>());
+    if (!outcome) {
+      return std::nullopt;
+    }
+    record.outcome = *outcome;
+    record.message = json.at("message").get<std::string>();
+    record.traces = json.at("traces").get<std::int64_t>();
+    record.shotLines = json.at("shot_lines").get<std::int64_t>();
+    record.shotsWithoutTrace = json.at("shots_without_trace").get<std::int64_t>();
+    record.shotsOverGap = json.at("shots_over_gap").get<std::int64_t>();
+    record.clockOffsetFirst = json.at("clock_offset_first").get<std::string>();
+    record.clockOffsetLast = json.at("clock_offset_last").get<std::string>();
+    record.warnings = json.at("warnings").get<std::vector<std::string>>();
+    record.outputs = StampsFromJson(json.at("outputs"));
+    record.started = json.at("started").get<std::string>();
+    record.ended = json.at("ended").get<std::string>();
+    return record;
+  } catch (const Json::exception&) {
+    return std::nullopt;  // a damaged record counts as none: the job is run again
+  }
+}
+
+}  // namespace obscut

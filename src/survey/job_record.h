@@ -1,0 +1,80 @@
+// job.json, the record a job leaves in its folder: what it was run with (the program version,
+// the command it amounts to, the settings, every input with its size and modification time)
+// and how it ended. A later run compares the record with the survey as it stands now to tell
+// a finished job from one whose inputs or settings have changed since.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "survey/survey_file.h"
+
+namespace obscut {
+
+inline constexpr char kJobRecordName[] = "job.json";
+
+// A file as it was when the job read or wrote it.
+struct FileStamp {
+  std::string path;
+  std::int64_t size = -1;        // -1: no such file
+  std::int64_t modifiedNs = -1;  // nanoseconds since 1970
+  bool operator==(const FileStamp&) const = default;
+};
+
+// Everything a job's output depends on. Two jobs with equal fingerprints write the same bytes.
+struct JobFingerprint {
+  std::string version;  // of the program
+  std::string minTime;
+  std::string maxTime;
+  std::string channel;
+  std::string segyFormat;  // "native" or "standard"
+  std::string clockSyncs;  // empty for none
+  std::vector<FileStamp> inputs;
+  bool operator==(const JobFingerprint&) const = default;
+};
+
+enum class JobOutcome { kFinished, kStopped, kFailed };
+
+struct JobRecord {
+  std::string job;                   // LINE/STATION
+  std::vector<std::string> command;  // the obscut-batch command it amounts to
+  JobFingerprint fingerprint;
+  JobOutcome outcome = JobOutcome::kFailed;
+  std::string message;  // why it stopped or failed
+  std::int64_t traces = 0;
+  std::int64_t shotLines = 0;
+  std::int64_t shotsWithoutTrace = 0;
+  std::int64_t shotsOverGap = 0;  // windows continued over a recording gap
+  // The clock correction at the first and last shot, as the run reports it; empty when the
+  // station has no clock synchronisations.
+  std::string clockOffsetFirst;
+  std::string clockOffsetLast;
+  std::vector<std::string> warnings;
+  std::vector<FileStamp> outputs;  // the files the job wrote, by name within its folder
+  std::string started;             // UTC, ISO 8601
+  std::string ended;
+};
+
+FileStamp StampFile(const std::string& path);
+
+// The fingerprint `job` has with the survey and its files as they are now.
+JobFingerprint CurrentFingerprint(const Survey& survey, const SurveyJob& job);
+
+// The files of `folder` other than the record, by name, in name order.
+std::vector<FileStamp> StampFolder(const std::string& folder);
+
+std::string OutcomeName(JobOutcome outcome);
+
+// The current time, UTC, ISO 8601 to the second.
+std::string UtcNow();
+
+// Written into `folder` under a temporary name and renamed, so it is whole or absent.
+Status WriteJobRecord(const std::string& folder, const JobRecord& record);
+
+// The record in `folder`; nothing when there is none or it cannot be read.
+std::optional<JobRecord> ReadJobRecord(const std::string& folder);
+
+}  // namespace obscut

@@ -1,0 +1,347 @@
+#include "survey/survey_command.h"
+
+#include <charconv>
+#include <filesystem>
+#include <thread>
+
+#include "platform/file_error.h"
+#include "run/preflight.h"
+#include "survey/job_folder.h"
+#include "survey/job_status.h"
+#include "survey/survey_file.h"
+#include "survey/survey_scheduler.h"
+#include "survey/survey_summary.h"
+#include "survey/text_table.h"
+
+namespace obscut {
+namespace {
+
+constexpr char kProgram[] = "obscut-survey";
+
+SurveyArguments UsageError(std::string problem) {
+  SurveyArguments result;
+  result.action = SurveyArguments::Action::kUsageError;
+  result.problem = std::move(problem);
+  return result;
+}
+
+// The jobs the command line picks, in survey order; a problem names an unknown id.
+Result<std::vector<const SurveyJob*>> SelectJobs(const Survey& survey,
+                                                 const SurveyArguments& arguments) {
+  std::vector<std::string> wanted = arguments.only;
+  if (!arguments.job.empty()) {
+    wanted = {arguments.job};
+  }
+  std::vector<const SurveyJob*> jobs;
+  for (const std::string& id : wanted) {
+    bool found = false;
+    for (const SurveyJob& job : survey.jobs) {
+      found = found || job.id() == id || job.line == id;
+    }
+    if (!found || (!arguments.job.empty() && id.find('/') == std::string::npos)) {
+      return Result<std::vector<const SurveyJob*>>::Failed("no job " + id + " in " +
+                                                           survey.filePath);
+    }
+  }
+  for (const SurveyJob& job : survey.jobs) {
+    bool picked = wanted.empty();
+    for (const std::string& id : wanted) {
+      picked = picked || job.id() == id || job.line == id;
+    }
+    if (picked) {
+      jobs.push_back(&job);
+    }
+  }
+  return jobs;
+}
+
+std::vector<SummaryRow> SummaryRows(const Survey& survey) {
+  std::vector<SummaryRow> rows;
+  for (const SurveyJob& job : survey.jobs) {
+    rows.push_back(MakeSummaryRow(job, InspectJob(survey, job)));
+  }
+  return rows;
+}
+
+// The preflight of `job` as the run would see it, writing nothing: its outputs go to the
+// deepest folder that already stands on the way to its final folder.
+PreflightFindings CheckJob(const Survey& survey, const SurveyJob& job) {
+  std::filesystem::path folder = FoldersOf(survey, job).final;
+  std::error_code error;
+  while (!std::filesystem::exists(folder, error) && folder.has_parent_path() &&
+         folder != folder.parent_path()) {
+    folder = folder.parent_path();
+  }
+  return RunPreflight(JobRunRequest(survey, job, folder.string()));
+}
+
+int ShowCheck(const Survey& survey, const std::vector<const SurveyJob*>& jobs, std::FILE* out) {
+  std::vector<std::vector<std::string>> rows{
+      {"job", "files", "shots", "traces", "without trace", "over a gap", "outcome"}};
+  bool allFinish = true;
+  for (const SurveyJob* job : jobs) {
+    std::vector<std::string> row{job->id()};
+    try {
+      const PreflightFindings findings = CheckJob(survey, *job);
+      std::int64_t traces = 0;
+      std::int64_t overGap = 0;
+      for (const ShotForecast& shot : findings.shots) {
+        traces += shot.trace ? 1 : 0;
+        overGap += shot.continued && shot.gapZeros > 0 ? 1 : 0;
+      }
+      const auto shots = static_cast<std::int64_t>(findings.shots.size());
+      row.insert(row.end(),
+                 {std::to_string(findings.recorderFiles.size()), std::to_string(shots),
+                  std::to_string(traces), std::to_string(shots - traces), std::to_string(overGap)});
+      if (findings.stopMessage) {
+        allFinish = false;
+        row.push_back("would stop: " + *findings.stopMessage);
+      } else {
+        row.push_back("would finish");
+      }
+    } catch (const FileError& error) {
+      allFinish = false;
+      row.insert(row.end(), {"-", "-", "-", "-", "-", std::string("would fail: ") + error.what()});
+    }
+    rows.push_back(std::move(row));
+  }
+  std::fputs(AlignedTable(rows).c_str(), out);
+  std::fflush(out);
+  return allFinish ? kSurveyExitFinished : kSurveyExitStopped;
+}
+
+int ShowStatus(const Survey& survey, const std::vector<const SurveyJob*>& jobs, std::FILE* out) {
+  std::vector<std::vector<std::string>> rows{{"job", "state", "traces", "notes"}};
+  bool allDone = true;
+  for (const SurveyJob* job : jobs) {
+    const JobStatus status = InspectJob(survey, *job);
+    const SummaryRow row = MakeSummaryRow(*job, status);
+    allDone = allDone && status.state == JobState::kDone;
+    rows.push_back(
+        {job->id(), row.outcome, status.record ? std::to_string(row.traces) : "-", row.notes});
+  }
+  std::fputs(AlignedTable(rows).c_str(), out);
+  std::fflush(out);
+  return allDone ? kSurveyExitFinished : kSurveyExitStopped;
+}
+
+int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selected,
+              const SurveyArguments& arguments, std::FILE* out, std::FILE* err, bool terminal,
+              const std::atomic<int>& interrupts) {
+  ProgressDisplay display(err, terminal);
+  std::vector<const SurveyJob*> toRun;
+  for (const SurveyJob* job : selected) {
+    const JobStatus status = InspectJob(survey, *job);
+    if (status.state == JobState::kDone && !arguments.force) {
+      // A redo of a finished job that was killed half way: the finished folder stands.
+      if (status.unfinished && !status.running) {
+        if (Status cleared = ClearPartialFolder(FoldersOf(survey, *job)); !cleared.ok()) {
+          display.Say(cleared.message());
+        }
+      }
+      continue;
+    }
+    if (status.state == JobState::kStale) {
+      display.Say(job->id() + " is stale (" + status.why + "): converting it again");
+    }
+    toRun.push_back(job);
+  }
+  if (toRun.empty()) {
+    display.Say("Every job is done; nothing to run (--force runs them again)");
+  } else {
+    display.Say("Running " + std::to_string(toRun.size()) + " of " +
+                std::to_string(selected.size()) + " jobs, " + std::to_string(arguments.threads) +
+                " at once");
+  }
+  const std::vector<ScheduledJob> results =
+      RunJobs(survey, toRun, arguments.threads, interrupts, display);
+
+  bool allFinished = true;
+  for (const ScheduledJob& result : results) {
+    allFinished = allFinished && result.ran && !result.run.interrupted &&
+                  result.run.record.outcome == JobOutcome::kFinished;
+  }
+  // A scheduler runs single jobs in many processes at once; the summary files are left to a
+  // run of the whole survey, which skips the finished jobs.
+  if (arguments.job.empty()) {
+    const std::vector<SummaryRow> rows = SummaryRows(survey);
+    std::fputs(SummaryTable(rows).c_str(), out);
+    std::fflush(out);
+    if (Status written = WriteSummaryFiles(survey, rows); !written.ok()) {
+      display.Say(written.message());
+      allFinished = false;
+    }
+  }
+  return allFinished ? kSurveyExitFinished : kSurveyExitStopped;
+}
+
+}  // namespace
+
+SurveyArguments ParseSurveyArguments(std::span<const std::string_view> arguments) {
+  SurveyArguments result;
+  if (arguments.empty()) {
+    return UsageError("a command is required (check, run, status or jobs)");
+  }
+  const std::string_view command = arguments[0];
+  if (command == "--help" || command == "-h") {
+    return result;
+  }
+  if (command == "--version") {
+    result.action = SurveyArguments::Action::kVersion;
+    return result;
+  }
+  if (command == "run") {
+    result.action = SurveyArguments::Action::kRun;
+  } else if (command == "check") {
+    result.action = SurveyArguments::Action::kCheck;
+  } else if (command == "status") {
+    result.action = SurveyArguments::Action::kStatus;
+  } else if (command == "jobs") {
+    result.action = SurveyArguments::Action::kJobs;
+  } else {
+    return UsageError("unknown command " + std::string(command));
+  }
+  const bool running = result.action == SurveyArguments::Action::kRun;
+  bool threadsGiven = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      result.action = SurveyArguments::Action::kHelp;
+      return result;
+    }
+    if (argument.size() < 2 || argument[0] != '-') {
+      if (!result.surveyFile.empty()) {
+        return UsageError("one survey file only: " + std::string(argument));
+      }
+      result.surveyFile = argument;
+      continue;
+    }
+    if (argument == "--force" && running) {
+      result.force = true;
+      continue;
+    }
+    const auto equals = argument.find('=');
+    std::string_view name = argument.substr(0, equals);
+    std::string value;
+    if (argument.size() > 2 && argument.substr(0, 2) == "-j") {
+      name = "-j";
+      value = argument.substr(2);
+    } else if (name == "-j" || name == "--jobs" || name == "--only" || name == "--job") {
+      if (equals != std::string_view::npos) {
+        value = argument.substr(equals + 1);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        return UsageError("option " + std::string(name) + " needs a value");
+      }
+    } else {
+      return UsageError("unknown option " + std::string(name) + " for " + std::string(command));
+    }
+    if (name == "--only") {
+      result.only.push_back(value);
+    } else if (name == "--job" && running) {
+      result.job = value;
+    } else if ((name == "-j" || name == "--jobs") && running) {
+      int threads = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), threads);
+      if (error != std::errc() || end != value.data() + value.size() || threads < 1) {
+        return UsageError("-j: \"" + value + "\" is not a number of jobs (1 or more)");
+      }
+      result.threads = threads;
+      threadsGiven = true;
+    } else {
+      return UsageError("unknown option " + std::string(name) + " for " + std::string(command));
+    }
+  }
+  if (result.surveyFile.empty()) {
+    return UsageError("a survey file is required");
+  }
+  if (!result.job.empty() && !result.only.empty()) {
+    return UsageError("--job and --only do not go together");
+  }
+  if (!result.job.empty() && !threadsGiven) {
+    result.threads = 1;
+  }
+  if (result.threads == 0) {
+    result.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  }
+  return result;
+}
+
+std::string SurveyUsage(std::string_view program) {
+  const std::string p(program);
+  return "Usage: " + p +
+         " COMMAND SURVEY_FILE [OPTION]...\n"
+         "Convert every station of every line of a survey: one conversion per station and\n"
+         "line, as obscut-batch does it, into OUTPUT/LINE/STATION/ (SEG-Y files\n"
+         "LINE_STATIONchN.sgy, the processing log and the job record job.json).\n"
+         "\n"
+         "Commands:\n"
+         "  check FILE   look at every job as the run would, write nothing, show a table\n"
+         "  run FILE     run the jobs that are not done; finished jobs whose inputs and\n"
+         "               settings are unchanged are skipped\n"
+         "  status FILE  show each job as done, stale, stopped, failed or not run\n"
+         "  jobs FILE    list the job ids (LINE/STATION), one a line\n"
+         "\n"
+         "Options:\n"
+         "  -j, --jobs N   run N jobs at once (default: the number of cores)\n"
+         "  --force        run finished jobs again too\n"
+         "  --only ID      only job LINE/STATION, or every job of LINE; may be repeated\n"
+         "                 (run, check, status, jobs)\n"
+         "  --job ID       run the one job LINE/STATION, as a scheduler does; the summary\n"
+         "                 files are left to a later run of the whole survey\n"
+         "  --help         show this help and exit\n"
+         "  --version      show the version and exit\n"
+         "\n"
+         "Ctrl-C once: no new job starts, the running ones finish. Twice: the running ones\n"
+         "stop; their unfinished LINE/STATION.partial folders are cleared by the next run.\n"
+         "\n"
+         "Exit status: 0 when every job finished (check: would finish; status: is done),\n"
+         "1 when a job stopped, failed or was not run, 2 for a bad command line or survey\n"
+         "file.\n";
+}
+
+int RunSurveyCommand(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
+                     bool terminal, const std::atomic<int>& interrupts) {
+  const SurveyArguments parsed = ParseSurveyArguments(arguments);
+  switch (parsed.action) {
+    case SurveyArguments::Action::kHelp:
+      std::fputs(SurveyUsage(kProgram).c_str(), out);
+      return kSurveyExitFinished;
+    case SurveyArguments::Action::kVersion:
+      std::fprintf(out, "%s %s\n", kProgram, OBSCUT_VERSION);
+      return kSurveyExitFinished;
+    case SurveyArguments::Action::kUsageError:
+      std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
+                   parsed.problem.c_str(), kProgram);
+      return kSurveyExitUsage;
+    default:
+      break;
+  }
+  const Result<Survey> survey = ReadSurveyFile(parsed.surveyFile);
+  if (!survey.ok()) {
+    std::fprintf(err, "%s\n", survey.message().c_str());
+    return kSurveyExitUsage;
+  }
+  const auto jobs = SelectJobs(survey.value(), parsed);
+  if (!jobs.ok()) {
+    std::fprintf(err, "%s: %s\n", kProgram, jobs.message().c_str());
+    return kSurveyExitUsage;
+  }
+  switch (parsed.action) {
+    case SurveyArguments::Action::kCheck:
+      return ShowCheck(survey.value(), jobs.value(), out);
+    case SurveyArguments::Action::kStatus:
+      return ShowStatus(survey.value(), jobs.value(), out);
+    case SurveyArguments::Action::kJobs:
+      for (const SurveyJob* job : jobs.value()) {
+        std::fprintf(out, "%s\n", job->id().c_str());
+      }
+      return kSurveyExitFinished;
+    default:
+      break;
+  }
+  return RunSurvey(survey.value(), jobs.value(), parsed, out, err, terminal, interrupts);
+}
+
+}  // namespace obscut

@@ -1,0 +1,39 @@
+// obscut-survey's whole command: reads the arguments and the survey file, then checks, runs,
+// lists or reports on the survey's jobs, and gives the exit status. The program's main is a
+// call of it.
+#pragma once
+
+#include <atomic>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace obscut {
+
+inline constexpr int kSurveyExitFinished = 0;  // every job finished (or would)
+inline constexpr int kSurveyExitStopped = 1;   // a job stopped, failed or was not run
+inline constexpr int kSurveyExitUsage = 2;     // a bad command line or survey file
+
+struct SurveyArguments {
+  enum class Action { kRun, kCheck, kStatus, kJobs, kHelp, kVersion, kUsageError };
+  Action action = Action::kHelp;
+  std::string surveyFile;
+  int threads = 0;  // 0: the number of cores
+  bool force = false;
+  std::vector<std::string> only;  // LINE/STATION or LINE
+  std::string job;                // run exactly this job
+  std::string problem;            // for kUsageError
+};
+
+SurveyArguments ParseSurveyArguments(std::span<const std::string_view> arguments);
+
+std::string SurveyUsage(std::string_view program);
+
+// `arguments` without the program name. Tables and results go to `out`, progress and
+// messages to `err`, redrawn in place when `terminal`. `interrupts` counts the user's Ctrl-C.
+int RunSurveyCommand(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
+                     bool terminal, const std::atomic<int>& interrupts);
+
+}  // namespace obscut

@@ -1,0 +1,492 @@
+#include "survey/survey_file.h"
+
+#include <toml++/toml.h>
+#include <charconv>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <variant>
+
+#include "run/settings_fields.h"
+#include "survey/survey_paths.h"
+
+namespace obscut {
+namespace {
+
+constexpr std::string_view kStationPlaceholder = "{station}";
+
+// A value of the file with where it stands.
+template <typename T>
+struct Placed {
+  T value;
+  toml::source_region place;
+};
+
+class SurveyFileReader {
+ public:
+  explicit SurveyFileReader(std::string path)
+      : path_(std::move(path)),
+        folder_(std::filesystem::path(AbsolutePath(path_)).parent_path().string()) {}
+
+  Result<Survey> Read() {
+    toml::table root;
+    try {
+      root = toml::parse_file(path_);
+    } catch (const toml::parse_error& error) {
+      return Problem(error.source(), std::string(error.description()));
+    }
+    survey_.filePath = path_;
+    if (Status read = ReadRoot(root); !read.ok()) {
+      return read;
+    }
+    return std::move(survey_);
+  }
+
+ private:
+  static std::string AbsolutePath(const std::string& path) {
+    return std::filesystem::absolute(path).lexically_normal().string();
+  }
+
+  Status Problem(const toml::source_region& place, const std::string& what) const {
+    return Status::Failed(path_ + ":" + std::to_string(place.begin.line) + ":" +
+                          std::to_string(place.begin.column) + ": " + what);
+  }
+
+  // Refuses a key that `table` should not have: a misspelt key is never passed over.
+  Status CheckKeys(const toml::table& table, const std::string& where,
+                   std::initializer_list<std::string_view> known) const {
+    for (auto&& [key, node] : table) {
+      bool found = false;
+      for (const std::string_view name : known) {
+        found = found || key.str() == name;
+      }
+      if (!found) {
+        std::string names;
+        for (const std::string_view name : known) {
+          names += (names.empty() ? "" : ", ") + std::string(name);
+        }
+        return Problem(key.source(), "unknown key '" + std::string(key.str()) + "' in " + where +
+                                         " (known keys: " + names + ")");
+      }
+    }
+    return Status::Ok();
+  }
+
+  static std::string TypeName(const toml::node& node) {
+    switch (node.type()) {
+      case toml::node_type::string:
+        return "a string";
+      case toml::node_type::integer:
+        return "an integer";
+      case toml::node_type::floating_point:
+        return "a number with a fraction";
+      case toml::node_type::boolean:
+        return "true or false";
+      case toml::node_type::array:
+        return "an array";
+      case toml::node_type::table:
+        return "a table";
+      default:
+        return "a date or time";
+    }
+  }
+
+  Status WrongType(const toml::node& node, const std::string& key, const std::string& where,
+                   const std::string& expected) const {
+    return Problem(node.source(),
+                   key + " in " + where + " must be " + expected + ", not " + TypeName(node));
+  }
+
+  Result<std::optional<Placed<std::string>>> OptionalString(const toml::table& table,
+                                                            const std::string& key,
+                                                            const std::string& where) const {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) {
+      return std::optional<Placed<std::string>>();
+    }
+    if (!node->is_string()) {
+      return WrongType(*node, key, where, "a string");
+    }
+    return std::optional<Placed<std::string>>(
+        Placed<std::string>{node->as_string()->get(), node->source()});
+  }
+
+  Result<Placed<std::string>> RequiredString(const toml::table& table, const std::string& key,
+                                             const std::string& where) const {
+    auto found = OptionalString(table, key, where);
+    if (!found.ok()) {
+      return found.status();
+    }
+    if (!found.value()) {
+      return Problem(table.source(), where + " has no " + key);
+    }
+    return std::move(*found.value());
+  }
+
+  // A number of [survey] as obscut-batch would take it on its command line; `text` keeps
+  // the default when the key is left out.
+  Status NumberText(const toml::table& table, const std::string& key, bool integerOnly,
+                    std::string& text, toml::source_region& place) const {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) {
+      return Status::Ok();
+    }
+    place = node->source();
+    char buffer[64];
+    std::to_chars_result written{};
+    if (node->is_integer()) {
+      written = std::to_chars(buffer, buffer + sizeof(buffer), node->as_integer()->get());
+    } else if (node->is_floating_point() && !integerOnly) {
+      written = std::to_chars(buffer, buffer + sizeof(buffer), node->as_floating_point()->get());
+    } else {
+      return WrongType(*node, key, "[survey]", integerOnly ? "an integer" : "a number");
+    }
+    text.assign(buffer, written.ptr);
+    return Status::Ok();
+  }
+
+  Status ReadRoot(const toml::table& root) {
+    if (Status keys = CheckKeys(root, "the survey file", {"survey", "station", "line"});
+        !keys.ok()) {
+      return keys;
+    }
+    const toml::node* survey = root.get("survey");
+    if (survey == nullptr) {
+      return Problem(root.source(), "the survey file has no [survey] table");
+    }
+    if (!survey->is_table()) {
+      return WrongType(*survey, "survey", "the survey file", "a table ([survey])");
+    }
+    if (Status read = ReadSettings(*survey->as_table()); !read.ok()) {
+      return read;
+    }
+    if (Status read = ReadStations(root); !read.ok()) {
+      return read;
+    }
+    if (Status read = ReadLines(root); !read.ok()) {
+      return read;
+    }
+    return CheckFolders();
+  }
+
+  Status ReadSettings(const toml::table& table) {
+    const std::string where = "[survey]";
+    if (Status keys =
+            CheckKeys(table, where, {"output", "min_time", "max_time", "channel", "segy_format"});
+        !keys.ok()) {
+      return keys;
+    }
+    auto output = RequiredString(table, "output", where);
+    if (!output.ok()) {
+      return output.status();
+    }
+    if (output.value().value.empty()) {
+      return Problem(output.value().place, "output in [survey] is empty");
+    }
+    survey_.outputFolder = PathFrom(folder_, output.value().value);
+    outputPlace_ = output.value().place;
+
+    toml::source_region minPlace = table.source();
+    toml::source_region maxPlace = table.source();
+    toml::source_region channelPlace = table.source();
+    if (Status read = NumberText(table, "min_time", false, survey_.minTimeText, minPlace);
+        !read.ok()) {
+      return read;
+    }
+    if (Status read = NumberText(table, "max_time", false, survey_.maxTimeText, maxPlace);
+        !read.ok()) {
+      return read;
+    }
+    if (Status read = NumberText(table, "channel", true, survey_.channelText, channelPlace);
+        !read.ok()) {
+      return read;
+    }
+    const auto checked =
+        CheckNumberFields({survey_.maxTimeText, survey_.minTimeText, survey_.channelText});
+    if (const auto* rejection = std::get_if<NumberFieldRejection>(&checked)) {
+      switch (rejection->field) {
+        case NumberField::kMaxTime:
+          return Problem(maxPlace, "max_time " + survey_.maxTimeText + ": " + rejection->message);
+        case NumberField::kMinTime:
+          return Problem(minPlace, "min_time " + survey_.minTimeText + ": " + rejection->message);
+        case NumberField::kOutputChannel:
+          break;
+      }
+      return Problem(channelPlace, "channel " + survey_.channelText + ": " + rejection->message);
+    }
+    const auto& values = std::get<NumberFieldValues>(checked);
+    survey_.minTime = values.minTime;
+    survey_.maxTime = values.maxTime;
+    survey_.channel = values.outputChannel;
+
+    auto format = OptionalString(table, "segy_format", where);
+    if (!format.ok()) {
+      return format.status();
+    }
+    if (format.value()) {
+      const std::string& name = format.value()->value;
+      if (name == "standard") {
+        survey_.dialect = SegyDialect::kStandard;
+      } else if (name != "native") {
+        return Problem(format.value()->place,
+                       "segy_format \"" + name + "\" is neither \"standard\" nor \"native\"");
+      }
+    }
+    return Status::Ok();
+  }
+
+  // The [[name]] tables of the root; one at least.
+  Result<std::vector<const toml::table*>> TableArray(const toml::table& root,
+                                                     const std::string& name) const {
+    const toml::node* node = root.get(name);
+    if (node == nullptr) {
+      return Problem(root.source(), "the survey file has no [[" + name + "]] table");
+    }
+    const toml::array* array = node->as_array();
+    if (array == nullptr || !array->is_array_of_tables()) {
+      return WrongType(*node, name, "the survey file",
+                       "an array of tables ([[" + name + "]] sections)");
+    }
+    std::vector<const toml::table*> tables;
+    for (const toml::node& element : *array) {
+      tables.push_back(element.as_table());
+    }
+    return tables;
+  }
+
+  Status CheckName(const Placed<std::string>& name, const std::string& kind,
+                   std::map<std::string, toml::source_region>& seen) const {
+    if (const std::string problem = PlainNameProblem(name.value); !problem.empty()) {
+      return Problem(name.place, kind + " name \"" + name.value + "\" " + problem +
+                                     ": it names a folder of the output");
+    }
+    const auto [first, added] = seen.emplace(name.value, name.place);
+    if (!added) {
+      return Problem(name.place, "a second " + kind + " named " + name.value +
+                                     " (the first is on line " +
+                                     std::to_string(first->second.begin.line) + ")");
+    }
+    return Status::Ok();
+  }
+
+  Status ReadStations(const toml::table& root) {
+    auto tables = TableArray(root, "station");
+    if (!tables.ok()) {
+      return tables.status();
+    }
+    std::map<std::string, toml::source_region> seen;
+    for (const toml::table* table : tables.value()) {
+      const std::string where = "[[station]]";
+      if (Status keys = CheckKeys(*table, where, {"name", "recorder_files", "clock_syncs"});
+          !keys.ok()) {
+        return keys;
+      }
+      auto name = RequiredString(*table, "name", where);
+      if (!name.ok()) {
+        return name.status();
+      }
+      if (Status plain = CheckName(name.value(), "station", seen); !plain.ok()) {
+        return plain;
+      }
+      const std::string named = "[[station]] " + name.value().value;
+      auto pattern = RequiredString(*table, "recorder_files", named);
+      if (!pattern.ok()) {
+        return pattern.status();
+      }
+      SurveyStation station;
+      station.name = name.value().value;
+      station.recorderFiles = GlobFiles(PathFrom(folder_, pattern.value().value));
+      if (station.recorderFiles.empty()) {
+        return Problem(pattern.value().place, "recorder_files \"" + pattern.value().value +
+                                                  "\" of station " + station.name +
+                                                  " matches no file");
+      }
+      auto syncs = OptionalString(*table, "clock_syncs", named);
+      if (!syncs.ok()) {
+        return syncs.status();
+      }
+      if (syncs.value()) {
+        station.clockSyncsPath = PathFrom(folder_, syncs.value()->value);
+        if (std::error_code error;
+            !std::filesystem::is_regular_file(station.clockSyncsPath, error)) {
+          return Problem(syncs.value()->place, "clock_syncs of station " + station.name + ": " +
+                                                   station.clockSyncsPath + " is not a file");
+        }
+        inputs_.push_back(station.clockSyncsPath);
+      }
+      for (const std::string& file : station.recorderFiles) {
+        recorderFolders_.insert(std::filesystem::path(file).parent_path().string());
+        inputs_.push_back(file);
+      }
+      survey_.stations.push_back(std::move(station));
+    }
+    return Status::Ok();
+  }
+
+  // The shot table of `station` on a line: the pattern with its station placeholders filled.
+  static std::string FillStation(std::string pattern, const std::string& station) {
+    for (auto at = pattern.find(kStationPlaceholder); at != std::string::npos;
+         at = pattern.find(kStationPlaceholder, at + station.size())) {
+      pattern.replace(at, kStationPlaceholder.size(), station);
+    }
+    return pattern;
+  }
+
+  Status ReadLineStations(const toml::table& table, const std::string& where,
+                          std::vector<std::string>& names) const {
+    const toml::node* node = table.get("stations");
+    if (node == nullptr) {
+      for (const SurveyStation& station : survey_.stations) {
+        names.push_back(station.name);
+      }
+      return Status::Ok();
+    }
+    const toml::array* array = node->as_array();
+    if (array == nullptr) {
+      return WrongType(*node, "stations", where, "an array of station names");
+    }
+    if (array->empty()) {
+      return Problem(node->source(), "stations in " + where + " is empty");
+    }
+    std::set<std::string> listed;
+    for (const toml::node& element : *array) {
+      if (!element.is_string()) {
+        return WrongType(element, "stations", where, "an array of station names");
+      }
+      const std::string& name = element.as_string()->get();
+      bool known = false;
+      for (const SurveyStation& station : survey_.stations) {
+        known = known || station.name == name;
+      }
+      if (!known) {
+        return Problem(element.source(),
+                       "station " + name + " of " + where + " is no [[station]] of the survey");
+      }
+      if (!listed.insert(name).second) {
+        return Problem(element.source(), "station " + name + " is listed twice in " + where);
+      }
+      names.push_back(name);
+    }
+    return Status::Ok();
+  }
+
+  Status ReadLines(const toml::table& root) {
+    auto tables = TableArray(root, "line");
+    if (!tables.ok()) {
+      return tables.status();
+    }
+    std::map<std::string, toml::source_region> seen;
+    for (const toml::table* table : tables.value()) {
+      if (Status keys = CheckKeys(*table, "[[line]]", {"name", "shot_table", "stations"});
+          !keys.ok()) {
+        return keys;
+      }
+      auto name = RequiredString(*table, "name", "[[line]]");
+      if (!name.ok()) {
+        return name.status();
+      }
+      if (Status plain = CheckName(name.value(), "line", seen); !plain.ok()) {
+        return plain;
+      }
+      SurveyLine line;
+      line.name = name.value().value;
+      const std::string where = "[[line]] " + line.name;
+      auto pattern = RequiredString(*table, "shot_table", where);
+      if (!pattern.ok()) {
+        return pattern.status();
+      }
+      const std::string& shotTable = pattern.value().value;
+      if (const auto open = shotTable.find('{');
+          open != std::string::npos &&
+          FillStation(shotTable, "").find_first_of("{}") != std::string::npos) {
+        return Problem(pattern.value().place, "shot_table \"" + shotTable + "\" of " + where +
+                                                  " holds a placeholder other than {station}");
+      }
+      if (Status listed = ReadLineStations(*table, where, line.stations); !listed.ok()) {
+        return listed;
+      }
+      for (const std::string& station : line.stations) {
+        SurveyJob job;
+        job.line = line.name;
+        job.station = station;
+        job.shotTablePath = PathFrom(folder_, FillStation(shotTable, station));
+        if (std::error_code error; !std::filesystem::is_regular_file(job.shotTablePath, error)) {
+          return Problem(pattern.value().place, "no shot table for station " + station +
+                                                    " on line " + line.name + ": " +
+                                                    job.shotTablePath + " is not a file");
+        }
+        inputs_.push_back(job.shotTablePath);
+        survey_.jobs.push_back(std::move(job));
+      }
+      survey_.lines.push_back(std::move(line));
+    }
+    return Status::Ok();
+  }
+
+  // The output must keep clear of the recorder folders, and no job folder, which a redone job
+  // replaces whole, may hold an input. Folders are compared once each, as a survey has many
+  // recorder files in few folders.
+  Status CheckFolders() const {
+    const std::string output = ResolvedPath(survey_.outputFolder);
+    std::map<std::string, std::string> inputFolders;  // resolved folder -> an input in it
+    std::vector<std::string> inputs = inputs_;
+    inputs.push_back(AbsolutePath(path_));
+    for (const std::string& input : inputs) {
+      const std::string folder = std::filesystem::path(input).parent_path().string();
+      if (inputFolders.count(folder) == 0) {
+        inputFolders.emplace(folder, input);
+      }
+    }
+    std::map<std::string, std::string> resolved;
+    for (const auto& [folder, input] : inputFolders) {
+      resolved.emplace(ResolvedPath(folder), input);
+    }
+    for (const std::string& folder : recorderFolders_) {
+      const std::string recorderFolder = ResolvedPath(folder);
+      if (PathIsWithin(output, recorderFolder)) {
+        return Problem(outputPlace_, "output folder " + survey_.outputFolder +
+                                         " is inside the recorder folder " + recorderFolder);
+      }
+    }
+    for (const auto& [folder, input] : resolved) {
+      if (!PathIsWithin(folder, output)) {
+        continue;
+      }
+      for (const SurveyJob& job : survey_.jobs) {
+        const std::string jobFolder = output + "/" + job.line + "/" + job.station;
+        if (PathIsWithin(folder, jobFolder) || PathIsWithin(folder, jobFolder + ".partial")) {
+          return Problem(outputPlace_, "the folder of job " + job.id() + " (" + jobFolder +
+                                           ") would hold the input " + input);
+        }
+      }
+    }
+    return Status::Ok();
+  }
+
+  std::string path_;
+  std::string folder_;
+  Survey survey_;
+  toml::source_region outputPlace_;
+  std::set<std::string> recorderFolders_;
+  std::vector<std::string> inputs_;
+};
+
+}  // namespace
+
+const SurveyStation& Survey::station(const std::string& name) const {
+  for (const SurveyStation& candidate : stations) {
+    if (candidate.name == name) {
+      return candidate;
+    }
+  }
+  return stations.front();  // names come from the survey itself, checked on reading
+}
+
+Result<Survey> ReadSurveyFile(const std::string& path) {
+  return SurveyFileReader(path).Read();
+}
+
+}  // namespace obscut

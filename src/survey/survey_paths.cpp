@@ -1,0 +1,75 @@
+#include "survey/survey_paths.h"
+
+#include <glob.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace obscut {
+
+std::string PlainNameProblem(std::string_view name) {
+  if (name.empty()) {
+    return "is empty";
+  }
+  if (name == "." || name == "..") {
+    return "is not a folder name of its own";
+  }
+  for (const char c : name) {
+    if (c == '/' || c == '\\') {
+      return "holds a folder separator";
+    }
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      return "holds a control character";
+    }
+  }
+  return {};
+}
+
+std::vector<std::string> GlobFiles(const std::string& pattern) {
+  std::vector<std::string> files;
+  glob_t matches{};
+  if (glob(pattern.c_str(), 0, nullptr, &matches) == 0) {
+    for (std::size_t i = 0; i < matches.gl_pathc; ++i) {
+      struct stat info {};
+      if (stat(matches.gl_pathv[i], &info) == 0 && S_ISREG(info.st_mode)) {
+        files.emplace_back(matches.gl_pathv[i]);
+      }
+    }
+  }
+  globfree(&matches);
+  return files;
+}
+
+std::string ResolvedPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+  if (error) {
+    return std::filesystem::path(path).lexically_normal().string();
+  }
+  return resolved.string();
+}
+
+bool PathIsWithin(const std::string& inner, const std::string& outer) {
+  const std::filesystem::path innerPath(inner);
+  const std::filesystem::path outerPath(outer);
+  auto innerPart = innerPath.begin();
+  for (auto outerPart = outerPath.begin(); outerPart != outerPath.end(); ++outerPart) {
+    if (outerPart->empty()) {
+      continue;  // a trailing separator
+    }
+    if (innerPart == innerPath.end() || *innerPart != *outerPart) {
+      return false;
+    }
+    ++innerPart;
+  }
+  return true;
+}
+
+std::string PathFrom(const std::string& folder, const std::string& path) {
+  const std::filesystem::path given(path);
+  const std::filesystem::path full =
+      given.is_absolute() ? given : std::filesystem::path(folder) / given;
+  return full.lexically_normal().string();
+}
+
+}  // namespace obscut

@@ -1,0 +1,162 @@
+// Reading a survey file: a good one gives its jobs; every bad one is refused with the file,
+// line and column of the fault, before anything is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "survey/survey_file.h"
+#include "survey/survey_fixture.h"
+
+namespace obscut {
+namespace {
+
+using testing::MakeSmallSurvey;
+using testing::ScratchDir;
+using testing::WriteText;
+
+class SurveyFileTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new ScratchDir();
+    MakeSmallSurvey(*dir_);
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+
+  // Reads `text` as a survey file beside the fixture's recorder files and shot tables.
+  static Result<Survey> Read(const std::string& text) {
+    const std::string path = dir_->File("case.toml");
+    WriteText(path, text);
+    return ReadSurveyFile(path);
+  }
+
+  static ScratchDir* dir_;
+};
+
+ScratchDir* SurveyFileTest::dir_ = nullptr;
+
+constexpr char kSurveyTable[] = "[survey]\noutput = \"out\"\n";
+constexpr char kStation07[] =
+    "[[station]]\nname = \"OBS07\"\nrecorder_files = \"raw/OBS07/*.001\"\n";
+constexpr char kStation08[] =
+    "[[station]]\nname = \"OBS08\"\nrecorder_files = \"raw/OBS08/*.001\"\n";
+constexpr char kLineP1[] = "[[line]]\nname = \"P1\"\nshot_table = \"shots/P1/{station}.txt\"\n";
+
+TEST_F(SurveyFileTest, JobsAreStationsTimesLinesWithSettingsAndAbsolutePaths) {
+  const Result<Survey> survey = Read(
+      "[survey]\noutput = \"out\"\nmin_time = -1.5\nmax_time = 20\nchannel = 2\n"
+      "segy_format = \"standard\"\n" +
+      std::string(kStation07) + kStation08 + kLineP1 +
+      "[[line]]\nname = \"P2\"\nshot_table = \"shots/P2/{station}.txt\"\n"
+      "stations = [\"OBS08\"]\n");
+  ASSERT_TRUE(survey.ok()) << survey.message();
+  const Survey& s = survey.value();
+  ASSERT_EQ(s.jobs.size(), 3u);
+  EXPECT_EQ(s.jobs[0].id(), "P1/OBS07");
+  EXPECT_EQ(s.jobs[1].id(), "P1/OBS08");
+  EXPECT_EQ(s.jobs[2].id(), "P2/OBS08");
+  EXPECT_EQ(s.jobs[2].shotTablePath, dir_->File("shots/P2/OBS08.txt"));
+  EXPECT_EQ(s.outputFolder, dir_->File("out"));
+  EXPECT_EQ(s.minTime, -1.5f);
+  EXPECT_EQ(s.maxTime, 20.0f);
+  EXPECT_EQ(s.channel, 2);
+  EXPECT_EQ(s.minTimeText, "-1.5");
+  EXPECT_EQ(s.dialect, SegyDialect::kStandard);
+  ASSERT_EQ(s.stations[0].recorderFiles.size(), 2u);
+  EXPECT_EQ(s.stations[0].recorderFiles[0], dir_->File("raw/OBS07/OBS00001.001"));
+}
+
+TEST_F(SurveyFileTest, DefaultsAreThoseOfObscutBatch) {
+  const Result<Survey> survey = Read(std::string(kSurveyTable) + kStation07 + kLineP1);
+  ASSERT_TRUE(survey.ok()) << survey.message();
+  EXPECT_EQ(survey.value().minTime, 0.0f);
+  EXPECT_EQ(survey.value().maxTime, 60.0f);
+  EXPECT_EQ(survey.value().channel, 0);
+  EXPECT_EQ(survey.value().dialect, SegyDialect::kNative);
+}
+
+struct BadSurveyCase {
+  const char* name;
+  std::string text;
+  const char* place;    // line:column
+  const char* message;  // a part of the message after the place
+};
+
+TEST_F(SurveyFileTest, EveryBadFileNamesTheLineAndColumnOfItsFault) {
+  const std::string head = kSurveyTable;  // lines 1 and 2
+  const std::vector<BadSurveyCase> cases{
+      {"misspelt key",
+       head + "[[station]]\nname = \"OBS07\"\nrecorder_file = \"raw/OBS07/*\"\n" + kLineP1, "5:1",
+       "unknown key 'recorder_file' in [[station]]"},
+      {"misspelt top-level table", head + kStation07 + "[[lines]]\nname = \"P1\"\n", "6:3",
+       "unknown key 'lines' in the survey file"},
+      {"missing key", head + "[[station]]\nname = \"OBS07\"\n" + kLineP1, "3:1",
+       "[[station]] OBS07 has no recorder_files"},
+      {"missing name", head + "[[station]]\nrecorder_files = \"raw/OBS07/*.001\"\n" + kLineP1,
+       "3:1", "[[station]] has no name"},
+      {"missing output", std::string("[survey]\nmax_time = 20\n") + kStation07 + kLineP1, "1:1",
+       "[survey] has no output"},
+      {"missing [survey]", std::string(kStation07) + kLineP1, "1:1", "has no [survey] table"},
+      {"missing [[line]]", head + kStation07, "1:1", "has no [[line]] table"},
+      {"wrong type", head + "max_time = \"60\"\n" + kStation07 + kLineP1, "3:12",
+       "max_time in [survey] must be a number, not a string"},
+      {"fractional channel", head + "channel = 1.0\n" + kStation07 + kLineP1, "3:11",
+       "channel in [survey] must be an integer"},
+      {"channel out of range", head + "channel = 5\n" + kStation07 + kLineP1, "3:11",
+       "channel 5: Please enter an integer between 0 and 4."},
+      {"unknown SEG-Y format", head + "segy_format = \"stndard\"\n" + kStation07 + kLineP1, "3:15",
+       "segy_format \"stndard\" is neither"},
+      {"name of wrong type", head + "[[station]]\nname = 7\n", "4:8",
+       "name in [[station]] must be a string, not an integer"},
+      {"stations not an array", head + kStation07 + kLineP1 + "stations = \"OBS07\"\n", "9:12",
+       "stations in [[line]] P1 must be an array of station names"},
+      {"empty glob",
+       head + "[[station]]\nname = \"OBS07\"\nrecorder_files = \"raw/OBS07/*.xyz\"\n" + kLineP1,
+       "5:18", "recorder_files \"raw/OBS07/*.xyz\" of station OBS07 matches no file"},
+      {"duplicate station", head + kStation07 + kStation07 + kLineP1, "7:8",
+       "a second station named OBS07 (the first is on line 4)"},
+      {"duplicate line", head + kStation07 + kLineP1 + kLineP1, "10:8",
+       "a second line named P1 (the first is on line 7)"},
+      {"name with a slash", head + "[[station]]\nname = \"../x\"\n", "4:8",
+       "station name \"../x\" holds a folder separator"},
+      {"dot-dot name", head + kStation07 + "[[line]]\nname = \"..\"\n", "7:8",
+       "line name \"..\" is not a folder name of its own"},
+      {"empty name", head + "[[station]]\nname = \"\"\n", "4:8", "station name \"\" is empty"},
+      {"control character", head + "[[station]]\nname = \"OBS\\t07\"\n", "4:8",
+       "holds a control character"},
+      {"unknown station on a line", head + kStation07 + kLineP1 + "stations = [\"OBS09\"]\n",
+       "9:13", "station OBS09 of [[line]] P1 is no [[station]] of the survey"},
+      {"station twice on a line",
+       head + kStation07 + kLineP1 + "stations = [\"OBS07\", \"OBS07\"]\n", "9:22",
+       "station OBS07 is listed twice in [[line]] P1"},
+      {"missing shot table",
+       head + kStation07 + kStation08 +
+           "[[line]]\nname = \"P1\"\nshot_table = \"shots/P1/{station}.csv\"\n",
+       "11:14", "no shot table for station OBS07 on line P1"},
+      {"misspelt placeholder",
+       head + kStation07 + "[[line]]\nname = \"P1\"\nshot_table = \"shots/P1/{stn}.txt\"\n", "8:14",
+       "holds a placeholder other than {station}"},
+      {"output inside a recorder folder",
+       std::string("[survey]\noutput = \"raw/OBS07/converted\"\n") + kStation07 + kLineP1, "2:10",
+       "is inside the recorder folder"},
+      {"job folder holding the recorder files",
+       std::string("[survey]\noutput = \".\"\n") + kStation07 +
+           "[[line]]\nname = \"raw\"\nshot_table = \"shots/P1/{station}.txt\"\n",
+       "2:10", "the folder of job raw/OBS07"},
+      {"TOML syntax", "[survey]\noutput = out\n", "2:10", ""},
+  };
+  for (const BadSurveyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result<Survey> survey = Read(c.text);
+    ASSERT_FALSE(survey.ok());
+    const std::string prefix = dir_->File("case.toml") + ":" + c.place + ": ";
+    EXPECT_EQ(survey.message().substr(0, prefix.size()), prefix) << survey.message();
+    EXPECT_NE(survey.message().find(c.message), std::string::npos) << survey.message();
+  }
+}
+
+}  // namespace
+}  // namespace obscut

@@ -1,0 +1,31 @@
+// A small real survey for the survey runner's tests: stations made with obscut-synth (two
+// recorder files each, with a gap), a shot table per station and line, and survey.toml.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/run_process.h"
+#include "support/scratch_dir.h"
+
+namespace obscut::testing {
+
+struct SmallSurvey {
+  std::vector<std::string> stations{"OBS07", "OBS08"};
+  std::vector<std::string> lines{"P1", "P2"};
+  std::string settings = "min_time = 0\nmax_time = 20\nchannel = 0\n";
+};
+
+// Writes the survey into `dir`: raw/<station>/OBS0000*.001, shots/<line>/<station>.txt and
+// survey.toml; returns the survey file's path.
+std::string MakeSmallSurvey(const ScratchDir& dir, const SmallSurvey& survey = {});
+
+// obscut-survey with `arguments`, in `folder`.
+ProcessResult RunSurvey(const std::vector<std::string>& arguments,
+                        const std::filesystem::path& folder);
+
+// Every file below `folder`, by path relative to it, with its bytes.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FolderContents(
+    const std::filesystem::path& folder);
+
+}  // namespace obscut::testing

@@ -273,8 +273,7 @@ QStringList ViewWindow::OpenFiles(const QStringList& paths, bool quiet) {
 }
 
 void ViewWindow::Connect(StationTab* tab) {
-  static_cast<void>(tab->canvas().SetSettings(
-      display_->Settings(tab->canvas().settings(), tab->canvas().section().firstSampleSeconds)));
+  static_cast<void>(tab->canvas().SetSettings(display_->Settings(tab->canvas().settings())));
   tab->canvas().SetWaterWave(display_->Water());
   tab->canvas().SetMode(pickMode_->isChecked() ? SectionCanvas::Mode::kPick
                                                : SectionCanvas::Mode::kNavigate);
@@ -311,8 +310,7 @@ StationTab* ViewWindow::Tab(int index) const {
 void ViewWindow::ApplySettings() {
   for (int i = 0; i < TabCount(); ++i) {
     SectionCanvas& canvas = Tab(i)->canvas();
-    if (const auto problem = canvas.SetSettings(
-            display_->Settings(canvas.settings(), canvas.section().firstSampleSeconds))) {
+    if (const auto problem = canvas.SetSettings(display_->Settings(canvas.settings()))) {
       statusBar()->showMessage(tr("Band-pass: ") + QString::fromStdString(*problem));
     }
     Tab(i)->SetPicking(display_->Picking());

@@ -172,6 +172,25 @@ def segy_edges(native):
     }
 
 
+# Clock synchronisation files: both column orders, one and several synchronisations, and the
+# ways a file can be wrong.
+CLOCK_SYNC_EDGES = {
+    "deployment-recovery": b"# OBS07\nreference instrument\n2023-07-14T06:00:00.000Z  "
+                           b"2023-07-14T06:00:00.2450Z\n2023-07-29T18:30:00Z 2023-07-29T18:30:01.123Z\n",
+    "instrument-first": b"Instrument Reference\r\n\r\n1996-01-05T00:00:00.5Z\t1996-01-05T00:00:00Z\r\n",
+    "three": b"reference instrument\n2000-02-28T00:00:00Z 2000-02-28T00:00:00Z\n"
+             b"2000-02-29T12:00:00.000001Z 2000-02-29T12:00:00.05Z\n"
+             b"2000-03-01T00:00:00Z 2000-03-01T00:00:00.01Z\n",
+    "no-column-line": b"2023-07-14T06:00:00Z 2023-07-14T06:00:00Z\n",
+    "swapped-day": b"instrument reference\n2023-07-14T06:00:00Z 2023-07-14T06:00:00Z\n"
+                   b"2023-07-29T06:00:00Z 2023-07-30T06:00:00Z\n",
+    "not-increasing": b"reference instrument\n1969-12-31T23:59:59.999999Z 1970-01-01T00:00:00Z\n"
+                      b"1969-12-31T23:59:59.999999Z 1970-01-01T00:00:00Z\n",
+    "bad-times": b"reference instrument\n9999-12-31T23:59:59.9999999Z 0000-01-01T00:00:00Z\n",
+    "nul": b"reference instrument\n2023-07-14T06:00:00\0Z 2023-07-14T06:00:00Z\n",
+}
+
+
 def write(folder, name, data):
     folder.mkdir(parents=True, exist_ok=True)
     (folder / name).write_bytes(data)
@@ -190,7 +209,8 @@ def main():
     numbers = args.out / "number_scanner_fuzzer"
     segy = args.out / "segy_file_fuzzer"
     reader = args.out / "segy_reader_fuzzer"
-    for folder in (headers, tables, runs, numbers, segy, reader):
+    syncs = args.out / "clock_syncs_fuzzer"
+    for folder in (headers, tables, runs, numbers, segy, reader, syncs):
         shutil.rmtree(folder, ignore_errors=True)
 
     with tempfile.TemporaryDirectory() as scratch:
@@ -233,6 +253,8 @@ def main():
         write(reader, name, data)
     for number, (directives, text) in enumerate(NUMBER_EDGES):
         write(numbers, f"edge{number}", bytes([directives]) + text)
+    for name, text in CLOCK_SYNC_EDGES.items():
+        write(syncs, name, text)
 
 
 if __name__ == "__main__":

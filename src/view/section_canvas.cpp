@@ -1,6 +1,7 @@
 #include "view/section_canvas.h"
 
 #include <QColor>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -377,6 +378,14 @@ void SectionCanvas::keyPressEvent(QKeyEvent* event) {
       break;
     case Qt::Key_Home:
       ResetView();
+      break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+      // The current phase's pick on the trace under the cursor.
+      if (const auto trace = TraceAt(mapFromGlobal(QCursor::pos()).x());
+          trace && mode_ == Mode::kPick) {
+        emit deleteRequested(*trace);
+      }
       break;
     default:
       QWidget::keyPressEvent(event);

@@ -387,6 +387,12 @@ TEST(ViewWindow, SetsMovesSnapsDeletesAndUndoesPicksSavingThemBesideTheFile) {
   EXPECT_EQ(ReadText(csv), "shot,offset_km,time_s,uncertainty_s,phase\n");
   tab->undoStack().undo();
   ASSERT_EQ(tab->picks().picks().size(), 1u);
+  // So does the Delete key with the cursor on the trace.
+  QCursor::setPos(canvas.mapToGlobal(canvas.PixelOf(2, 2.0).toPoint()));
+  QTest::keyClick(&canvas, Qt::Key_Delete);
+  EXPECT_TRUE(tab->picks().picks().empty());
+  tab->undoStack().undo();
+  ASSERT_EQ(tab->picks().picks().size(), 1u);
 
   // Opened again, the file comes with its picks.
   auto again = OpenTab(files.ch1);

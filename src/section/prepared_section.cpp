@@ -22,7 +22,8 @@ TimeInterval DataTimeSpan(const SegySection& section, const SectionSettings& set
       static_cast<double>(section.samplesPerTrace - 1) * section.sampleIntervalSeconds;
   TimeInterval span{std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
   for (const SectionTrace& trace : section.traces) {
-    const double first = settings.minTime - ReductionDelay(trace.rangeKm, settings.reduceVelocity);
+    const double first =
+        FirstSampleTime(section, settings) - ReductionDelay(trace.rangeKm, settings.reduceVelocity);
     span.from = std::min(span.from, first);
     span.to = std::max(span.to, first + duration);
   }
@@ -61,6 +62,10 @@ std::string TimeCaption(double velocity) {
 }
 
 }  // namespace
+
+double FirstSampleTime(const SegySection& section, const SectionSettings& settings) {
+  return settings.minTime.value_or(section.firstSampleSeconds);
+}
 
 TimeInterval DefaultTimeRange(const SegySection& section, const SectionSettings& settings) {
   const TimeInterval data = DataTimeSpan(section, settings);
@@ -117,8 +122,8 @@ std::variant<PreparedSection, std::string> PrepareSection(const SegySection& sec
   for (std::size_t i = 0; i < section.traces.size(); ++i) {
     PreparedTrace out;
     out.x = positions[i];
-    out.firstSampleTime =
-        settings.minTime - ReductionDelay(section.traces[i].rangeKm, settings.reduceVelocity);
+    out.firstSampleTime = FirstSampleTime(section, settings) -
+                          ReductionDelay(section.traces[i].rangeKm, settings.reduceVelocity);
     prepared.traces.push_back(std::move(out));
   }
   return prepared;

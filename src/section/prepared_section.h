@@ -48,6 +48,10 @@ struct PreparedSection {
   double clip = 0.5;
 };
 
+// Seconds after the shot of every trace's first sample: the settings' minimum time, or what
+// the file says.
+double FirstSampleTime(const SegySection& section, const SectionSettings& settings);
+
 // The reduced time shown when none is asked for: -1 s to 15 s, or as much of it as the data
 // cover; all the data when they lie wholly outside it.
 TimeInterval DefaultTimeRange(const SegySection& section, const SectionSettings& settings);

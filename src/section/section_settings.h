@@ -29,8 +29,9 @@ struct SectionSettings {
   double reduceVelocity = 6.0;
   std::optional<TimeInterval> timeRange;  // reduced seconds; nothing: see DefaultTimeRange
   // Seconds after the shot of each trace's first sample: the minimum time the file was cut
-  // with, which the file does not record.
-  double minTime = 0.0;
+  // with. Nothing: what the file says (a standard file's delay; 0 for a native file, which
+  // does not record it).
+  std::optional<double> minTime;
   std::optional<BandLimits> band;
   TraceGain gain = TraceGain::kNormalise;
   double agcWindowSeconds = 1.0;

@@ -198,28 +198,39 @@ void SegyTraces::ReadSamples(std::size_t trace, std::size_t first, std::span<flo
   const ByteSpan samples =
       bytes_.subspan(TraceOffset(trace) + layout::kTraceHeaderSize + first * shape_.bytesPerSample,
                      out.size() * shape_.bytesPerSample);
-  const bool native = shape_.dialect == SegyDialect::kNative;
-  for (std::size_t k = 0; k < out.size(); ++k) {
-    switch (shape_.sampleFormat) {
-      case 1:
-        out[k] = IbmToFloat(LoadBE32(samples, 4 * k));
-        break;
-      case 2:
-        out[k] = static_cast<float>(static_cast<std::int32_t>(LoadBE32(samples, 4 * k)));
-        break;
-      case 5:
-        out[k] = std::bit_cast<float>(LoadBE32(samples, 4 * k));
-        break;
-      case 8:
-        out[k] = static_cast<float>(static_cast<std::int8_t>(samples[k]));
-        break;
-      default:
-        // The native counts are unsigned: read as signed, mid-scale would wrap from 32767 to
-        // -32768. A standard file's are two's complement.
-        out[k] = native ? static_cast<float>(LoadLE16(samples, 2 * k))
-                        : static_cast<float>(static_cast<std::int16_t>(LoadBE16(samples, 2 * k)));
-        break;
+  // One loop per encoding: the choice is made once a trace, not once a sample.
+  const auto convert = [&](auto sample) {
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      out[k] = sample(k);
     }
+  };
+  switch (shape_.sampleFormat) {
+    case 1:
+      convert([&](std::size_t k) { return IbmToFloat(LoadBE32(samples, 4 * k)); });
+      break;
+    case 2:
+      convert([&](std::size_t k) {
+        return static_cast<float>(static_cast<std::int32_t>(LoadBE32(samples, 4 * k)));
+      });
+      break;
+    case 5:
+      convert([&](std::size_t k) { return std::bit_cast<float>(LoadBE32(samples, 4 * k)); });
+      break;
+    case 8:
+      convert(
+          [&](std::size_t k) { return static_cast<float>(static_cast<std::int8_t>(samples[k])); });
+      break;
+    default:
+      // The native counts are unsigned: read as signed, mid-scale would wrap from 32767 to
+      // -32768. A standard file's are two's complement.
+      if (shape_.dialect == SegyDialect::kNative) {
+        convert([&](std::size_t k) { return static_cast<float>(LoadLE16(samples, 2 * k)); });
+      } else {
+        convert([&](std::size_t k) {
+          return static_cast<float>(static_cast<std::int16_t>(LoadBE16(samples, 2 * k)));
+        });
+      }
+      break;
   }
 }
 

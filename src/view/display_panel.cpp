@@ -105,7 +105,7 @@ DisplayPanel::DisplayPanel(QWidget* parent) : QWidget(parent) {
   }
 }
 
-SectionSettings DisplayPanel::Settings(const SectionSettings& base, double fileFirstSample) const {
+SectionSettings DisplayPanel::Settings(const SectionSettings& base) const {
   SectionSettings s = base;
   s.reduceVelocity = reduce_->value();
   s.placement =
@@ -118,7 +118,8 @@ SectionSettings DisplayPanel::Settings(const SectionSettings& base, double fileF
                ? std::optional<BandLimits>(BandLimits{bandLow_->value(), bandHigh_->value()})
                : std::nullopt;
   s.debias = debias_->isChecked();
-  s.minTime = minTime_->value() > minTime_->minimum() ? minTime_->value() : fileFirstSample;
+  s.minTime = minTime_->value() > minTime_->minimum() ? std::optional<double>(minTime_->value())
+                                                      : std::nullopt;
   return s;
 }
 

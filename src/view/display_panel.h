@@ -20,9 +20,8 @@ class DisplayPanel : public QWidget {
  public:
   explicit DisplayPanel(QWidget* parent = nullptr);
 
-  // The settings shown, on top of `base` (which keeps what the panel does not set); the
-  // first sample at `fileFirstSample` seconds unless the panel gives a time.
-  SectionSettings Settings(const SectionSettings& base, double fileFirstSample) const;
+  // The settings shown, on top of `base` (which keeps what the panel does not set).
+  SectionSettings Settings(const SectionSettings& base) const;
   WaterWave Water() const;
   PickingSettings Picking() const;
   double StationPositionKm() const;

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
       "picks arrivals. The picks of FILE.sgy are kept in FILE.picks.csv beside it."));
   parser.addHelpOption();
   parser.addVersionOption();
-  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("SEG-Y files to open"),
+  parser.addPositionalArgument(QStringLiteral("FILE"),
+                               QStringLiteral("SEG-Y files, or a survey file (.toml), to open"),
                                QStringLiteral("[FILE...]"));
   parser.process(application);
 

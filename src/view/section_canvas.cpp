@@ -1,6 +1,7 @@
 #include "view/section_canvas.h"
 
 #include <QColor>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,7 +32,6 @@ SectionCanvas::SectionCanvas(SegySection section, QWidget* parent)
   setMinimumSize(320, 240);
   setAttribute(Qt::WA_OpaquePaintEvent);
   band_ = new QRubberBand(QRubberBand::Rectangle, this);
-  settings_.minTime = section_.firstSampleSeconds;
   static_cast<void>(SetSettings(settings_));
 }
 
@@ -40,9 +40,11 @@ std::optional<std::string> SectionCanvas::SetSettings(const SectionSettings& set
   if (auto* problem = std::get_if<std::string>(&prepared)) {
     return *problem;
   }
-  const bool axesChanged = settings.reduceVelocity != settings_.reduceVelocity ||
-                           settings.placement != settings_.placement ||
-                           settings.minTime != settings_.minTime || byPosition_.empty();
+  const bool axesChanged =
+      settings.reduceVelocity != settings_.reduceVelocity ||
+      settings.placement != settings_.placement ||
+      FirstSampleTime(section_, settings) != FirstSampleTime(section_, settings_) ||
+      byPosition_.empty();
   settings_ = settings;
   prepared_ = std::move(std::get<PreparedSection>(prepared));
   byPosition_.clear();
@@ -377,6 +379,14 @@ void SectionCanvas::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Home:
       ResetView();
       break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+      // The current phase's pick on the trace under the cursor.
+      if (const auto trace = TraceAt(mapFromGlobal(QCursor::pos()).x());
+          trace && mode_ == Mode::kPick) {
+        emit deleteRequested(*trace);
+      }
+      break;
     default:
       QWidget::keyPressEvent(event);
   }
@@ -396,7 +406,7 @@ void SectionCanvas::Describe(QPointF at) {
   const SectionTrace& header = section_.traces[*trace];
   const double time = TimeAt(*trace, at.y());
   const double reduced = time - ReductionDelay(header.rangeKm, settings_.reduceVelocity);
-  const double position = (time - settings_.minTime) / prepared_.sampleInterval;
+  const double position = (time - FirstSampleTime(section_, settings_)) / prepared_.sampleInterval;
   QString amplitude = QStringLiteral("-");
   if (position >= 0.0 && position <= static_cast<double>(hoverValues_.size()) - 1.0) {
     amplitude =

@@ -80,9 +80,9 @@ void StationTab::SetPick(std::size_t trace, double time) {
   const SectionTrace& header = canvas_->section().traces[trace];
   if (picking_.snap != SnapTo::kNothing) {
     const std::vector<double> values = canvas_->prepared().Filtered(trace);
-    const auto snapped =
-        SnapTime(values, canvas_->settings().minTime, canvas_->prepared().sampleInterval, time,
-                 picking_.snapWindowSeconds, picking_.snap);
+    const auto snapped = SnapTime(values, FirstSampleTime(canvas_->section(), canvas_->settings()),
+                                  canvas_->prepared().sampleInterval, time,
+                                  picking_.snapWindowSeconds, picking_.snap);
     if (snapped) {
       time = *snapped;
     }

@@ -21,10 +21,12 @@
 #include <QVBoxLayout>
 
 #include "platform/file_error.h"
+#include "survey/survey_file.h"
 #include "view/display_panel.h"
 #include "view/phase_panel.h"
 #include "view/picks/tx_in.h"
 #include "view/station_tab.h"
+#include "view/survey_panel.h"
 #include "view/text_file.h"
 
 namespace obscut {
@@ -103,6 +105,16 @@ void ViewWindow::BuildMenus() {
                                       tr("SEG-Y files (*.sgy *.segy *.SGY);;All files (*)"));
     OpenFiles(paths);
   });
+  file->addAction(tr("Open &survey..."), this, [this] {
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open a survey file"), QString(),
+                                                      tr("Survey files (*.toml);;All files (*)"));
+    if (!path.isEmpty()) {
+      const QString problem = OpenSurvey(path);
+      if (!problem.isEmpty()) {
+        ShowProblem(problem);
+      }
+    }
+  });
   file->addAction(tr("Export &PNG..."), this, [this] {
     if (CurrentTab() == nullptr) {
       return;
@@ -178,10 +190,41 @@ void ViewWindow::BuildMenus() {
   });
 }
 
+QString ViewWindow::OpenSurvey(const QString& path) {
+  const auto survey = ReadSurveyFile(path.toStdString());
+  if (!survey.ok()) {
+    return QString::fromStdString(survey.message());
+  }
+  if (survey_ != nullptr && survey_->running()) {
+    return tr("The survey %1 is running; open another when it has ended.")
+        .arg(QString::fromStdString(survey_->survey().filePath));
+  }
+  if (surveyDock_ == nullptr) {
+    surveyDock_ = new QDockWidget(this);
+    surveyDock_->setObjectName(QStringLiteral("survey"));
+    addDockWidget(Qt::BottomDockWidgetArea, surveyDock_);
+  }
+  delete survey_;
+  survey_ = new SurveyPanel(survey.value(), surveyDock_);
+  surveyDock_->setWidget(survey_);
+  surveyDock_->setWindowTitle(tr("Survey %1").arg(path));
+  surveyDock_->show();
+  connect(survey_, &SurveyPanel::openRequested, this,
+          [this](const QStringList& files) { OpenFiles(files); });
+  return {};
+}
+
 QStringList ViewWindow::OpenFiles(const QStringList& paths, bool quiet) {
   QStringList problems;
   QStringList wanted;
   for (const QString& path : paths) {
+    if (path.endsWith(QStringLiteral(".toml"))) {
+      const QString problem = OpenSurvey(path);
+      if (!problem.isEmpty()) {
+        problems << problem;
+      }
+      continue;
+    }
     for (const QString& file : WithSiblingChannels(path)) {
       if (!wanted.contains(file)) {
         wanted << file;
@@ -230,8 +273,7 @@ QStringList ViewWindow::OpenFiles(const QStringList& paths, bool quiet) {
 }
 
 void ViewWindow::Connect(StationTab* tab) {
-  static_cast<void>(tab->canvas().SetSettings(
-      display_->Settings(tab->canvas().settings(), tab->canvas().section().firstSampleSeconds)));
+  static_cast<void>(tab->canvas().SetSettings(display_->Settings(tab->canvas().settings())));
   tab->canvas().SetWaterWave(display_->Water());
   tab->canvas().SetMode(pickMode_->isChecked() ? SectionCanvas::Mode::kPick
                                                : SectionCanvas::Mode::kNavigate);
@@ -268,8 +310,7 @@ StationTab* ViewWindow::Tab(int index) const {
 void ViewWindow::ApplySettings() {
   for (int i = 0; i < TabCount(); ++i) {
     SectionCanvas& canvas = Tab(i)->canvas();
-    if (const auto problem = canvas.SetSettings(
-            display_->Settings(canvas.settings(), canvas.section().firstSampleSeconds))) {
+    if (const auto problem = canvas.SetSettings(display_->Settings(canvas.settings()))) {
       statusBar()->showMessage(tr("Band-pass: ") + QString::fromStdString(*problem));
     }
     Tab(i)->SetPicking(display_->Picking());

@@ -8,6 +8,7 @@
 #include <string>
 
 class QAction;
+class QDockWidget;
 class QTabWidget;
 class QUndoGroup;
 
@@ -15,6 +16,7 @@ namespace obscut {
 
 class DisplayPanel;
 class PhasePanel;
+class SurveyPanel;
 class StationTab;
 
 class ViewWindow : public QMainWindow {
@@ -43,6 +45,9 @@ class ViewWindow : public QMainWindow {
   QString ExportTxIn(const QString& path);
   // Reads a tx.in into the current tab; the problem, or empty.
   QString ImportTxIn(const QString& path);
+  // Shows a survey file's jobs beside the sections (see SurveyPanel); the problem, or empty.
+  QString OpenSurvey(const QString& path);
+  SurveyPanel* surveyPanel() const { return survey_; }
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -61,6 +66,8 @@ class ViewWindow : public QMainWindow {
   PhasePanel* phases_ = nullptr;
   QUndoGroup* undo_ = nullptr;
   QAction* pickMode_ = nullptr;
+  SurveyPanel* survey_ = nullptr;
+  QDockWidget* surveyDock_ = nullptr;
 };
 
 }  // namespace obscut

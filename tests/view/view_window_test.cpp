@@ -49,6 +49,8 @@ class GuiEnvironment : public ::testing::Environment {
 };
 const auto* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
+int DifferingPixels(const QImage& a, const QImage& b, int tolerance);
+
 // The spike survey, written as line1ch1.sgy (and plain copies as ch2 and ch4).
 struct SpikeFiles {
   ScratchDir dir;
@@ -102,6 +104,41 @@ TEST(ViewWindow, OpensAStationsChannelsAsTabsAndSaysWhatItCannotOpen) {
   EXPECT_EQ(window.TabCount(), 3);
 }
 
+// The same recording converted into both dialects with a window from -0.5 s: obscut-section
+// draws the standard file, whose delay says -0.5 s, as it draws the native file when told
+// --min-time -0.5 (the standard samples are the counts less 32768, so after the debias the
+// traces are the same but where a count of exactly 32768 is taken for no data).
+TEST(ObscutSection, DrawsAStandardFileAsTheNativeFileItCameFrom) {
+  ScratchDir dir;
+  const auto run = [&](const std::string& program, std::vector<std::string> arguments) {
+    testing::ProcessRequest request;
+    request.program = program;
+    request.arguments = std::move(arguments);
+    request.folder = dir.path();
+    const auto result = testing::RunProcess(request);
+    EXPECT_EQ(result.exitCode, 0) << program << ": " << result.err;
+  };
+  run(OBSCUT_SYNTH_PATH, {"--out", dir.File("survey"), "--files", "1", "--file-seconds", "300",
+                          "--sample-rate", "100", "--shot-interval", "20"});
+  for (const std::string dialect : {"native", "standard"}) {
+    std::filesystem::create_directories(dir.File(dialect));
+    run(OBSCUT_BATCH_PATH,
+        {"--shot-table", dir.File("survey/shots.txt"), "--output", dir.File(dialect + "/line1"),
+         "--min-time", "-0.5", "--max-time", "12", "--channel", "1", "--segy-format", dialect,
+         dir.File("survey/OBS00001.001")});
+  }
+  run(OBSCUT_SECTION_PATH, {"--min-time", "-0.5", "--size", "800x500", "-o", dir.File("native.png"),
+                            dir.File("native/line1ch1.sgy")});
+  run(OBSCUT_SECTION_PATH,
+      {"--size", "800x500", "-o", dir.File("standard.png"), dir.File("standard/line1ch1.sgy")});
+  QImage native;
+  QImage standard;
+  ASSERT_TRUE(native.load(QString::fromStdString(dir.File("native.png"))));
+  ASSERT_TRUE(standard.load(QString::fromStdString(dir.File("standard.png"))));
+  ASSERT_EQ(native.size(), standard.size());
+  EXPECT_LT(DifferingPixels(native, standard, 8), native.width() * native.height() / 1000);
+}
+
 // A standard file from another writer: segyio, IEEE floats, a delay of 500 ms.
 TEST(ViewWindow, OpensAStandardFileWrittenBySegyio) {
   ScratchDir dir;
@@ -135,7 +172,7 @@ TEST(ViewWindow, OpensAStandardFileWrittenBySegyio) {
   SectionCanvas& canvas = window.Tab(0)->canvas();
   EXPECT_EQ(canvas.section().traces.size(), 5u);
   EXPECT_DOUBLE_EQ(canvas.section().traces[4].rangeKm, 4.0);
-  EXPECT_DOUBLE_EQ(canvas.settings().minTime, 0.5);  // the file's delay
+  EXPECT_DOUBLE_EQ(FirstSampleTime(canvas.section(), canvas.settings()), 0.5);  // the delay
   // 200 samples of 4 ms from 0.5 s; reduced by 6 km/s the data span 0.5 - 4/6 to 1.296 s.
   EXPECT_NEAR(canvas.viewT().from, 0.5 - 4.0 / 6.0, 1e-9);
   EXPECT_NEAR(canvas.viewT().to, 0.5 + 0.796, 1e-9);
@@ -348,6 +385,12 @@ TEST(ViewWindow, SetsMovesSnapsDeletesAndUndoesPicksSavingThemBesideTheFile) {
   click(2, 3.0, Qt::RightButton);
   EXPECT_TRUE(tab->picks().picks().empty());
   EXPECT_EQ(ReadText(csv), "shot,offset_km,time_s,uncertainty_s,phase\n");
+  tab->undoStack().undo();
+  ASSERT_EQ(tab->picks().picks().size(), 1u);
+  // So does the Delete key with the cursor on the trace.
+  QCursor::setPos(canvas.mapToGlobal(canvas.PixelOf(2, 2.0).toPoint()));
+  QTest::keyClick(&canvas, Qt::Key_Delete);
+  EXPECT_TRUE(tab->picks().picks().empty());
   tab->undoStack().undo();
   ASSERT_EQ(tab->picks().picks().size(), 1u);
 

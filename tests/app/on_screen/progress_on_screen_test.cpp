@@ -196,6 +196,7 @@ void ProgressOnScreenTest::theProgressWindowIsPaintedWhileTheRunIsUnderWay() {
   std::filesystem::remove(png);
   bool viewable = false;
   bool grabbed = false;
+  GrabVerdict verdict;
   std::thread user([&] {
     const int pipe = ::open(table.c_str(), O_WRONLY);  // waits for the run to open the table
     std::string text = kShotTableHeader;
@@ -206,8 +207,16 @@ void ProgressOnScreenTest::theProgressWindowIsPaintedWhileTheRunIsUnderWay() {
     viewable = WaitUntilViewable(title);
     if (viewable) {
       BusyMachine machine(busy);
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-      grabbed = GrabFromScreen(title, png);
+      // A window whose thread is free paints within moments, one held by the run never does:
+      // grab until it shows painted, for up to 20 s, so that a slow machine is not taken for a
+      // held thread.
+      for (int attempt = 0; attempt < 40 && !verdict.painted; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        grabbed = GrabFromScreen(title, png);
+        if (grabbed) {
+          verdict = Judge(QImage(QString::fromStdString(png)));
+        }
+      }
     }
     text.clear();
     for (int shot = 4; shot <= 40; ++shot) {
@@ -223,7 +232,6 @@ void ProgressOnScreenTest::theProgressWindowIsPaintedWhileTheRunIsUnderWay() {
 
   QVERIFY2(viewable, "the progress window never appeared on the screen");
   QVERIFY2(grabbed, "the screen could not be grabbed");
-  const GrabVerdict verdict = Judge(QImage(QString::fromStdString(png)));
   QVERIFY2(verdict.painted, qPrintable("the progress window is not painted: " + verdict.why +
                                        " (see " + QString::fromStdString(png) + ")"));
   // And the run went on to its end once the table was complete.

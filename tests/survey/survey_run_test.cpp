@@ -3,6 +3,7 @@
 // when it is not, and the summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,7 +49,7 @@ void Touch(const fs::path& file) {
 TEST(SurveyRunTest, EveryJobWritesTheBytesObscutBatchWritesForTheSameInputs) {
   const std::vector<std::string> settings{
       "min_time = 0\nmax_time = 20\nchannel = 0\n",
-      "min_time = -2.5\nmax_time = 12.25\nchannel = 3\n",
+      "min_time = -2.5\nmax_time = 12.25\nchannel = 3\nsegy_format = \"standard\"\n",
   };
   for (const std::string& setting : settings) {
     SCOPED_TRACE(setting);
@@ -82,6 +83,13 @@ TEST(SurveyRunTest, EveryJobWritesTheBytesObscutBatchWritesForTheSameInputs) {
       for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].first, expected[i].first);
         EXPECT_TRUE(got[i].second == expected[i].second) << got[i].first << " differs";
+      }
+      // The standard dialect reached the run: its text header is EBCDIC, "C 1 " first.
+      if (setting.find("standard") != std::string::npos) {
+        const std::vector<std::uint8_t> card{0xC3, 0x40, 0xF1, 0x40};
+        ASSERT_GE(got.back().second.size(), card.size());
+        EXPECT_TRUE(std::equal(card.begin(), card.end(), got.back().second.begin()))
+            << got.back().first;
       }
     }
   }

@@ -2,10 +2,11 @@
 # source file, and the object library of those files is part of the build.
 file(GLOB_RECURSE obscut_core_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src
      ${PROJECT_SOURCE_DIR}/src/base/*.h ${PROJECT_SOURCE_DIR}/src/platform/*.h
-     ${PROJECT_SOURCE_DIR}/src/recorder/*.h ${PROJECT_SOURCE_DIR}/src/cut/*.h ${PROJECT_SOURCE_DIR}/src/run/*.h
+     ${PROJECT_SOURCE_DIR}/src/recorder/*.h ${PROJECT_SOURCE_DIR}/src/clock/*.h ${PROJECT_SOURCE_DIR}/src/cut/*.h ${PROJECT_SOURCE_DIR}/src/run/*.h
      ${PROJECT_SOURCE_DIR}/src/segy/*.h ${PROJECT_SOURCE_DIR}/src/section/*.h
-     ${PROJECT_SOURCE_DIR}/src/survey/*.h)
-# The record-section drawing needs Qt; the rest of src/section is standard C++ like the core.
+     ${PROJECT_SOURCE_DIR}/src/survey/*.h ${PROJECT_SOURCE_DIR}/src/view/picks/*.h)
+# The record-section drawing needs Qt; the rest of src/section is standard C++ like the core,
+# and so are the picks and their files of src/view/picks.
 list(FILTER obscut_core_headers EXCLUDE REGEX "section/(section_picture|offscreen_gui)\\.h$")
 set(header_check_sources)
 foreach(header IN LISTS obscut_core_headers)

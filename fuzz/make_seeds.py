@@ -3,12 +3,13 @@
 
     make_seeds.py --synth BUILD/tools/obscut-synth --out BUILD/fuzz-seeds
 
-writes OUT/recorder_header_fuzzer, OUT/shot_table_fuzzer, OUT/whole_run_fuzzer and
-OUT/number_scanner_fuzzer, one file per seed, replacing what an earlier call wrote. The
+writes OUT/recorder_header_fuzzer, OUT/shot_table_fuzzer, OUT/whole_run_fuzzer,
+OUT/number_scanner_fuzzer and OUT/segy_reader_fuzzer (hand-made SEG-Y files of both byte
+orders and every sample format), one file per seed, replacing what an earlier call wrote. The
 whole-run and number-scanner seeds follow the input layouts described at the top of
 whole_run_fuzzer.cpp and number_scanner_fuzzer.cpp. With --batch BUILD/src/batch/obscut-batch
 it also writes OUT/segy_file_fuzzer: the native and standard SEG-Y files of the surveys, and
-cut or altered copies of them.
+cut or altered copies of them, which OUT/segy_reader_fuzzer gets too.
 """
 
 import argparse
@@ -107,6 +108,44 @@ NUMBER_EDGES = [
 ]
 
 
+def segy_file(big_endian, sample_format, samples, traces, interval_us=10000):
+    """A SEG-Y file of a few short traces: obscut's native dialect (little-endian) or a
+    standard one (big-endian) in the given sample format."""
+    order = ">" if big_endian else "<"
+    size = {1: 4, 2: 4, 3: 2, 5: 4, 8: 1}.get(sample_format, 2)
+    binary = bytearray(400)
+    struct.pack_into(order + "H", binary, 16, interval_us)
+    struct.pack_into(order + "H", binary, 20, samples)
+    struct.pack_into(order + "H", binary, 24, sample_format)
+    data = bytearray(b"C 1 seed".ljust(3200, b" ")) + binary
+    for number in range(traces):
+        header = bytearray(240)
+        struct.pack_into(order + "i", header, 8, 100 + number)
+        struct.pack_into(order + "i", header, 36, -2500 + 1000 * number)
+        struct.pack_into(order + "i", header, 60, 1234)
+        struct.pack_into(order + "H", header, 114, samples)
+        struct.pack_into(order + "H", header, 116, interval_us)
+        struct.pack_into(order + "f", header, 180, float(interval_us))
+        data += header + bytes((7 * k + number) & 0xFF for k in range(samples * size))
+    return bytes(data)
+
+
+SEGY_SEEDS = {
+    "native": segy_file(False, 3, 8, 3),
+    "native-one-sample": segy_file(False, 3, 1, 1),
+    "native-float-format": segy_file(False, 5, 4, 1),
+    "standard-int16": segy_file(True, 3, 8, 3),
+    "standard-ibm": segy_file(True, 1, 6, 2),
+    "standard-int32": segy_file(True, 2, 6, 2),
+    "standard-ieee": segy_file(True, 5, 6, 2),
+    "standard-int8": segy_file(True, 8, 9, 2),
+    "standard-fixed-point": segy_file(True, 4, 6, 1),
+    "standard-no-traces": segy_file(True, 3, 8, 0),
+    "standard-cut-short": segy_file(True, 3, 8, 2)[:-3],
+    "text-header-only": segy_file(True, 3, 8, 0)[:3200],
+}
+
+
 def segy_files(batch, folder):
     """The channel 2 files of a short window in both dialects, by name."""
     files = {}
@@ -133,6 +172,25 @@ def segy_edges(native):
     }
 
 
+# Clock synchronisation files: both column orders, one and several synchronisations, and the
+# ways a file can be wrong.
+CLOCK_SYNC_EDGES = {
+    "deployment-recovery": b"# OBS07\nreference instrument\n2023-07-14T06:00:00.000Z  "
+                           b"2023-07-14T06:00:00.2450Z\n2023-07-29T18:30:00Z 2023-07-29T18:30:01.123Z\n",
+    "instrument-first": b"Instrument Reference\r\n\r\n1996-01-05T00:00:00.5Z\t1996-01-05T00:00:00Z\r\n",
+    "three": b"reference instrument\n2000-02-28T00:00:00Z 2000-02-28T00:00:00Z\n"
+             b"2000-02-29T12:00:00.000001Z 2000-02-29T12:00:00.05Z\n"
+             b"2000-03-01T00:00:00Z 2000-03-01T00:00:00.01Z\n",
+    "no-column-line": b"2023-07-14T06:00:00Z 2023-07-14T06:00:00Z\n",
+    "swapped-day": b"instrument reference\n2023-07-14T06:00:00Z 2023-07-14T06:00:00Z\n"
+                   b"2023-07-29T06:00:00Z 2023-07-30T06:00:00Z\n",
+    "not-increasing": b"reference instrument\n1969-12-31T23:59:59.999999Z 1970-01-01T00:00:00Z\n"
+                      b"1969-12-31T23:59:59.999999Z 1970-01-01T00:00:00Z\n",
+    "bad-times": b"reference instrument\n9999-12-31T23:59:59.9999999Z 0000-01-01T00:00:00Z\n",
+    "nul": b"reference instrument\n2023-07-14T06:00:00\0Z 2023-07-14T06:00:00Z\n",
+}
+
+
 def write(folder, name, data):
     folder.mkdir(parents=True, exist_ok=True)
     (folder / name).write_bytes(data)
@@ -150,7 +208,9 @@ def main():
     runs = args.out / "whole_run_fuzzer"
     numbers = args.out / "number_scanner_fuzzer"
     segy = args.out / "segy_file_fuzzer"
-    for folder in (headers, tables, runs, numbers, segy):
+    reader = args.out / "segy_reader_fuzzer"
+    syncs = args.out / "clock_syncs_fuzzer"
+    for folder in (headers, tables, runs, numbers, segy, reader, syncs):
         shutil.rmtree(folder, ignore_errors=True)
 
     with tempfile.TemporaryDirectory() as scratch:
@@ -174,9 +234,11 @@ def main():
                 files = segy_files(args.batch, Path(scratch) / str(index))
                 for dialect, data in files.items():
                     write(segy, f"synth{index}-{dialect}", data)
+                    write(reader, f"synth{index}-{dialect}", data)
                 if index == 0:
                     for name, data in segy_edges(files["native"]).items():
                         write(segy, name, data)
+                        write(reader, name, data)
             if index == 0:
                 for name, edge in edge_recorders(recorders[0]).items():
                     write(headers, name, edge[:HEADER_SIZE + 64])
@@ -187,8 +249,12 @@ def main():
                       whole_run_input(recorders, table, numbers=(3, 3)))
     for name, table in SHOT_TABLE_EDGES.items():
         write(tables, name, table)
+    for name, data in SEGY_SEEDS.items():
+        write(reader, name, data)
     for number, (directives, text) in enumerate(NUMBER_EDGES):
         write(numbers, f"edge{number}", bytes([directives]) + text)
+    for name, text in CLOCK_SYNC_EDGES.items():
+        write(syncs, name, text)
 
 
 if __name__ == "__main__":

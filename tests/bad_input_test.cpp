@@ -139,6 +139,15 @@ class Fixture {
     inputs.push_back(path);
     return path;
   }
+  // A clock synchronisation file for --clock-syncs; nothing written for a text of nullopt.
+  void SetClockSyncs(const std::optional<std::string>& text,
+                     const std::string& name = "syncs.txt") {
+    if (text) {
+      WriteText(File(name), *text);
+      inputs.push_back(File(name));
+    }
+    clockSyncs = File(name);
+  }
   void SetShotTable(const std::string& text, const std::string& name = "shots.txt") {
     WriteText(File(name), text);
     shotTable = File(name);
@@ -168,13 +177,17 @@ class Fixture {
     std::vector<std::string> arguments = {"--shot-table", shotTable,
                                           "--output",     output.empty() ? File("line") : output,
                                           "--max-time",   "1"};
+    if (!clockSyncs.empty()) {
+      arguments.insert(arguments.end(), {"--clock-syncs", clockSyncs});
+    }
     arguments.insert(arguments.end(), recorders.begin(), recorders.end());
     return arguments;
   }
 
   std::vector<std::string> recorders;
   std::string shotTable;
-  std::string output;  // {dir}/line unless set
+  std::string clockSyncs;  // none unless set
+  std::string output;      // {dir}/line unless set
   std::vector<std::string> inputs;
   std::vector<std::pair<std::string, fs::perms>> locked;
 
@@ -875,6 +888,101 @@ TEST(BadInputTest, ADiskThatFillsLeavesOnlyCompleteHeadersAndTracesAndNamesTheFi
        .log = Dump("OBS00001.001"),
        .logPrefix = 300,
        .fileSizeLimit = 300},
+  };
+  for (const BadInputCase& c : cases) {
+    RunCase(c);
+  }
+}
+
+// A clock synchronisation file the run cannot use stops it before the log is created, naming
+// the file and the line; so does a shot the synchronisations do not cover.
+TEST(BadInputTest, ClockSynchronisationsThatCannotBeUsedStopTheRunBeforeTheLog) {
+  const auto withSyncs = [](std::optional<std::string> syncs, std::string shots = Shot(1)) {
+    return [syncs, shots](Fixture& f) {
+      f.Standard(shots);
+      f.SetClockSyncs(syncs);
+    };
+  };
+  const std::string column = "reference instrument\n";
+  const std::string atNoon = "1996-01-05T12:00:00Z 1996-01-05T12:00:00.02Z\n";
+  const BadInputCase cases[] = {
+      {.name = "a missing synchronisation file",
+       .build = withSyncs(std::nullopt),
+       .exitCode = 1,
+       .err = "Clock synchronisation file cannot be opened: {dir}/syncs.txt: No such file or "
+              "directory\n"},
+      {.name = "a folder given as the synchronisation file",
+       .build =
+           [](Fixture& f) {
+             f.Standard();
+             fs::create_directory(f.File("syncs"));
+             f.SetClockSyncs(std::nullopt, "syncs");
+           },
+       .exitCode = 1,
+       .err = "Clock synchronisation file cannot be opened: {dir}/syncs: Is a directory\n"},
+      {.name = "an unreadable synchronisation file",
+       .build =
+           [&](Fixture& f) {
+             withSyncs(column + atNoon)(f);
+             f.SetPermissions(f.File("syncs.txt"), fs::perms::none);
+           },
+       .exitCode = 1,
+       .err = "Clock synchronisation file cannot be opened: {dir}/syncs.txt: Permission denied\n",
+       .unprivileged = true},
+      {.name = "an empty synchronisation file",
+       .build = withSyncs(""),
+       .exitCode = 1,
+       .err = "Clock synchronisation file {dir}/syncs.txt is empty\n"},
+      {.name = "a synchronisation file without its column line",
+       .build = withSyncs("# OBS07\n" + atNoon),
+       .exitCode = 1,
+       .err = "Clock synchronisation file {dir}/syncs.txt, line 2: the first line that is not "
+              "blank or a comment must name the column order, \"reference instrument\" or "
+              "\"instrument reference\", not \"1996-01-05T12:00:00Z 1996-01-05T12:00:00...\"\n"},
+      {.name = "a synchronisation time that cannot be read",
+       .build = withSyncs(column + atNoon + "1996-01-05T13:00:00Z 1996-01-05 13:00:00.02Z\n"),
+       .exitCode = 1,
+       .err = "Clock synchronisation file {dir}/syncs.txt, line 3: a synchronisation is two "
+              "times, reference and instrument, but the line holds 3 words\n"},
+      {.name = "synchronisations out of order",
+       .build = withSyncs(column + atNoon + "1996-01-05T11:00:00Z 1996-01-05T11:00:00.02Z\n"),
+       .exitCode = 1,
+       .err = "Clock synchronisation file {dir}/syncs.txt, line 3: reference time "
+              "1996-01-05T11:00:00.000000Z is not after 1996-01-05T12:00:00.000000Z on line 2: "
+              "the synchronisations must be in increasing time order\n"},
+      {.name = "synchronisations a day apart in the two columns",
+       .build = withSyncs(column + atNoon + "1996-01-06T12:00:00Z 1996-01-05T12:00:00.02Z\n"),
+       .exitCode = 1,
+       .err = "Clock synchronisation file {dir}/syncs.txt, line 3: the offset goes from "
+              "0.020000 s on line 2 to -86399.980000 s, a drift of -1000000 ppm (at most 1000 "
+              "ppm is plausible): are the columns in the order the column line gives, and the "
+              "days and hours right?\n"},
+      {.name = "a shot before the first synchronisation",
+       .build = withSyncs(column + "1996-01-05T12:00:01Z 1996-01-05T12:00:01.02Z\n" +
+                              "1996-01-05T13:00:00Z 1996-01-05T13:00:00.03Z\n",
+                          Shot(1, "1.5") + Shot(2, "0.5") + Shot(3, "0.75")),
+       .exitCode = 1,
+       .err = "Shot 2 at 1996-01-05T12:00:00.500Z is outside the clock synchronisations of "
+              "{dir}/syncs.txt, which cover 1996-01-05T12:00:01.000000Z to "
+              "1996-01-05T13:00:00.000000Z\n"},
+      {.name = "a first recorder file whose date is not recognised",
+       .build =
+           [&](Fixture& f) {
+             f.AddRecorder("OBS00001.001", Recording(100.0f, 2, "05 JAN 96 12:00:00"));
+             f.SetShotTable(kHeaderLines + Shot(1));
+             f.SetClockSyncs(column + atNoon);
+           },
+       .exitCode = 1,
+       .err = "File {dir}/OBS00001.001 has no recognised start date, from which the clock "
+              "correction takes the year of the shots\n"},
+      {.name = "a synchronisation file where the log would go",
+       .build =
+           [&](Fixture& f) {
+             f.Standard();
+             f.SetClockSyncs(column + atNoon, kLog);
+           },
+       .exitCode = 1,
+       .err = "Log file {dir}/.tempOutAsciiInfo.txt would overwrite an input file\n"},
   };
   for (const BadInputCase& c : cases) {
     RunCase(c);

@@ -21,6 +21,7 @@ RunRequest MakeRunRequest(const BatchRequest& batch) {
   RunRequest request;
   request.settings = batch.settings;
   request.dialect = batch.dialect;
+  request.clockSyncsPath = batch.clockSyncsPath;
   request.recorderFiles.reserve(batch.recorderFiles.size());
   for (const std::string& file : batch.recorderFiles) {
     request.recorderFiles.push_back(AbsoluteNormalPath(file));

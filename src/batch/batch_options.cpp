@@ -36,6 +36,7 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
   NumberFieldTexts numbers{"60", "0", "0"};
   std::string dialect = "native";
   bool options_ended = false;
+  bool clock_syncs_given = false;
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -79,9 +80,12 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
       target = &numbers.outputChannel;
     } else if (name == "--segy-format") {
       target = &dialect;
+    } else if (name == "--clock-syncs") {
+      target = &result.request.clockSyncsPath;
     } else {
       return UsageError("unknown option " + std::string(name));
     }
+    clock_syncs_given = clock_syncs_given || name == "--clock-syncs";
     if (equals != std::string_view::npos) {
       *target = std::string(argument.substr(equals + 1));
     } else if (i + 1 < arguments.size()) {
@@ -102,6 +106,9 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
     return UsageError("--segy-format: '" + dialect + "' is not one of native, standard");
   }
   result.request.dialect = *chosen;
+  if (result.request.clockSyncsPath.empty() && clock_syncs_given) {
+    return UsageError("--clock-syncs needs a file name");
+  }
   const auto checked = CheckNumberFields(numbers);
   if (const auto* rejection = std::get_if<NumberFieldRejection>(&checked)) {
     return UsageError(std::string(OptionName(rejection->field)) + ": " + rejection->message);
@@ -136,6 +143,12 @@ std::string BatchUsage(std::string_view program) {
          "                     standard: SEG-Y revision 1 that readers open without\n"
          "                     options (big-endian, EBCDIC text header, count - 32768,\n"
          "                     no data as 0); at most 32767 samples per trace\n"
+         "  --clock-syncs FILE correct the recorder's clock drift: FILE names the column\n"
+         "                     order (\"reference instrument\" or \"instrument reference\"),\n"
+         "                     then holds one synchronisation per line, two UTC times such\n"
+         "                     as 2023-07-14T06:00:00.000Z; a shot at reference time t is\n"
+         "                     cut at instrument time t + offset(t), the offset interpolated\n"
+         "                     linearly between synchronisations (constant for one)\n"
          "  --show-log         open the processing log in the text viewer at the end\n"
          "  --check            write nothing: report what the run would find and do\n"
          "  --help             show this help and exit\n"

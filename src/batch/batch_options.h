@@ -14,6 +14,7 @@ namespace obscut {
 struct BatchRequest {
   RunSettings settings;                    // paths exactly as given, numbers checked
   std::vector<std::string> recorderFiles;  // in the order given
+  std::string clockSyncsPath;              // as given; empty for no clock correction
   bool showLog = false;
   bool checkOnly = false;  // report on the run without running it
   SegyDialect dialect = SegyDialect::kNative;

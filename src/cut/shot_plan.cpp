@@ -41,9 +41,11 @@ std::size_t AddFrames(std::vector<ShotStep>& steps, std::size_t file,
 ShotPlanner::ShotPlanner(const RecorderCatalog& catalog, float minTime, float maxTime)
     : catalog_(catalog), minTime_(minTime), maxTime_(maxTime) {}
 
-void ShotPlanner::PlanShot(const ShotRecord& shot, std::optional<std::uint16_t> samplesPerTrace,
+void ShotPlanner::PlanShot(const ShotRecord& shot, std::optional<double> clockOffset,
+                           std::optional<std::uint16_t> samplesPerTrace,
                            std::vector<ShotStep>& steps) const {
   steps.clear();
+  const std::int32_t shotDay = ShotDayOnRecorderClock(shot, clockOffset);
   for (std::size_t i = 0; i < catalog_.size(); ++i) {
     const CataloguedRecorder& entry = catalog_[i];
     if (entry.start.fileDay < 0) {
@@ -51,7 +53,7 @@ void ShotPlanner::PlanShot(const ShotRecord& shot, std::optional<std::uint16_t> 
       continue;
     }
     // A file is examined for any shot on its start day or later.
-    if (shot.shotDay < entry.start.fileDay) {
+    if (shotDay < entry.start.fileDay) {
       continue;
     }
     // Such values would make every position below meaningless.
@@ -64,7 +66,7 @@ void ShotPlanner::PlanShot(const ShotRecord& shot, std::optional<std::uint16_t> 
       return;
     }
 
-    const float shotOffset = ShotOffset(shot, entry.start);
+    const double shotOffset = ShotOffsetOnRecorderClock(shot, clockOffset, entry.start);
     // The output headers, and with them the trace length, come from the first file of the
     // run that gets this far, whether or not it then takes the window.
     if (!samplesPerTrace) {
@@ -84,7 +86,7 @@ void ShotPlanner::PlanShot(const ShotRecord& shot, std::optional<std::uint16_t> 
       continue;
     }
 
-    if (PlanFill(shot, i, first, *samplesPerTrace, steps) == Fill::kDone) {
+    if (PlanFill(shot, clockOffset, i, first, *samplesPerTrace, steps) == Fill::kDone) {
       return;
     }
     // The next file's date was not recognised: the search goes on with that very file, which
@@ -92,8 +94,9 @@ void ShotPlanner::PlanShot(const ShotRecord& shot, std::optional<std::uint16_t> 
   }
 }
 
-ShotPlanner::Fill ShotPlanner::PlanFill(const ShotRecord& shot, std::size_t index,
-                                        std::int64_t firstSampleIndex, std::size_t samplesPerTrace,
+ShotPlanner::Fill ShotPlanner::PlanFill(const ShotRecord& shot, std::optional<double> clockOffset,
+                                        std::size_t index, std::int64_t firstSampleIndex,
+                                        std::size_t samplesPerTrace,
                                         std::vector<ShotStep>& steps) const {
   std::size_t filled = 0;
   std::int64_t firstFrame = firstSampleIndex;
@@ -115,7 +118,7 @@ ShotPlanner::Fill ShotPlanner::PlanFill(const ShotRecord& shot, std::size_t inde
   Add(steps, Kind::kLogExtendsBeyond, index);
   const bool lastFile = index + 1 == catalog_.size();
   if (!lastFile) {
-    return PlanContinuation(shot, index, filled, samplesPerTrace, steps);
+    return PlanContinuation(shot, clockOffset, index, filled, samplesPerTrace, steps);
   }
   // Zeros after the last file's data, and a log line for every one of them.
   const std::size_t padding = samplesPerTrace - filled;
@@ -125,8 +128,10 @@ ShotPlanner::Fill ShotPlanner::PlanFill(const ShotRecord& shot, std::size_t inde
   return Fill::kDone;
 }
 
-ShotPlanner::Fill ShotPlanner::PlanContinuation(const ShotRecord& shot, std::size_t index,
-                                                std::size_t filled, std::size_t samplesPerTrace,
+ShotPlanner::Fill ShotPlanner::PlanContinuation(const ShotRecord& shot,
+                                                std::optional<double> clockOffset,
+                                                std::size_t index, std::size_t filled,
+                                                std::size_t samplesPerTrace,
                                                 std::vector<ShotStep>& steps) const {
   const std::size_t nextIndex = index + 1;
   const CataloguedRecorder& next = catalog_[nextIndex];
@@ -143,7 +148,8 @@ ShotPlanner::Fill ShotPlanner::PlanContinuation(const ShotRecord& shot, std::siz
   // repeated addition of the sample period, as the recorder's clock would tick.
   const double nextFileStart = FileStartSeconds(next.start);
   const double period = 1.0 / static_cast<double>(next.sampleRate);
-  double t = WindowSampleTime(shot, static_cast<std::int64_t>(filled), next.sampleRate, minTime_);
+  double t = WindowSampleTime(shot, static_cast<std::int64_t>(filled), next.sampleRate, minTime_,
+                              clockOffset);
   const std::size_t gapStart = filled;
   while (t < nextFileStart && filled < samplesPerTrace) {
     t += period;

@@ -52,19 +52,27 @@ class ShotPlanner {
   // `catalog` must outlive the planner.
   ShotPlanner(const RecorderCatalog& catalog, float minTime, float maxTime);
 
-  // Replaces `steps` with what `shot` does, in order. `samplesPerTrace` is the run's trace
-  // length, or nothing while the output headers are still pending. A shot that gets no trace
-  // and does not stop the run ends without a kWriteTrace step.
+  // Replaces `steps` with what `shot` does, in order. `clockOffset` is the seconds the
+  // recorder's clock is ahead of the shot table's at the shot (window_placement.h), nothing
+  // without a clock correction. `samplesPerTrace` is the run's trace length, or nothing while
+  // the output headers are still pending. A shot that gets no trace and does not stop the run
+  // ends without a kWriteTrace step.
+  void PlanShot(const ShotRecord& shot, std::optional<double> clockOffset,
+                std::optional<std::uint16_t> samplesPerTrace, std::vector<ShotStep>& steps) const;
   void PlanShot(const ShotRecord& shot, std::optional<std::uint16_t> samplesPerTrace,
-                std::vector<ShotStep>& steps) const;
+                std::vector<ShotStep>& steps) const {
+    PlanShot(shot, std::nullopt, samplesPerTrace, steps);
+  }
 
  private:
   enum class Fill { kDone, kSearchOn };
 
-  Fill PlanFill(const ShotRecord& shot, std::size_t index, std::int64_t firstSampleIndex,
-                std::size_t samplesPerTrace, std::vector<ShotStep>& steps) const;
-  Fill PlanContinuation(const ShotRecord& shot, std::size_t index, std::size_t filled,
-                        std::size_t samplesPerTrace, std::vector<ShotStep>& steps) const;
+  Fill PlanFill(const ShotRecord& shot, std::optional<double> clockOffset, std::size_t index,
+                std::int64_t firstSampleIndex, std::size_t samplesPerTrace,
+                std::vector<ShotStep>& steps) const;
+  Fill PlanContinuation(const ShotRecord& shot, std::optional<double> clockOffset,
+                        std::size_t index, std::size_t filled, std::size_t samplesPerTrace,
+                        std::vector<ShotStep>& steps) const;
 
   const RecorderCatalog& catalog_;
   float minTime_;

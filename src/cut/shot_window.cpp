@@ -18,8 +18,9 @@ const std::string& ShotWindowExtractor::lastFileRead() const {
   return open_ ? catalog_[openIndex_].path : kNone;
 }
 
-Result<ShotResult> ShotWindowExtractor::ExtractShotWindow(const ShotRecord& shot) {
-  planner_.PlanShot(shot, samplesPerTrace_, steps_);
+Result<ShotResult> ShotWindowExtractor::ExtractShotWindow(const ShotRecord& shot,
+                                                          std::optional<double> clockOffset) {
+  planner_.PlanShot(shot, clockOffset, samplesPerTrace_, steps_);
 
   using Kind = ShotStep::Kind;
   ShotResult result = ShotResult::kNoMatch;

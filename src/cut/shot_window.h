@@ -55,8 +55,9 @@ class ShotWindowExtractor {
 
   // Fails with the message that stops the run. Raises FileError when a recorder file cannot
   // be opened, read or positioned, or has lost data since the dump pass, or the receiver
-  // cannot write.
-  Result<ShotResult> ExtractShotWindow(const ShotRecord& shot);
+  // cannot write. `clockOffset`: as ShotPlanner::PlanShot takes it.
+  Result<ShotResult> ExtractShotWindow(const ShotRecord& shot,
+                                       std::optional<double> clockOffset = std::nullopt);
 
   // The path of the recorder file last read from; empty before the first.
   const std::string& lastFileRead() const;

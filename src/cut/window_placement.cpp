@@ -21,8 +21,39 @@ float ShotOffset(const ShotRecord& shot, const RecorderStartTime& fileStart) {
   return static_cast<float>(offset);
 }
 
-std::int64_t FirstSampleIndex(float shotOffset, float minTime, float sampleRate) {
-  const double start = static_cast<double>(shotOffset) + static_cast<double>(minTime);
+double ShotOffsetOnRecorderClock(const ShotRecord& shot, std::optional<double> clockOffset,
+                                 const RecorderStartTime& fileStart) {
+  if (!clockOffset) {
+    return static_cast<double>(ShotOffset(shot, fileStart));
+  }
+  const std::int64_t whole = WholeSeconds(std::int64_t{shot.shotDay} - fileStart.fileDay,
+                                          std::int64_t{shot.shotHour} - fileStart.fileHour,
+                                          std::int64_t{shot.shotMinute} - fileStart.fileMinute);
+  return static_cast<double>(whole) +
+         (static_cast<double>(shot.shotSecond) - static_cast<double>(fileStart.fileSecond)) +
+         *clockOffset;
+}
+
+std::int32_t ShotDayOnRecorderClock(const ShotRecord& shot, std::optional<double> clockOffset) {
+  if (!clockOffset) {
+    return shot.shotDay;
+  }
+  // The midnights the correction crosses, counted from the time of day the table gives (which
+  // the table may write past 24 hours: only the correction moves the day).
+  const double secondsIntoDay =
+      static_cast<double>(WholeSeconds(0, shot.shotHour, shot.shotMinute)) +
+      static_cast<double>(shot.shotSecond);
+  const double days =
+      std::floor((secondsIntoDay + *clockOffset) / 86400.0) - std::floor(secondsIntoDay / 86400.0);
+  // A time that is not a finite number keeps the table's day: its window is placed nowhere.
+  if (!std::isfinite(days) || std::fabs(days) > 100000.0) {
+    return shot.shotDay;
+  }
+  return shot.shotDay + static_cast<std::int32_t>(days);
+}
+
+std::int64_t FirstSampleIndex(double shotOffset, float minTime, float sampleRate) {
+  const double start = shotOffset + static_cast<double>(minTime);
   const double index = start * static_cast<double>(sampleRate);
   if (!std::isfinite(index)) {
     return kNoSampleIndex;
@@ -52,10 +83,13 @@ double FileStartSeconds(const RecorderStartTime& fileStart) {
 }
 
 double WindowSampleTime(const ShotRecord& shot, std::int64_t sampleIndex, float sampleRate,
-                        float minTime) {
-  const double shotTime =
+                        float minTime, std::optional<double> clockOffset) {
+  double shotTime =
       static_cast<double>(WholeSeconds(shot.shotDay, shot.shotHour, shot.shotMinute)) +
       static_cast<double>(shot.shotSecond);
+  if (clockOffset) {
+    shotTime += *clockOffset;
+  }
   return shotTime + (static_cast<double>(sampleIndex) / static_cast<double>(sampleRate) +
                      static_cast<double>(minTime));
 }

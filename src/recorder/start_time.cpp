@@ -34,7 +34,15 @@ RecorderStartTime ParseStartTime(const RecorderHeader& header) {
   time.fileMinute = FieldNumber(header, layout::kMinute);
   time.fileSecond = FieldNumber(header, layout::kSecond);
   time.fileDay = DayOfYear(year, day_of_month, FieldText(header, layout::kMonthName));
+  time.fileYear = year;
   return time;
+}
+
+std::optional<std::int32_t> FullYear(std::int32_t twoDigitYear) {
+  if (twoDigitYear < 0 || twoDigitYear > 99) {
+    return std::nullopt;
+  }
+  return twoDigitYear >= 70 ? 1900 + twoDigitYear : 2000 + twoDigitYear;
 }
 
 std::int32_t StartYear(const RecorderHeader& header) {
@@ -42,7 +50,7 @@ std::int32_t StartYear(const RecorderHeader& header) {
   if (year < 0) {
     return 2000;  // "-5" is no year
   }
-  return year >= 70 ? 1900 + year : 2000 + year;
+  return FullYear(year).value_or(2000 + year);
 }
 
 std::int32_t ShotYear(std::int32_t shotDay, std::int32_t startYear, std::int32_t startDay) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "recorder/recorder_header.h"
@@ -14,6 +15,7 @@ struct RecorderStartTime {
   std::int32_t fileHour = 0;
   std::int32_t fileMinute = 0;
   std::int32_t fileSecond = 0;
+  std::int32_t fileYear = 0;  // the two-digit year as the header writes it
 };
 
 // Reads "DD Mon YY HH:MM:SS" at header bytes 192-209. Each number is read by atoi's rules
@@ -27,8 +29,12 @@ RecorderStartTime ParseStartTime(const RecorderHeader& header);
 // two-digit years 92, 96, 00 and 04 leap years. The day of the month is not range-checked.
 std::int32_t DayOfYear(std::int32_t year, std::int32_t dayOfMonth, std::string_view monthText);
 
-// The calendar year of the start time's two-digit year "YY": 70 to 99 are 19YY, the others
-// 20YY (a year without digits gives 2000).
+// The calendar year of a two-digit year: 70 to 99 are 19YY, 00 to 69 20YY; nothing for any
+// other number.
+std::optional<std::int32_t> FullYear(std::int32_t twoDigitYear);
+
+// The calendar year of the start time's two-digit year "YY" by FullYear (a year without
+// digits gives 2000).
 std::int32_t StartYear(const RecorderHeader& header);
 
 // The calendar year of a shot on day `shotDay` of the year, for a recording that starts on

@@ -5,7 +5,7 @@
 namespace obscut {
 
 InputGuard::InputGuard(const std::vector<RecorderEntry>& recorderFiles,
-                       const std::string& shotTablePath) {
+                       const std::string& shotTablePath, const std::string& clockSyncsPath) {
   auto add = [this](const std::string& path) {
     normalPaths_.push_back(AbsoluteNormalPath(path));
     if (const auto identity = IdentifyFile(path)) {
@@ -16,6 +16,9 @@ InputGuard::InputGuard(const std::vector<RecorderEntry>& recorderFiles,
     add(entry.path);
   }
   add(shotTablePath);
+  if (!clockSyncsPath.empty()) {
+    add(clockSyncsPath);
+  }
 }
 
 bool InputGuard::WouldReplaceAnInput(const std::string& path) const {

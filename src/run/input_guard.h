@@ -9,12 +9,14 @@
 
 namespace obscut {
 
-// The run's inputs, the recorder files and the shot table, as a later write must not reach
-// them: by absolute, lexically normal path, and, for those that exist, by the file the path
-// leads to, so that a symbolic link, a hard link or another spelling of a folder is caught.
+// The run's inputs, the recorder files, the shot table and the clock synchronisation file
+// (when there is one), as a later write must not reach them: by absolute, lexically normal
+// path, and, for those that exist, by the file the path leads to, so that a symbolic link, a
+// hard link or another spelling of a folder is caught.
 class InputGuard {
  public:
-  InputGuard(const std::vector<RecorderEntry>& recorderFiles, const std::string& shotTablePath);
+  InputGuard(const std::vector<RecorderEntry>& recorderFiles, const std::string& shotTablePath,
+             const std::string& clockSyncsPath = {});
 
   // Whether writing `path` (created, emptied or replaced) would reach one of the inputs.
   bool WouldReplaceAnInput(const std::string& path) const;

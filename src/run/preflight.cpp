@@ -24,6 +24,7 @@ class Preflight : private InputSteps {
     findings_.minTime = request_.settings.minTime;
     findings_.maxTime = request_.settings.maxTime;
     findings_.dialect = request_.dialect;
+    findings_.clockSyncsPath = request_.clockSyncsPath;
     try {
       Walk();
     } catch (const FileError& error) {
@@ -57,6 +58,8 @@ class Preflight : private InputSteps {
     if (inputs.shotTable) {
       findings_.tableHeader = inputs.shotTable->header();
     }
+    findings_.clock = std::move(inputs.clock);
+    findings_.clockScan = std::move(inputs.clockScan);
     if (!opened.ok()) {
       return Stop(opened.message());
     }
@@ -90,7 +93,15 @@ class Preflight : private InputSteps {
       }
       ShotForecast forecast;
       forecast.shot = table.shot();
-      planner.PlanShot(forecast.shot, findings_.samplesPerTrace, steps);
+      std::optional<double> clockOffset;
+      if (findings_.clock) {
+        const Result<double> offset = findings_.clock->OffsetFor(forecast.shot);
+        if (!offset.ok()) {
+          return StopAtShot(forecast, offset.message());
+        }
+        clockOffset = offset.value();
+      }
+      planner.PlanShot(forecast.shot, clockOffset, findings_.samplesPerTrace, steps);
       bool pastEnd = false;  // the window has run past the data of the file that took it
       for (const ShotStep& step : steps) {
         switch (step.kind) {

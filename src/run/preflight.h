@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "clock/shot_clock.h"
 #include "recorder/recorder_catalog.h"
 #include "recorder/shot_table.h"
 #include "run/run_request.h"
+#include "run/shot_clock_scan.h"
 #include "segy/segy_dialect.h"
 
 namespace obscut {
@@ -32,6 +34,11 @@ struct PreflightFindings {
   std::string shotTablePath;
   std::optional<ShotTableHeader> tableHeader;
   std::vector<ShotForecast> shots;  // in table order, up to the one that stops the run
+  // The clock synchronisation file asked for (empty for none), the correction made of it once
+  // the year of the shots is known, and what it makes of the whole shot table.
+  std::string clockSyncsPath;
+  std::optional<ShotClock> clock;
+  ShotClockScan clockScan;
   float minTime = 0.0f;
   float maxTime = 0.0f;
   SegyDialect dialect = SegyDialect::kNative;

@@ -193,6 +193,19 @@ std::vector<std::string> ShotRunItems(const std::vector<std::int16_t>& shotNumbe
   return items;
 }
 
+// `line` (a label) and then `items`, separated by commas, wrapped to lines of about kLineWidth.
+void AppendWrapped(std::string line, const std::vector<std::string>& items, std::string& report) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string item = items[i] + (i + 1 < items.size() ? "," : "");
+    if (line.size() + 1 + item.size() > kLineWidth && line.size() > 4) {
+      report += line + "\n";
+      line = "   ";
+    }
+    line += " " + item;
+  }
+  report += line + "\n";
+}
+
 // One labelled list of shot runs, wrapped; nothing when no shot qualifies.
 void AppendShotList(const PreflightFindings& findings, const char* label,
                     const std::function<bool(const ShotForecast&)>& qualifies,
@@ -206,17 +219,45 @@ void AppendShotList(const PreflightFindings& findings, const char* label,
   if (numbers.empty()) {
     return;
   }
-  std::string line = StringPrintf("  %s (%zu):", label, numbers.size());
-  const std::vector<std::string> items = ShotRunItems(numbers);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const std::string item = items[i] + (i + 1 < items.size() ? "," : "");
-    if (line.size() + 1 + item.size() > kLineWidth && line.size() > 4) {
-      report += line + "\n";
-      line = "   ";
-    }
-    line += " " + item;
+  AppendWrapped(StringPrintf("  %s (%zu):", label, numbers.size()), ShotRunItems(numbers), report);
+}
+
+// The clock correction: the synchronisations, the offsets over the table and the shots they
+// do not cover.
+void AppendClock(const PreflightFindings& findings, std::string& report) {
+  if (findings.clockSyncsPath.empty()) {
+    return;
   }
-  report += line + "\n";
+  report += "Clock synchronisations " + findings.clockSyncsPath + "\n";
+  if (!findings.clock) {
+    report += "  not applied\n";
+    return;
+  }
+  const ClockCorrection& correction = findings.clock->correction();
+  if (correction.constant()) {
+    report += "  1 synchronisation: a constant offset\n";
+  } else {
+    report += StringPrintf("  %zu synchronisations covering %s; mean drift %+.3f ppm\n",
+                           correction.syncs().size(), correction.SpanText().c_str(),
+                           correction.MeanDriftPpm());
+  }
+  const ShotClockScan& scan = findings.clockScan;
+  if (scan.first) {
+    report += StringPrintf("  offset %+.6f s at the first shot (%d), %+.6f s at the last (%d)\n",
+                           scan.first->seconds, scan.first->shot.shotNumber, scan.last->seconds,
+                           scan.last->shot.shotNumber);
+  }
+  if (scan.smallest) {
+    report += StringPrintf("  offsets from %+.6f to %+.6f s\n", *scan.smallest, *scan.largest);
+  }
+  if (!scan.uncovered.empty()) {
+    std::vector<std::int16_t> numbers;
+    for (const ShotRecord& shot : scan.uncovered) {
+      numbers.push_back(shot.shotNumber);
+    }
+    AppendWrapped(StringPrintf("  shots outside the synchronisations (%zu):", numbers.size()),
+                  ShotRunItems(numbers), report);
+  }
 }
 
 void AppendShots(const PreflightFindings& findings, std::string& report) {
@@ -258,6 +299,7 @@ std::string FormatPreflightReport(const PreflightFindings& findings) {
   std::string report;
   AppendRecorderFiles(findings, report);
   AppendShotTable(findings, report);
+  AppendClock(findings, report);
   AppendTraceLength(findings, report);
   AppendShots(findings, report);
   if (findings.stopMessage) {

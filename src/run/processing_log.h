@@ -29,6 +29,13 @@ inline constexpr char kExtendsBeyond[] = "\nShot %d extends beyond the last samp
 inline constexpr char kMeetsLastFile[] = "\n  Shot %d meets the last datafile %s";
 inline constexpr char kMatched[] = "\nShot %d is matched to %s";
 inline constexpr char kAlsoMatched[] = "\n  Shot %d is also matched to %s";
+// Ours, the log's first line when the recorder's clock is corrected; without a line feed
+// before it, as nothing comes before it.
+inline constexpr char kClockCorrected[] =
+    "Clock corrected with the synchronisations in %s: offset %+.6f s at the first shot (%d), "
+    "%+.6f s at the last shot (%d)";
+inline constexpr char kClockCorrectedNoShot[] =
+    "Clock corrected with the synchronisations in %s: the shot table holds no shot";
 }  // namespace log_format
 
 // The log's place: the folder of `outputPath` (the text before its last folder separator)

@@ -64,7 +64,16 @@ class ConversionRun : private InputSteps {
       if (read == ShotTable::ReadResult::kError) {
         return StopRun(Status::Failed(run_message::kShotLineBad));
       }
-      const Result<ShotResult> shot = extractor.ExtractShotWindow(table.shot());
+      std::optional<double> clockOffset;
+      if (inputs_.clock) {
+        // The table was scanned before the run, but may have changed since.
+        const Result<double> offset = inputs_.clock->OffsetFor(table.shot());
+        if (!offset.ok()) {
+          return StopRun(offset.status());
+        }
+        clockOffset = offset.value();
+      }
+      const Result<ShotResult> shot = extractor.ExtractShotWindow(table.shot(), clockOffset);
       if (!shot.ok()) {
         return StopRun(shot.status());
       }
@@ -81,6 +90,16 @@ class ConversionRun : private InputSteps {
 
  private:
   Status PrepareLog(const std::string& logPath) override { return log_.Open(logPath); }
+
+  void ClockCorrected(const ShotClock& clock, const ShotClockScan& scan) override {
+    const char* path = clock.correction().path().c_str();
+    if (!scan.first) {
+      log_.Append(log_format::kClockCorrectedNoShot, path);
+      return;
+    }
+    log_.Append(log_format::kClockCorrected, path, scan.first->seconds, scan.first->shot.shotNumber,
+                scan.last->seconds, scan.last->shot.shotNumber);
+  }
 
   void HeaderRead(const RecorderFile& file) override { DumpAsciiHeader(file, log_); }
 

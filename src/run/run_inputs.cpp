@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clock/clock_correction.h"
 #include "cut/window_length.h"
 #include "platform/file_error.h"
 #include "recorder/recorder_messages.h"
@@ -12,6 +13,39 @@
 #include "segy/segy_output_set.h"
 
 namespace obscut {
+namespace {
+
+// The clock synchronisations, read and checked before the log is created, and the shot table
+// scanned with them, so that a fault in either stops the run before anything is written. The
+// shots' year comes from the first recorder file in processing order; when that file's header
+// cannot be read, or the table cannot be opened, the run's own steps report it in their place.
+Status OpenShotClock(const RunRequest& request, RunInputs& inputs) {
+  Result<ClockCorrection> correction = LoadClockCorrection(request.clockSyncsPath);
+  if (!correction.ok()) {
+    return correction.status();
+  }
+  if (inputs.recorderFiles.empty()) {
+    return Status::Ok();
+  }
+  const std::string& firstPath = inputs.recorderFiles.front().path;
+  const auto first = RecorderFile::ReadRecorderHeader(firstPath);
+  if (!first) {
+    return Status::Ok();
+  }
+  Result<ShotClock> clock =
+      ShotClock::Make(std::move(correction).value(), ParseStartTime(first->header()), firstPath);
+  if (!clock.ok()) {
+    return clock.status();
+  }
+  inputs.clock.emplace(std::move(clock).value());
+  inputs.clockScan = ScanShotClock(*inputs.clock, inputs.settings.shotTablePath);
+  if (!inputs.clockScan.uncovered.empty()) {
+    return Status::Failed(inputs.clockScan.firstUncoveredMessage);
+  }
+  return Status::Ok();
+}
+
+}  // namespace
 
 Status CheckRecorderSelection(const std::vector<std::string>& selected) {
   const auto named = std::count_if(selected.begin(), selected.end(),
@@ -74,15 +108,23 @@ Status OpenRunInputs(const RunRequest& request, InputSteps& steps, RunInputs& in
   inputs.settings = request.settings;
   inputs.logPath = LogPathFor(inputs.settings.outputPath);
   inputs.settings.outputPath = NormaliseOutputPath(inputs.settings.outputPath);
-  inputs.guard.emplace(inputs.recorderFiles, inputs.settings.shotTablePath);
+  inputs.guard.emplace(inputs.recorderFiles, inputs.settings.shotTablePath, request.clockSyncsPath);
   if (inputs.guard->WouldReplaceAnInput(inputs.logPath)) {
     return Status::Failed(run_message::LogWouldOverwriteInput(inputs.logPath));
   }
   if (Status fits = CheckTracesFitDialect(request, inputs); !fits.ok()) {
     return fits;
   }
+  if (!request.clockSyncsPath.empty()) {
+    if (Status clock = OpenShotClock(request, inputs); !clock.ok()) {
+      return clock;
+    }
+  }
   if (Status log = steps.PrepareLog(inputs.logPath); !log.ok()) {
     return log;
+  }
+  if (inputs.clock) {
+    steps.ClockCorrected(*inputs.clock, inputs.clockScan);
   }
 
   // The header pass: no shot is processed unless every file has a complete header. What it

@@ -1,7 +1,8 @@
 // The inputs of one run, opened and checked in the run's fixed order: the recorder files and
-// their processing order, the log's place, the header pass, the shot table and its header,
-// and the output names. The conversion and the preflight both take these steps here; only
-// what they do with the log and the headers differs, and that comes through InputSteps.
+// their processing order, the log's place, the clock synchronisations (when the request names
+// them), the header pass, the shot table and its header, and the output names. The conversion and
+// the preflight both take these steps here; only what they do with the log and the headers differs,
+// and that comes through InputSteps.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "clock/shot_clock.h"
 #include "recorder/recorder_catalog.h"
 #include "recorder/recorder_file.h"
 #include "recorder/shot_table.h"
@@ -16,6 +18,7 @@
 #include "run/input_guard.h"
 #include "run/run_request.h"
 #include "run/run_settings.h"
+#include "run/shot_clock_scan.h"
 #include "segy/segy_dialect.h"
 
 namespace obscut {
@@ -30,6 +33,9 @@ struct RunInputs {
   std::string logPath;
   std::optional<InputGuard> guard;
   std::optional<ShotTable> shotTable;  // open once its header lines are read
+  // With clock synchronisations: the correction for the shots, and what it makes of the table.
+  std::optional<ShotClock> clock;
+  ShotClockScan clockScan;
 };
 
 class InputSteps {
@@ -39,6 +45,13 @@ class InputSteps {
   // The log's place is known and names no input: the conversion creates the log, the
   // preflight sees whether it could. A failure stops the run with its message.
   virtual Status PrepareLog(const std::string& logPath) = 0;
+
+  // The log has been prepared and the run corrects the recorder's clock: the log's first line
+  // says so.
+  virtual void ClockCorrected(const ShotClock& clock, const ShotClockScan& scan) {
+    (void)clock;
+    (void)scan;
+  }
 
   // A recorder file's header has been read, in processing order.
   virtual void HeaderRead(const RecorderFile& file) { (void)file; }

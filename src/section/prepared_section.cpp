@@ -92,6 +92,7 @@ std::variant<PreparedSection, std::string> PrepareSection(const SegySection& sec
 
   PreparedSection prepared;
   prepared.sampleInterval = interval;
+  prepared.samplesPerTrace = section.samplesPerTrace;
   prepared.t = settings.timeRange ? *settings.timeRange : DefaultTimeRange(section, settings);
   const std::vector<double> positions = TracePositions(section, settings.placement);
   prepared.spacing = TypicalSpacing(positions);
@@ -103,35 +104,51 @@ std::variant<PreparedSection, std::string> PrepareSection(const SegySection& sec
       settings.placement == TracePlacement::kByRange ? "Range (km)" : "Trace number";
   prepared.tCaption = TimeCaption(settings.reduceVelocity);
 
-  std::optional<BandPass> band;
   if (settings.band) {
-    band.emplace(settings.band->lowHz, settings.band->highHz, 1.0 / interval);
+    prepared.band.emplace(settings.band->lowHz, settings.band->highHz, 1.0 / interval);
   }
-  const auto agcWindow =
+  prepared.readCounts = section.readCounts;
+  prepared.debias = settings.debias;
+  prepared.gain = settings.gain;
+  prepared.agcWindowSamples =
       static_cast<std::size_t>(std::max(1.0, std::round(settings.agcWindowSeconds / interval)));
-  const double clip = settings.clip.value_or(DefaultClip(settings.gain));
+  prepared.clip = settings.clip.value_or(DefaultClip(settings.gain));
+  prepared.traces.reserve(section.traces.size());
   for (std::size_t i = 0; i < section.traces.size(); ++i) {
-    const SectionTrace& trace = section.traces[i];
     PreparedTrace out;
     out.x = positions[i];
-    out.firstSampleTime = settings.minTime - ReductionDelay(trace.rangeKm, settings.reduceVelocity);
-    out.values = Debias(trace.counts);
-    if (band) {
-      band->ApplyZeroPhase(out.values);
-    }
-    if (settings.gain == TraceGain::kAutomatic) {
-      out.values = AutomaticGain(out.values, agcWindow);
-    } else {
-      const auto [first, last] =
-          ShownSamples(out.firstSampleTime, interval, out.values.size(), prepared.t);
-      NormaliseTrace(out.values, first, last);
-    }
-    for (double& value : out.values) {
-      value = std::clamp(value / clip, -1.0, 1.0);
-    }
+    out.firstSampleTime =
+        settings.minTime - ReductionDelay(section.traces[i].rangeKm, settings.reduceVelocity);
     prepared.traces.push_back(std::move(out));
   }
   return prepared;
+}
+
+std::vector<double> PreparedSection::Filtered(std::size_t trace) const {
+  std::vector<float> counts(samplesPerTrace);
+  readCounts(trace, counts);
+  std::vector<double> values =
+      debias ? Debias(counts) : std::vector<double>(counts.begin(), counts.end());
+  if (band) {
+    band->ApplyZeroPhase(values);
+  }
+  return values;
+}
+
+std::vector<double> PreparedSection::Values(std::size_t trace) const {
+  const PreparedTrace& place = traces[trace];
+  std::vector<double> values = Filtered(trace);
+  if (gain == TraceGain::kAutomatic) {
+    values = AutomaticGain(values, agcWindowSamples);
+  } else {
+    const auto [first, last] =
+        ShownSamples(place.firstSampleTime, sampleInterval, values.size(), t);
+    NormaliseTrace(values, first, last);
+  }
+  for (double& value : values) {
+    value = std::clamp(value / clip, -1.0, 1.0);
+  }
+  return values;
 }
 
 }  // namespace obscut

@@ -1,11 +1,14 @@
-// A record section ready to draw: every trace debiased, filtered and gained, placed on the x
-// axis and in reduced time, with the texts of the title and the axes.
+// A record section ready to draw: every trace placed on the x axis and in reduced time, with
+// the texts of the title and the axes, and the steps that make a trace's values (debias,
+// band-pass, gain, clip), taken trace by trace as the traces are drawn.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "section/band_pass.h"
 #include "section/section_settings.h"
 #include "section/segy_section.h"
 
@@ -15,19 +18,34 @@ struct PreparedTrace {
   double x = 0.0;                // km or trace number
   double firstSampleTime = 0.0;  // reduced time of values[0], seconds
   // In units of full swing: ±1 is one trace spacing or full black and white; already cut
-  // to ±1.
+  // to ±1. Empty in PreparedSection::traces; see PreparedSection::Values.
   std::vector<double> values;
 };
 
 struct PreparedSection {
   std::vector<PreparedTrace> traces;
   double sampleInterval = 0.0;  // seconds
-  TimeInterval x;               // shown along the x axis
-  TimeInterval t;               // reduced time shown, top to bottom
-  double spacing = 1.0;         // usual distance between neighbouring traces, in x units
+  std::size_t samplesPerTrace = 0;
+  TimeInterval x;        // shown along the x axis
+  TimeInterval t;        // reduced time shown, top to bottom
+  double spacing = 1.0;  // usual distance between neighbouring traces, in x units
   std::string title;
   std::string xCaption;
   std::string tCaption;
+
+  // Trace `trace`'s values as drawn: debiased, filtered, gained (normalised within the time
+  // `t` shows) and cut to ±1. Reads the trace's samples.
+  std::vector<double> Values(std::size_t trace) const;
+  // The same before the gain and the clip: debiased and filtered, in the file's units.
+  std::vector<double> Filtered(std::size_t trace) const;
+
+  // How the values are made.
+  CountReader readCounts;
+  bool debias = true;
+  std::optional<BandPass> band;
+  TraceGain gain = TraceGain::kNormalise;
+  std::size_t agcWindowSamples = 1;
+  double clip = 0.5;
 };
 
 // The reduced time shown when none is asked for: -1 s to 15 s, or as much of it as the data

@@ -238,8 +238,10 @@ std::string DefaultOutputPath(const std::string& inputPath) {
 std::string SectionUsage(std::string_view program) {
   const std::string p(program);
   return "Usage: " + p + " [OPTION]... FILE.sgy\n" +
-         "Draws a record section of one SEG-Y file written by obscut as a PNG picture:\n"
-         "one trace per shot, placed by range, with time reduced by a velocity.\n"
+         "Draws a record section of one SEG-Y file as a PNG picture: one trace per shot,\n"
+         "placed by range, with time reduced by a velocity. The file is obscut's native\n"
+         "dialect (little-endian, the recorder's counts) or standard SEG-Y (big-endian;\n"
+         "samples as IBM or IEEE floats or 1-, 2- or 4-byte integers).\n"
          "\n"
          "  -o, --output PNG      where to write the picture (default: FILE.png beside FILE)\n"
          "      --size WxH        picture size in pixels (default 1600x1000)\n"

@@ -14,15 +14,28 @@ namespace {
 
 // The value of a trace at reduced time `time`, linearly between samples; nothing outside
 // the trace.
-std::optional<double> ValueAt(const PreparedTrace& trace, double interval, double time) {
-  const double position = (time - trace.firstSampleTime) / interval;
-  if (position < 0.0 || position > static_cast<double>(trace.values.size() - 1)) {
+std::optional<double> ValueAt(const std::vector<double>& values, double firstSampleTime,
+                              double interval, double time) {
+  const double position = (time - firstSampleTime) / interval;
+  if (position < 0.0 || position > static_cast<double>(values.size() - 1)) {
     return std::nullopt;
   }
   const auto below = static_cast<std::size_t>(position);
   const double fraction = position - static_cast<double>(below);
-  const double next = below + 1 < trace.values.size() ? trace.values[below + 1] : 0.0;
-  return trace.values[below] * (1.0 - fraction) + next * fraction;
+  const double next = below + 1 < values.size() ? values[below + 1] : 0.0;
+  return values[below] * (1.0 - fraction) + next * fraction;
+}
+
+// The grey of a value: positive dark, negative light, 0 mid-grey; white where the trace has
+// no samples.
+int GreyLevel(std::optional<double> value) {
+  return value ? static_cast<int>(std::lround(127.5 * (1.0 - *value))) : 255;
+}
+
+// Whether a trace drawn at `column` reaches into the pixel columns drawn, `reach` pixels
+// either side.
+bool Visible(double column, double reach, const PlotFrame& frame, PlotColumns drawn) {
+  return column + reach >= frame.left + drawn.from && column - reach <= frame.left + drawn.to;
 }
 
 // Pixel offset of one sample of a trace from the trace's own column.
@@ -30,21 +43,27 @@ double Swing(double value, double spacingPixels) {
   return value * spacingPixels;
 }
 
-void DrawWiggles(QPainter& painter, const PreparedSection& section, const PlotFrame& frame) {
-  const double spacingPixels = section.spacing / (frame.x.to - frame.x.from) * frame.width;
-  for (const PreparedTrace& trace : section.traces) {
+void DrawWiggles(QPainter& painter, const PreparedSection& section, const PlotFrame& frame,
+                 PlotColumns drawn) {
+  const double spacingPixels = SpacingPixels(section, frame);
+  for (std::size_t i = 0; i < section.traces.size(); ++i) {
+    const PreparedTrace& trace = section.traces[i];
     const double column = frame.Column(trace.x);
+    if (!Visible(column, spacingPixels, frame, drawn)) {
+      continue;
+    }
+    const std::vector<double> values = section.Values(i);
     QPainterPath line;
     QPainterPath positive;
     bool started = false;
-    for (std::size_t k = 0; k < trace.values.size(); ++k) {
+    for (std::size_t k = 0; k < values.size(); ++k) {
       const double time = trace.firstSampleTime + static_cast<double>(k) * section.sampleInterval;
       if (time < section.t.from || time > section.t.to) {
         continue;
       }
       const double row = frame.Row(time);
-      const double x = column + Swing(trace.values[k], spacingPixels);
-      const double filled = column + Swing(std::max(trace.values[k], 0.0), spacingPixels);
+      const double x = column + Swing(values[k], spacingPixels);
+      const double filled = column + Swing(std::max(values[k], 0.0), spacingPixels);
       if (!started) {
         line.moveTo(x, row);
         positive.moveTo(column, row);
@@ -64,14 +83,16 @@ void DrawWiggles(QPainter& painter, const PreparedSection& section, const PlotFr
   }
 }
 
-void DrawGrey(QPainter& painter, const PreparedSection& section, const PlotFrame& frame) {
+void DrawGrey(QPainter& painter, const PreparedSection& section, const PlotFrame& frame,
+              PlotColumns drawn) {
   const auto rows = static_cast<int>(std::ceil(frame.height));
   std::vector<double> positions;
   for (const PreparedTrace& trace : section.traces) {
     positions.push_back(trace.x);
   }
   std::sort(positions.begin(), positions.end());
-  for (const PreparedTrace& trace : section.traces) {
+  for (std::size_t i = 0; i < section.traces.size(); ++i) {
+    const PreparedTrace& trace = section.traces[i];
     // Half-way to each neighbour, but no wider than the usual spacing, so gaps stay white.
     const auto at = std::lower_bound(positions.begin(), positions.end(), trace.x);
     const double before = at == positions.begin() ? section.spacing : trace.x - *(at - 1);
@@ -79,17 +100,66 @@ void DrawGrey(QPainter& painter, const PreparedSection& section, const PlotFrame
     const double after = after_it == positions.end() ? section.spacing : *after_it - trace.x;
     const double left = frame.Column(trace.x - std::min(before, section.spacing) / 2.0);
     const double right = frame.Column(trace.x + std::min(after, section.spacing) / 2.0);
+    if (right < frame.left + drawn.from || left > frame.left + drawn.to) {
+      continue;
+    }
+    const std::vector<double> values = section.Values(i);
     QImage column(1, rows, QImage::Format_Grayscale8);
     for (int row = 0; row < rows; ++row) {
       const double time =
           section.t.from + (row + 0.5) / frame.height * (section.t.to - section.t.from);
-      const auto value = ValueAt(trace, section.sampleInterval, time);
-      // Positive dark, negative light, 0 mid-grey; white where the trace has no samples.
-      const int level = value ? static_cast<int>(std::lround(127.5 * (1.0 - *value))) : 255;
+      const int level =
+          GreyLevel(ValueAt(values, trace.firstSampleTime, section.sampleInterval, time));
       column.setPixel(0, row, qRgb(level, level, level));
     }
     painter.drawImage(QRectF(left, frame.top, std::max(1.0, right - left), rows), column);
   }
+}
+
+// Traces closer than a few pixels: each pixel column shows the grey of the trace nearest to
+// it, so only as many traces are read as there are columns, and the section stays readable
+// where wiggles would merge into one black area.
+void DrawDensity(QPainter& painter, const PreparedSection& section, const PlotFrame& frame,
+                 PlotColumns drawn) {
+  const int columns = drawn.to - drawn.from;
+  const auto rows = static_cast<int>(std::ceil(frame.height));
+  std::vector<std::pair<double, std::size_t>> byPosition;
+  byPosition.reserve(section.traces.size());
+  for (std::size_t i = 0; i < section.traces.size(); ++i) {
+    byPosition.emplace_back(section.traces[i].x, i);
+  }
+  std::sort(byPosition.begin(), byPosition.end());
+  const double xPerColumn = (frame.x.to - frame.x.from) / frame.width;
+  // Farther than this from every trace a column stays white: a gap in the shooting.
+  const double reach = std::max(section.spacing, xPerColumn) / 2.0;
+
+  QImage image(columns, rows, QImage::Format_Grayscale8);
+  image.fill(255);
+  std::size_t shown = section.traces.size();  // the trace whose values are in hand
+  std::vector<double> values;
+  for (int c = 0; c < columns; ++c) {
+    const double x = frame.x.from + (drawn.from + c + 0.5) * xPerColumn;
+    auto at = std::lower_bound(byPosition.begin(), byPosition.end(), std::pair{x, std::size_t{0}});
+    if (at == byPosition.end() ||
+        (at != byPosition.begin() && x - (at - 1)->first < at->first - x)) {
+      --at;
+    }
+    if (std::fabs(at->first - x) > reach) {
+      continue;
+    }
+    if (at->second != shown) {
+      shown = at->second;
+      values = section.Values(shown);
+    }
+    const double firstSampleTime = section.traces[shown].firstSampleTime;
+    for (int row = 0; row < rows; ++row) {
+      const double time =
+          section.t.from + (row + 0.5) / frame.height * (section.t.to - section.t.from);
+      image.scanLine(row)[c] = static_cast<uchar>(
+          GreyLevel(ValueAt(values, firstSampleTime, section.sampleInterval, time)));
+    }
+  }
+  painter.drawImage(QRectF(frame.left + drawn.from, frame.top, columns, rows), image);
 }
 
 QString TickText(double value, double step) {
@@ -155,31 +225,65 @@ void DrawAxes(QPainter& painter, const PreparedSection& section, const PlotFrame
 
 }  // namespace
 
-QImage DrawSection(const PreparedSection& section, DrawStyle style, int width, int height) {
+double SpacingPixels(const PreparedSection& section, const PlotFrame& frame) {
+  return section.spacing / (frame.x.to - frame.x.from) * frame.width;
+}
+
+PlotFrame SectionFrame(const PreparedSection& section, int width, int height) {
+  return MakePlotFrame(width, height, LabelFontPixels(width, height), section.x, section.t);
+}
+
+void DrawPlotColumns(QImage& plot, const PreparedSection& section, DrawStyle style,
+                     const PlotFrame& frame, PlotColumns drawn) {
+  drawn.from = std::clamp(drawn.from, 0, plot.width());
+  drawn.to = std::clamp(drawn.to, drawn.from, plot.width());
+  if (drawn.to == drawn.from) {
+    return;
+  }
+  QPainter painter(&plot);
+  painter.fillRect(QRect(drawn.from, 0, drawn.to - drawn.from, plot.height()), Qt::white);
+  painter.setRenderHint(QPainter::Antialiasing);
+  // Plot pixels lie a whole number of pixels from the picture's: the same ink either way.
+  painter.translate(-frame.left, -frame.top);
+  painter.setClipRect(
+      QRectF(frame.left + drawn.from, frame.top, drawn.to - drawn.from, frame.height));
+  if (SpacingPixels(section, frame) < kDensestWigglePixels) {
+    DrawDensity(painter, section, frame, drawn);
+  } else if (style == DrawStyle::kGrey) {
+    DrawGrey(painter, section, frame, drawn);
+  } else {
+    painter.setPen(QPen(Qt::black, 0.6));
+    DrawWiggles(painter, section, frame, drawn);
+  }
+}
+
+QImage DrawPlot(const PreparedSection& section, DrawStyle style, const PlotFrame& frame) {
+  QImage plot(static_cast<int>(frame.width), static_cast<int>(frame.height), QImage::Format_RGB32);
+  DrawPlotColumns(plot, section, style, frame, {0, plot.width()});
+  return plot;
+}
+
+QImage ComposeSection(const QImage& plot, const PreparedSection& section, int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::white);
   const int fontPixels = LabelFontPixels(width, height);
-  const PlotFrame frame = MakePlotFrame(width, height, fontPixels, section.x, section.t);
+  const PlotFrame frame = SectionFrame(section, width, height);
 
   QPainter painter(&image);
+  painter.drawImage(QPointF(frame.left, frame.top), plot);
   painter.setRenderHint(QPainter::Antialiasing);
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(fontPixels);
   painter.setFont(font);
-
-  painter.save();
-  painter.setClipRect(QRectF(frame.left, frame.top, frame.width, frame.height));
-  if (style == DrawStyle::kGrey) {
-    DrawGrey(painter, section, frame);
-  } else {
-    painter.setPen(QPen(Qt::black, 0.6));
-    DrawWiggles(painter, section, frame);
-  }
-  painter.restore();
   DrawAxes(painter, section, frame, fontPixels);
   painter.end();
   // Everything drawn is black, white or grey: one byte a pixel makes the PNG a third the size.
   return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+QImage DrawSection(const PreparedSection& section, DrawStyle style, int width, int height) {
+  const PlotFrame frame = SectionFrame(section, width, height);
+  return ComposeSection(DrawPlot(section, style, frame), section, width, height);
 }
 
 }  // namespace obscut

@@ -39,6 +39,9 @@ struct SectionSettings {
   // The gained amplitude drawn at full swing (one trace spacing) or full black; larger
   // amplitudes are cut there. Nothing: see DefaultClip.
   std::optional<double> clip;
+  // Takes each trace's mean off (see Debias). obscut-section always does; the native counts
+  // sit about mid-scale and show nothing without it.
+  bool debias = true;
 };
 
 }  // namespace obscut

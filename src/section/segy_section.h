@@ -1,8 +1,11 @@
-// The traces of one SEG-Y file written by obscut, as a record section needs them: where each
-// trace was shot, and its samples as the recorder's counts.
+// The traces of one SEG-Y file as a record section needs them: where each trace was shot,
+// and a way to read its samples when it is drawn, so that a section of thousands of long
+// traces never holds more than the traces in hand.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,16 +14,30 @@ namespace obscut {
 struct SectionTrace {
   std::int32_t shotNumber = 0;
   double rangeKm = 0.0;  // signed, as the shot table gives it
-  // The recorder's unsigned 16-bit counts (0 to 65535). Exactly 0 is where obscut wrote no
-  // data: before the first recording, in a gap between files, after the last recording.
-  std::vector<float> counts;
+  double waterDepthMetres = 0.0;
 };
+
+// Fills `counts` (samplesPerTrace of them) with trace `trace`'s samples: the recorder's
+// unsigned counts of a native file (0 to 65535, exactly 0 where obscut wrote no data: before
+// the first recording, in a gap between files, after the last recording), or the signed
+// values of a standard file (0 where there are no data).
+using CountReader = std::function<void(std::size_t trace, std::span<float> counts)>;
 
 struct SegySection {
   std::string path;
   double sampleIntervalSeconds = 0.0;
   std::size_t samplesPerTrace = 0;
+  // Seconds after the shot of every trace's first sample, as far as the file says (see
+  // SegyShape::firstSampleSeconds).
+  double firstSampleSeconds = 0.0;
   std::vector<SectionTrace> traces;  // in file order, never empty
+  CountReader readCounts;
+
+  std::vector<float> Counts(std::size_t trace) const {
+    std::vector<float> counts(samplesPerTrace);
+    readCounts(trace, counts);
+    return counts;
+  }
 };
 
 }  // namespace obscut

@@ -1,5 +1,5 @@
-// Reads a SEG-Y file in the layout obscut writes (little-endian, 2-byte integer samples)
-// into a SegySection.
+// Opens a SEG-Y file, of obscut's native dialect or a standard one, as a SegySection whose
+// samples are read from the mapped file when drawn.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@
 namespace obscut {
 
 // The section, or a message naming the file and saying what is wrong with it: it cannot be
-// read, it is not laid out as obscut writes SEG-Y files, or it holds no traces.
+// read, it is not laid out as a SEG-Y file we read, or it holds no traces.
 std::variant<SegySection, std::string> ReadSegySection(const std::string& path);
 
 }  // namespace obscut

@@ -2,8 +2,10 @@
 // gain, the reduced time, the ticks, and the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -152,9 +154,11 @@ SegySection FourTraces() {
   section.sampleIntervalSeconds = 0.01;
   section.samplesPerTrace = 3001;  // 30 s
   for (double range : {-24.0, -12.0, 0.0, 24.0}) {
-    section.traces.push_back({static_cast<std::int32_t>(100 + range), range,
-                              std::vector<float>(section.samplesPerTrace, 32768.0f)});
+    section.traces.push_back({static_cast<std::int32_t>(100 + range), range, 0.0});
   }
+  section.readCounts = [](std::size_t, std::span<float> counts) {
+    std::fill(counts.begin(), counts.end(), 32768.0f);
+  };
   return section;
 }
 

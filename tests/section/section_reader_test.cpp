@@ -62,11 +62,11 @@ TEST(ReadSegySection, ReadsShotRangeIntervalAndTheRecorderCounts) {
   ASSERT_EQ(section.traces.size(), 2u);
   EXPECT_EQ(section.traces[0].shotNumber, 200);
   EXPECT_DOUBLE_EQ(section.traces[0].rangeKm, -4.349);
-  EXPECT_EQ(section.traces[0].counts, (std::vector<float>{32768.0f, 32768.0f, 32768.0f}));
+  EXPECT_EQ(section.Counts(0), (std::vector<float>{32768.0f, 32768.0f, 32768.0f}));
   EXPECT_EQ(section.traces[1].shotNumber, 201);
   EXPECT_DOUBLE_EQ(section.traces[1].rangeKm, -3.349);
   // Unsigned counts: 0xFFFF is 65535, not -1.
-  EXPECT_EQ(section.traces[1].counts, (std::vector<float>{65535.0f, 1.0f, 32767.0f}));
+  EXPECT_EQ(section.Counts(1), (std::vector<float>{65535.0f, 1.0f, 32767.0f}));
 }
 
 TEST(ReadSegySection, RefusesFilesNotWrittenByObscutNamingThem) {

@@ -21,8 +21,14 @@ double PeakFrequency(double sampleRate) {
 
 }  // namespace
 
-RecorderSignal::RecorderSignal(const SurveyPlan& plan, std::uint64_t seed)
+RecorderSignal::RecorderSignal(const SurveyPlan& plan, std::uint64_t seed, RecorderClock clock)
     : plan_(plan),
+      clock_(clock),
+      clock_reach_(
+          std::max(std::fabs(clock.OffsetAt(clock.startSeconds)),
+                   std::fabs(clock.OffsetAt(static_cast<double>(plan.files().back().startSeconds) +
+                                            static_cast<double>(plan.files().back().frames) /
+                                                static_cast<double>(plan.sampleRate()))))),
       sample_rate_(plan.sampleRate()),
       wavelet_(PeakFrequency(sample_rate_), sample_rate_),
       noise_(seed) {
@@ -59,15 +65,20 @@ void RecorderSignal::AddArrivals(const PlannedFile& file, std::int64_t firstFram
                              static_cast<double>(firstFrame) / sample_rate_ - reach;
   const double block_end = static_cast<double>(file.startSeconds) +
                            static_cast<double>(end_frame) / sample_rate_ + reach;
-  const auto [first_shot, last_shot] =
-      plan_.ShotsBetween(block_start - plan_.latestArrivalSeconds(), block_end);
+  const auto [first_shot, last_shot] = plan_.ShotsBetween(
+      block_start - plan_.latestArrivalSeconds() - clock_reach_, block_end + clock_reach_);
   for (int index = first_shot; index <= last_shot; ++index) {
     const ShotLine shot = plan_.Shot(index);
     // Milliseconds from the file's first frame to the shot: exact in integers.
     const double shot_seconds =
         static_cast<double>(shot.timeMs - file.startSeconds * 1000) / 1000.0;
     for (const Arrival& arrival : ShotArrivals(shot.range, shot.waterDepth)) {
-      const auto placement = wavelet_.Place((shot_seconds + arrival.travelSeconds) * sample_rate_);
+      // The arrival's time on the recorder's clock; the offset is exactly 0 for a clock that
+      // shows the shot table's time, which leaves such a survey's bytes as they always were.
+      const double offset =
+          clock_.OffsetAt(static_cast<double>(shot.timeMs) / 1000.0 + arrival.travelSeconds);
+      const auto placement =
+          wavelet_.Place((shot_seconds + arrival.travelSeconds + offset) * sample_rate_);
       const std::int64_t from = std::max(placement.firstSample, firstFrame);
       const std::int64_t to = std::min(
           placement.firstSample + static_cast<std::int64_t>(placement.values.size()), end_frame);

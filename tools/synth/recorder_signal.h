@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/binary_file.h"
+#include "synth/recorder_clock.h"
 #include "synth/seeded_random.h"
 #include "synth/survey_plan.h"
 #include "synth/wavelet_table.h"
@@ -20,7 +21,9 @@ class RecorderSignal {
   // Noise stays within this many counts of a channel's resting level.
   static constexpr int kNoiseAmplitude = 31;
 
-  RecorderSignal(const SurveyPlan& plan, std::uint64_t seed);
+  // The arrivals are recorded at the time `clock` shows; by default it shows the shot
+  // table's time.
+  RecorderSignal(const SurveyPlan& plan, std::uint64_t seed, RecorderClock clock = {});
 
   // Writes the frames of `file` behind its header. The noise continues from file to file, so
   // the files must be written in order for a seed to give the same bytes.
@@ -34,6 +37,8 @@ class RecorderSignal {
   void EncodeFrames(std::size_t frames);
 
   const SurveyPlan& plan_;
+  RecorderClock clock_;
+  double clock_reach_;  // the largest offset the clock reaches over the recording, in seconds
   double sample_rate_;
   WaveletTable wavelet_;
   SeededRandom noise_;

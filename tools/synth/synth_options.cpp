@@ -122,6 +122,29 @@ std::optional<OptionSetter> SetterFor(std::string_view name) {
       return std::nullopt;
     };
   }
+  if (name == "--clock-offset") {
+    return [](std::string_view text, SynthOptions& options) -> std::optional<std::string> {
+      const auto offset = ParseOptionNumber<double>(text);
+      if (!offset || !(*offset >= -3600.0 && *offset <= 3600.0)) {
+        return "needs seconds from -3600 to 3600";
+      }
+      options.clockOffsetSeconds = *offset;
+      options.clockSyncs = true;
+      return std::nullopt;
+    };
+  }
+  if (name == "--clock-drift-ppm") {
+    // The converter takes drifts of up to 1000 ppm as a clock's.
+    return [](std::string_view text, SynthOptions& options) -> std::optional<std::string> {
+      const auto drift = ParseOptionNumber<double>(text);
+      if (!drift || !(*drift >= -1000.0 && *drift <= 1000.0)) {
+        return "needs parts per million from -1000 to 1000";
+      }
+      options.clockDriftPpm = *drift;
+      options.clockSyncs = true;
+      return std::nullopt;
+    };
+  }
   if (name == "--max-range") {
     return NumberIn(0.001, 1000.0, &SynthOptions::maxRangeKm, "kilometres from 0.001 to 1000");
   }
@@ -212,6 +235,13 @@ std::string SynthUsage(std::string_view program) {
          "                       (default 0); the shots keep their places and times, so\n"
          "                       stations with one seed share a line\n"
          "  --station NAME       station name for the file headers (default OBS07)\n"
+         "  --clock-offset S     the recorder's clock is S seconds ahead of the shot\n"
+         "                       table's time when the recording starts (default 0)\n"
+         "  --clock-drift-ppm X  and drifts by X parts per million from there, -1000 to\n"
+         "                       1000 (default 0); with either option the arrivals are\n"
+         "                       recorded at the recorder's time, and clock_syncs.txt holds\n"
+         "                       the synchronisations at the recording's start and end for\n"
+         "                       obscut-batch --clock-syncs\n"
          "  --seed N             seed of the noise and the shot time jitter (default 1);\n"
          "                       the same seed and options give the same bytes\n"
          "  --help               show this help and exit\n"

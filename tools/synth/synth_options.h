@@ -30,6 +30,12 @@ struct SynthOptions {
   // shots keep their places and times, so stations made with the same seed and different
   // values record one line shot over them all, each with its own ranges.
   double stationAlongKm = 0.0;
+  // The recorder's clock (recorder_clock.h): ahead of the shot table's time by this much at
+  // the recording's start, and drifting from there. When either is given, the survey comes
+  // with the synchronisation file that corrects it.
+  double clockOffsetSeconds = 0.0;
+  double clockDriftPpm = 0.0;
+  bool clockSyncs = false;
 };
 
 inline constexpr char kDefaultStart[] = "29 Feb 96 23:45:00";

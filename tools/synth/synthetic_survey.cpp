@@ -1,5 +1,6 @@
 #include "synth/synthetic_survey.h"
 
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -7,6 +8,7 @@
 #include "platform/binary_file.h"
 #include "platform/file_error.h"
 #include "platform/system.h"
+#include "survey/clock_sync_writer.h"
 #include "survey/recorder_writer.h"
 #include "survey/shot_table_writer.h"
 #include "synth/recorder_signal.h"
@@ -46,6 +48,39 @@ ShotTableHeaderLines TableHeader(const SurveyPlan& plan, const SynthOptions& opt
   return header;
 }
 
+RecorderClock ClockOf(const SurveyPlan& plan, const SynthOptions& options) {
+  RecorderClock clock;
+  clock.startSeconds = static_cast<double>(plan.files().front().startSeconds);
+  clock.offsetSeconds = options.clockOffsetSeconds;
+  clock.driftPpm = options.clockDriftPpm;
+  return clock;
+}
+
+// The synchronisations at the start of the recording and at its end, as a recorder's
+// deployment and recovery give them.
+WrittenFile WriteClockSyncs(const SurveyPlan& plan, const SynthOptions& options,
+                            const RecorderClock& clock) {
+  const PlannedFile& last = plan.files().back();
+  const double end = static_cast<double>(last.startSeconds) +
+                     static_cast<double>(last.frames) / static_cast<double>(plan.sampleRate());
+  std::vector<ClockSync> syncs;
+  for (const double reference : {clock.startSeconds, end}) {
+    const std::int64_t micros = ScaleSecondsToUtcMicros(plan.year(), reference);
+    syncs.push_back({micros, micros + std::llround(clock.OffsetAt(reference) * 1e6), 0});
+  }
+  const std::string path = PathIn(options.outDir, kClockSyncsName);
+  BinaryFile file = BinaryFile::Create(path);
+  const std::string text = FormatClockSyncFile(
+      StringPrintf("Clock of station %s: %+.6f s at the start, drifting %+g ppm",
+                   options.station.c_str(), options.clockOffsetSeconds, options.clockDriftPpm),
+      syncs);
+  file.Write(std::vector<std::uint8_t>(text.begin(), text.end()));
+  file.Close();
+  return {path, static_cast<std::int64_t>(text.size()),
+          StringPrintf("clock synchronisations, %+.6f s to %+.6f s",
+                       clock.OffsetAt(clock.startSeconds), clock.OffsetAt(end))};
+}
+
 }  // namespace
 
 std::string RecorderTextHeader(const SurveyPlan& plan, std::size_t index,
@@ -63,7 +98,8 @@ std::string RecorderTextHeader(const SurveyPlan& plan, std::size_t index,
 std::vector<WrittenFile> WriteSyntheticSurvey(const SurveyPlan& plan, const SynthOptions& options) {
   CreateFolder(options.outDir);
   std::vector<WrittenFile> written;
-  RecorderSignal signal(plan, options.seed);
+  const RecorderClock clock = ClockOf(plan, options);
+  RecorderSignal signal(plan, options.seed, clock);
   for (std::size_t i = 0; i < plan.files().size(); ++i) {
     const PlannedFile& planned = plan.files()[i];
     RecorderHeaderFields fields;
@@ -94,6 +130,9 @@ std::vector<WrittenFile> WriteSyntheticSurvey(const SurveyPlan& plan, const Synt
   written.push_back({table_path, static_cast<std::int64_t>(std::filesystem::file_size(table_path)),
                      StringPrintf("%d shots, day %d to day %d", plan.shotCount(),
                                   ShotClockAt(first.timeMs).day, ShotClockAt(last.timeMs).day)});
+  if (options.clockSyncs) {
+    written.push_back(WriteClockSyncs(plan, options, clock));
+  }
   return written;
 }
 

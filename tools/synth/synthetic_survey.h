@@ -12,6 +12,7 @@
 namespace obscut {
 
 inline constexpr char kShotTableName[] = "shots.txt";
+inline constexpr char kClockSyncsName[] = "clock_syncs.txt";
 
 struct WrittenFile {
   std::string path;

@@ -1,0 +1,42 @@
+// The clock correction of one run, applied to the shots of its table: a shot at reference
+// time t is looked for at the instrument's time t + offset(t).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/result.h"
+#include "clock/clock_correction.h"
+#include "recorder/shot_table.h"
+#include "recorder/start_time.h"
+
+namespace obscut {
+
+class ShotClock {
+ public:
+  // The shots' year comes from `firstFile`, the start time of the run's first recorder file
+  // (shot_year.h); fails when its date is not recognised or its year is not two digits.
+  // `firstFilePath` names the file in that message.
+  static Result<ShotClock> Make(ClockCorrection correction, const RecorderStartTime& firstFile,
+                                const std::string& firstFilePath);
+
+  // The shot's reference time in UTC seconds since 1970.
+  double ReferenceSeconds(const ShotRecord& shot) const;
+
+  // Seconds to add to the shot's time to get the instrument's. A shot whose time is not a
+  // finite number gets NaN, which places its window nowhere, as without a correction. Fails,
+  // naming the shot and the covered span, for a shot outside the synchronisations.
+  Result<double> OffsetFor(const ShotRecord& shot) const;
+
+  const ClockCorrection& correction() const { return correction_; }
+
+ private:
+  ShotClock(ClockCorrection correction, int year, int startDay)
+      : correction_(std::move(correction)), year_(year), startDay_(startDay) {}
+
+  ClockCorrection correction_;
+  int year_;
+  int startDay_;
+};
+
+}  // namespace obscut

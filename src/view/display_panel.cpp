@@ -1,0 +1,146 @@
+#include "view/display_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+namespace obscut {
+namespace {
+
+QDoubleSpinBox* Spin(double low, double high, double value, int decimals, const QString& suffix,
+                     QWidget* parent) {
+  auto* box = new QDoubleSpinBox(parent);
+  box->setRange(low, high);
+  box->setDecimals(decimals);
+  box->setValue(value);
+  box->setSuffix(suffix);
+  box->setKeyboardTracking(false);
+  return box;
+}
+
+}  // namespace
+
+DisplayPanel::DisplayPanel(QWidget* parent) : QWidget(parent) {
+  const SectionSettings defaults;
+  auto* layout = new QVBoxLayout(this);
+
+  auto* display = new QGroupBox(tr("Display"), this);
+  auto* form = new QFormLayout(display);
+  reduce_ = Spin(0.0, 20.0, defaults.reduceVelocity, 2, tr(" km/s"), display);
+  reduce_->setToolTip(tr("Reduction velocity: time shown is t - |offset| / v; 0 for none"));
+  form->addRow(tr("Reduce"), reduce_);
+  placement_ = new QComboBox(display);
+  placement_->addItems({tr("Offset"), tr("Trace number")});
+  form->addRow(tr("Traces by"), placement_);
+  style_ = new QComboBox(display);
+  style_->addItems({tr("Wiggle"), tr("Variable density")});
+  form->addRow(tr("Style"), style_);
+  gain_ = new QComboBox(display);
+  gain_->addItems({tr("Normalise each trace"), tr("AGC")});
+  form->addRow(tr("Gain"), gain_);
+  agcWindow_ = Spin(0.01, 60.0, defaults.agcWindowSeconds, 2, tr(" s"), display);
+  form->addRow(tr("AGC window"), agcWindow_);
+  clip_ = Spin(0.0, 100.0, 0.0, 2, QString(), display);
+  clip_->setSpecialValueText(tr("Default"));
+  clip_->setToolTip(tr("Amplitude drawn at full swing; Default: 0.5, or 2 with AGC"));
+  form->addRow(tr("Clip"), clip_);
+  bandOn_ = new QCheckBox(tr("Band-pass"), display);
+  form->addRow(bandOn_);
+  bandLow_ = Spin(0.01, 1000.0, 3.0, 2, tr(" Hz"), display);
+  bandHigh_ = Spin(0.02, 1000.0, 15.0, 2, tr(" Hz"), display);
+  form->addRow(tr("Low"), bandLow_);
+  form->addRow(tr("High"), bandHigh_);
+  debias_ = new QCheckBox(tr("Debias"), display);
+  debias_->setChecked(true);
+  debias_->setToolTip(tr("Take each trace's mean off (the native counts sit about mid-scale)"));
+  form->addRow(debias_);
+  minTime_ = Spin(-3600.0, 3600.0, -3600.0, 3, tr(" s"), display);
+  minTime_->setSpecialValueText(tr("From the file"));
+  minTime_->setToolTip(
+      tr("Time after the shot of each trace's first sample: the minimum time "
+         "the file was cut with. A standard file says it; a native one "
+         "does not (0)"));
+  form->addRow(tr("First sample"), minTime_);
+  layout->addWidget(display);
+
+  auto* overlays = new QGroupBox(tr("Direct water wave"), this);
+  auto* overlayForm = new QFormLayout(overlays);
+  waterOn_ = new QCheckBox(tr("Show"), overlays);
+  overlayForm->addRow(waterOn_);
+  waterDepth_ = Spin(0.0, 11000.0, 0.0, 1, tr(" m"), overlays);
+  waterDepth_->setSpecialValueText(tr("From headers"));
+  overlayForm->addRow(tr("Depth"), waterDepth_);
+  waterVelocity_ = Spin(1.0, 2.0, 1.5, 3, tr(" km/s"), overlays);
+  overlayForm->addRow(tr("Velocity"), waterVelocity_);
+  layout->addWidget(overlays);
+
+  auto* picking = new QGroupBox(tr("Picking"), this);
+  auto* pickForm = new QFormLayout(picking);
+  snap_ = new QComboBox(picking);
+  snap_->addItems({tr("No snapping"), tr("Peak"), tr("Trough"), tr("Zero crossing")});
+  pickForm->addRow(tr("Snap to"), snap_);
+  snapWindow_ = Spin(0.001, 2.0, 0.1, 3, tr(" s"), picking);
+  pickForm->addRow(tr("Within"), snapWindow_);
+  stationPosition_ = Spin(-10000.0, 10000.0, 0.0, 3, tr(" km"), picking);
+  stationPosition_->setToolTip(tr("The station's position along the profile, for tx.in"));
+  pickForm->addRow(tr("Station at"), stationPosition_);
+  layout->addWidget(picking);
+  layout->addStretch();
+
+  for (QDoubleSpinBox* box : {reduce_, agcWindow_, clip_, bandLow_, bandHigh_, minTime_}) {
+    connect(box, &QDoubleSpinBox::valueChanged, this, &DisplayPanel::settingsChanged);
+  }
+  for (QComboBox* box : {placement_, style_, gain_}) {
+    connect(box, &QComboBox::currentIndexChanged, this, &DisplayPanel::settingsChanged);
+  }
+  for (QCheckBox* box : {bandOn_, debias_}) {
+    connect(box, &QCheckBox::toggled, this, &DisplayPanel::settingsChanged);
+  }
+  connect(waterOn_, &QCheckBox::toggled, this, &DisplayPanel::overlaysChanged);
+  for (QDoubleSpinBox* box : {waterDepth_, waterVelocity_}) {
+    connect(box, &QDoubleSpinBox::valueChanged, this, &DisplayPanel::overlaysChanged);
+  }
+}
+
+SectionSettings DisplayPanel::Settings(const SectionSettings& base, double fileFirstSample) const {
+  SectionSettings s = base;
+  s.reduceVelocity = reduce_->value();
+  s.placement =
+      placement_->currentIndex() == 0 ? TracePlacement::kByRange : TracePlacement::kByOrder;
+  s.style = style_->currentIndex() == 0 ? DrawStyle::kWiggle : DrawStyle::kGrey;
+  s.gain = gain_->currentIndex() == 0 ? TraceGain::kNormalise : TraceGain::kAutomatic;
+  s.agcWindowSeconds = agcWindow_->value();
+  s.clip = clip_->value() > 0.0 ? std::optional<double>(clip_->value()) : std::nullopt;
+  s.band = bandOn_->isChecked()
+               ? std::optional<BandLimits>(BandLimits{bandLow_->value(), bandHigh_->value()})
+               : std::nullopt;
+  s.debias = debias_->isChecked();
+  s.minTime = minTime_->value() > minTime_->minimum() ? minTime_->value() : fileFirstSample;
+  return s;
+}
+
+WaterWave DisplayPanel::Water() const {
+  WaterWave wave;
+  wave.shown = waterOn_->isChecked();
+  if (waterDepth_->value() > 0.0) {
+    wave.depthMetres = waterDepth_->value();
+  }
+  wave.velocityKmPerSecond = waterVelocity_->value();
+  return wave;
+}
+
+PickingSettings DisplayPanel::Picking() const {
+  PickingSettings picking;
+  picking.snap = static_cast<SnapTo>(snap_->currentIndex());
+  picking.snapWindowSeconds = snapWindow_->value();
+  return picking;
+}
+
+double DisplayPanel::StationPositionKm() const {
+  return stationPosition_->value();
+}
+
+}  // namespace obscut

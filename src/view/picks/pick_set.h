@@ -1,0 +1,46 @@
+// The arrivals a user picks on a record section: the phases they belong to, and at most one
+// pick of each phase on each trace (shot), kept in shot order.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace obscut {
+
+struct Phase {
+  std::string name;           // "Pg"
+  int code = 0;               // the integer code of the modelling programs (tx.in)
+  std::string colour;         // "#rrggbb"
+  double uncertainty = 0.05;  // seconds, given to new picks
+};
+
+// Pg, PmP and Pn: the crustal refraction, the Moho reflection and the mantle refraction.
+std::vector<Phase> PresetPhases();
+
+struct Pick {
+  std::int32_t shot = 0;
+  double offsetKm = 0.0;     // signed
+  double timeSeconds = 0.0;  // after the shot, not reduced
+  double uncertainty = 0.0;  // seconds
+  int phase = 0;             // the phase's code
+
+  bool operator==(const Pick&) const = default;
+};
+
+class PickSet {
+ public:
+  const std::vector<Pick>& picks() const { return picks_; }
+  std::optional<Pick> Find(std::int32_t shot, int phase) const;
+  // Sets the pick of its shot and phase, replacing one there.
+  void Set(const Pick& pick);
+  // Removes the pick of that shot and phase; false when there was none.
+  bool Remove(std::int32_t shot, int phase);
+  void Clear() { picks_.clear(); }
+
+ private:
+  std::vector<Pick> picks_;  // by shot, then phase
+};
+
+}  // namespace obscut

@@ -1,0 +1,415 @@
+#include "view/section_canvas.h"
+
+#include <QColor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "section/section_picture.h"
+
+namespace obscut {
+namespace {
+
+// A drag shorter than this is a click.
+constexpr int kClickPixels = 4;
+
+TimeInterval Shifted(TimeInterval span, double by) {
+  return {span.from + by, span.to + by};
+}
+
+}  // namespace
+
+SectionCanvas::SectionCanvas(SegySection section, QWidget* parent)
+    : QWidget(parent), section_(std::move(section)) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setMinimumSize(320, 240);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  band_ = new QRubberBand(QRubberBand::Rectangle, this);
+  settings_.minTime = section_.firstSampleSeconds;
+  static_cast<void>(SetSettings(settings_));
+}
+
+std::optional<std::string> SectionCanvas::SetSettings(const SectionSettings& settings) {
+  auto prepared = PrepareSection(section_, settings);
+  if (auto* problem = std::get_if<std::string>(&prepared)) {
+    return *problem;
+  }
+  const bool axesChanged = settings.reduceVelocity != settings_.reduceVelocity ||
+                           settings.placement != settings_.placement ||
+                           settings.minTime != settings_.minTime || byPosition_.empty();
+  settings_ = settings;
+  prepared_ = std::move(std::get<PreparedSection>(prepared));
+  byPosition_.clear();
+  for (std::size_t i = 0; i < prepared_.traces.size(); ++i) {
+    byPosition_.emplace_back(prepared_.traces[i].x, i);
+  }
+  std::sort(byPosition_.begin(), byPosition_.end());
+  hoverTrace_.reset();
+  plotStale_ = true;
+  if (axesChanged) {
+    ResetView();
+  } else {
+    Changed();
+  }
+  return std::nullopt;
+}
+
+void SectionCanvas::SetPicks(const PickSet* picks, const std::vector<Phase>* phases,
+                             int currentPhase) {
+  picks_ = picks;
+  phases_ = phases;
+  currentPhase_ = currentPhase;
+  update();
+}
+
+void SectionCanvas::SetWaterWave(const WaterWave& wave) {
+  water_ = wave;
+  update();
+}
+
+void SectionCanvas::SetView(TimeInterval x, TimeInterval t) {
+  if (!(x.to > x.from) || !(t.to > t.from)) {
+    return;
+  }
+  viewX_ = x;
+  viewT_ = t;
+  plotStale_ = true;
+  Changed();
+}
+
+void SectionCanvas::ShiftBy(int pixels) {
+  const PlotFrame frame = Frame();
+  const double perPixel = (viewX_.to - viewX_.from) / frame.width;
+  viewX_ = Shifted(viewX_, pixels * perPixel);
+  if (!plotStale_ && plot_.width() == static_cast<int>(frame.width) &&
+      plot_.height() == static_cast<int>(frame.height) && std::abs(pixels) < plot_.width()) {
+    QImage shifted(plot_.size(), plot_.format());
+    QPainter painter(&shifted);
+    painter.drawImage(QPoint(-pixels, 0), plot_);
+    painter.end();
+    plot_ = std::move(shifted);
+    // The columns that came into view, and those the traces there swing into.
+    const int margin = static_cast<int>(std::ceil(SpacingPixels(prepared_, frame))) + 2;
+    const PlotColumns drawn = pixels > 0
+                                  ? PlotColumns{plot_.width() - pixels - margin, plot_.width()}
+                                  : PlotColumns{0, -pixels + margin};
+    PreparedSection view = ViewSection();
+    DrawPlotColumns(plot_, view, settings_.style, SectionFrame(view, width(), height()), drawn);
+  } else {
+    plotStale_ = true;
+  }
+  Changed();
+}
+
+void SectionCanvas::ResetView() {
+  SetView(prepared_.x, prepared_.t);
+}
+
+void SectionCanvas::ZoomAt(double factor, QPointF at) {
+  const PlotFrame frame = Frame();
+  const double fx = std::clamp((at.x() - frame.left) / frame.width, 0.0, 1.0);
+  const double ft = std::clamp((at.y() - frame.top) / frame.height, 0.0, 1.0);
+  const double x = viewX_.from + fx * (viewX_.to - viewX_.from);
+  const double t = viewT_.from + ft * (viewT_.to - viewT_.from);
+  const double width = (viewX_.to - viewX_.from) / factor;
+  const double height = (viewT_.to - viewT_.from) / factor;
+  SetView({x - fx * width, x + (1.0 - fx) * width}, {t - ft * height, t + (1.0 - ft) * height});
+}
+
+void SectionCanvas::PanBy(double xFraction, double tFraction) {
+  if (tFraction != 0.0) {
+    SetView(Shifted(viewX_, xFraction * (viewX_.to - viewX_.from)),
+            Shifted(viewT_, tFraction * (viewT_.to - viewT_.from)));
+  } else {
+    // Whole pixels, so that the picture drawn so far can be shifted.
+    ShiftBy(static_cast<int>(std::lround(xFraction * Frame().width)));
+  }
+}
+
+void SectionCanvas::Changed() {
+  pictureStale_ = true;
+  update();
+  emit viewChanged();
+}
+
+PreparedSection SectionCanvas::ViewSection() const {
+  PreparedSection view = prepared_;
+  view.x = viewX_;
+  view.t = viewT_;
+  return view;
+}
+
+PlotFrame SectionCanvas::FrameFor(int width, int height) const {
+  PreparedSection shape;
+  shape.x = viewX_;
+  shape.t = viewT_;
+  return SectionFrame(shape, width, height);
+}
+
+PlotFrame SectionCanvas::Frame() const {
+  return FrameFor(width(), height());
+}
+
+QImage SectionCanvas::Render(int width, int height, bool overlays) const {
+  QImage image = DrawSection(ViewSection(), settings_.style, width, height);
+  if (!overlays) {
+    return image;
+  }
+  image = image.convertToFormat(QImage::Format_RGB32);
+  QPainter painter(&image);
+  DrawOverlays(painter, FrameFor(width, height));
+  return image;
+}
+
+std::optional<std::size_t> SectionCanvas::TraceAt(double x) const {
+  if (byPosition_.empty()) {
+    return std::nullopt;
+  }
+  const PlotFrame frame = Frame();
+  const double value = frame.x.from + (x - frame.left) / frame.width * (frame.x.to - frame.x.from);
+  auto at =
+      std::lower_bound(byPosition_.begin(), byPosition_.end(), std::pair{value, std::size_t{0}});
+  if (at == byPosition_.end() ||
+      (at != byPosition_.begin() && value - (at - 1)->first < at->first - value)) {
+    --at;
+  }
+  // Within a trace spacing, or a few pixels when zoomed far in.
+  const double pixel = (frame.x.to - frame.x.from) / frame.width;
+  if (std::fabs(at->first - value) > std::max(prepared_.spacing, 6.0 * pixel)) {
+    return std::nullopt;
+  }
+  return at->second;
+}
+
+double SectionCanvas::TimeAt(std::size_t trace, double y) const {
+  const PlotFrame frame = Frame();
+  const double reduced =
+      frame.t.from + (y - frame.top) / frame.height * (frame.t.to - frame.t.from);
+  return reduced + ReductionDelay(section_.traces[trace].rangeKm, settings_.reduceVelocity);
+}
+
+QPointF SectionCanvas::PixelOf(std::size_t trace, double time) const {
+  const PlotFrame frame = Frame();
+  const double reduced =
+      time - ReductionDelay(section_.traces[trace].rangeKm, settings_.reduceVelocity);
+  return {frame.Column(prepared_.traces[trace].x), frame.Row(reduced)};
+}
+
+void SectionCanvas::DrawOverlays(QPainter& painter, const PlotFrame& frame) const {
+  painter.save();
+  painter.setClipRect(QRectF(frame.left, frame.top, frame.width, frame.height));
+  painter.setRenderHint(QPainter::Antialiasing);
+  const auto rowOf = [&](std::size_t trace, double time) {
+    return frame.Row(time -
+                     ReductionDelay(section_.traces[trace].rangeKm, settings_.reduceVelocity));
+  };
+  if (water_.shown && water_.velocityKmPerSecond > 0.0) {
+    QPainterPath curve;
+    bool started = false;
+    for (const auto& [x, trace] : byPosition_) {
+      const double depthKm =
+          water_.depthMetres.value_or(section_.traces[trace].waterDepthMetres) / 1000.0;
+      const double range = section_.traces[trace].rangeKm;
+      const double time = std::hypot(range, depthKm) / water_.velocityKmPerSecond;
+      const QPointF point(frame.Column(x), rowOf(trace, time));
+      started ? curve.lineTo(point) : curve.moveTo(point);
+      started = true;
+    }
+    painter.setPen(QPen(QColor(0, 160, 220), 1.5, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(curve);
+  }
+  if (picks_ != nullptr && phases_ != nullptr) {
+    // Shot number to trace, for placing picks on their traces.
+    std::vector<std::pair<std::int32_t, std::size_t>> byShot;
+    for (std::size_t i = 0; i < section_.traces.size(); ++i) {
+      byShot.emplace_back(section_.traces[i].shotNumber, i);
+    }
+    std::sort(byShot.begin(), byShot.end());
+    const double half = std::clamp(0.4 * SpacingPixels(prepared_, frame), 3.0, 8.0);
+    for (const Pick& pick : picks_->picks()) {
+      const auto at =
+          std::lower_bound(byShot.begin(), byShot.end(), std::pair{pick.shot, std::size_t{0}});
+      if (at == byShot.end() || at->first != pick.shot) {
+        continue;
+      }
+      QColor colour(Qt::magenta);
+      for (const Phase& phase : *phases_) {
+        if (phase.code == pick.phase) {
+          colour = QColor(QString::fromStdString(phase.colour));
+        }
+      }
+      const double column = frame.Column(prepared_.traces[at->second].x);
+      const double row = rowOf(at->second, pick.timeSeconds);
+      const bool current = pick.phase == currentPhase_;
+      painter.setPen(QPen(colour, current ? 2.5 : 1.5));
+      painter.drawLine(QPointF(column - half, row), QPointF(column + half, row));
+      // The uncertainty as a bar along the trace.
+      const double spread = std::fabs(rowOf(at->second, pick.timeSeconds + pick.uncertainty) - row);
+      painter.setPen(QPen(colour, 1.0));
+      painter.drawLine(QPointF(column, row - spread), QPointF(column, row + spread));
+    }
+  }
+  painter.restore();
+}
+
+void SectionCanvas::paintEvent(QPaintEvent*) {
+  const PlotFrame frame = Frame();
+  if (plotStale_ || plot_.width() != static_cast<int>(frame.width) ||
+      plot_.height() != static_cast<int>(frame.height)) {
+    plot_ = DrawPlot(ViewSection(), settings_.style, frame);
+    plotStale_ = false;
+    pictureStale_ = true;
+  }
+  if (pictureStale_ || picture_.size() != size()) {
+    picture_ = ComposeSection(plot_, ViewSection(), width(), height());
+    pictureStale_ = false;
+  }
+  QPainter painter(this);
+  painter.drawImage(0, 0, picture_);
+  DrawOverlays(painter, Frame());
+}
+
+void SectionCanvas::resizeEvent(QResizeEvent*) {
+  // The plot is drawn again when its size no longer fits (see paintEvent).
+  pictureStale_ = true;
+}
+
+void SectionCanvas::wheelEvent(QWheelEvent* event) {
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps != 0.0) {
+    ZoomAt(std::pow(1.25, steps), event->position());
+  }
+  event->accept();
+}
+
+void SectionCanvas::mousePressEvent(QMouseEvent* event) {
+  const bool rubberBand = event->button() == Qt::RightButton && mode_ == Mode::kNavigate;
+  if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier) == 0 &&
+      mode_ == Mode::kNavigate) {
+    dragFrom_ = event->pos();
+    dragX_ = viewX_;
+    dragT_ = viewT_;
+  } else if (rubberBand ||
+             (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier))) {
+    bandFrom_ = event->pos();
+    band_->setGeometry(QRect(bandFrom_, QSize()));
+    band_->show();
+  } else if (mode_ == Mode::kPick) {
+    if (const auto trace = TraceAt(event->position().x())) {
+      if (event->button() == Qt::LeftButton) {
+        emit pickRequested(*trace, TimeAt(*trace, event->position().y()));
+      } else if (event->button() == Qt::RightButton) {
+        emit deleteRequested(*trace);
+      }
+    }
+  }
+}
+
+void SectionCanvas::mouseMoveEvent(QMouseEvent* event) {
+  if (dragFrom_) {
+    const PlotFrame frame = Frame();
+    const QPoint moved = event->pos() - *dragFrom_;
+    const double dt = -moved.y() / frame.height * (dragT_.to - dragT_.from);
+    const TimeInterval t = Shifted(dragT_, dt);
+    if (t.from == viewT_.from) {
+      // Along x only: shift by the pixels moved since the last event.
+      const double perPixel = (viewX_.to - viewX_.from) / frame.width;
+      const double since = (dragX_.from - moved.x() * perPixel - viewX_.from) / perPixel;
+      ShiftBy(static_cast<int>(std::lround(since)));
+    } else {
+      SetView(Shifted(dragX_, -moved.x() * (dragX_.to - dragX_.from) / frame.width), t);
+    }
+  } else if (band_->isVisible()) {
+    band_->setGeometry(QRect(bandFrom_, event->pos()).normalized());
+  }
+  Describe(event->position());
+}
+
+void SectionCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  dragFrom_.reset();
+  if (!band_->isVisible()) {
+    return;
+  }
+  band_->hide();
+  const QRect rect = QRect(bandFrom_, event->pos()).normalized();
+  if (rect.width() < kClickPixels || rect.height() < kClickPixels) {
+    return;
+  }
+  const PlotFrame frame = Frame();
+  const auto xAt = [&](double px) {
+    return frame.x.from + (px - frame.left) / frame.width * (frame.x.to - frame.x.from);
+  };
+  const auto tAt = [&](double py) {
+    return frame.t.from + (py - frame.top) / frame.height * (frame.t.to - frame.t.from);
+  };
+  SetView({xAt(rect.left()), xAt(rect.right())}, {tAt(rect.top()), tAt(rect.bottom())});
+}
+
+void SectionCanvas::keyPressEvent(QKeyEvent* event) {
+  constexpr double kStep = 0.1;  // of the view
+  switch (event->key()) {
+    case Qt::Key_Left:
+      PanBy(-kStep, 0.0);
+      break;
+    case Qt::Key_Right:
+      PanBy(kStep, 0.0);
+      break;
+    case Qt::Key_Up:
+      PanBy(0.0, -kStep);
+      break;
+    case Qt::Key_Down:
+      PanBy(0.0, kStep);
+      break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      ZoomAt(1.25, QPointF(width() / 2.0, height() / 2.0));
+      break;
+    case Qt::Key_Minus:
+      ZoomAt(0.8, QPointF(width() / 2.0, height() / 2.0));
+      break;
+    case Qt::Key_Home:
+      ResetView();
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void SectionCanvas::Describe(QPointF at) {
+  const auto trace = TraceAt(at.x());
+  const PlotFrame frame = Frame();
+  if (!trace || at.y() < frame.top || at.y() > frame.top + frame.height) {
+    emit hovered(QString());
+    return;
+  }
+  if (hoverTrace_ != trace) {
+    hoverTrace_ = trace;
+    hoverValues_ = prepared_.Filtered(*trace);
+  }
+  const SectionTrace& header = section_.traces[*trace];
+  const double time = TimeAt(*trace, at.y());
+  const double reduced = time - ReductionDelay(header.rangeKm, settings_.reduceVelocity);
+  const double position = (time - settings_.minTime) / prepared_.sampleInterval;
+  QString amplitude = QStringLiteral("-");
+  if (position >= 0.0 && position <= static_cast<double>(hoverValues_.size()) - 1.0) {
+    amplitude =
+        QString::number(hoverValues_[static_cast<std::size_t>(std::lround(position))], 'g', 6);
+  }
+  emit hovered(QStringLiteral("Trace %1   shot %2   offset %3 km   time %4 s   reduced %5 s   "
+                              "amplitude %6")
+                   .arg(*trace + 1)
+                   .arg(header.shotNumber)
+                   .arg(header.rangeKm, 0, 'f', 3)
+                   .arg(time, 0, 'f', 3)
+                   .arg(reduced, 0, 'f', 3)
+                   .arg(amplitude));
+}
+
+}  // namespace obscut

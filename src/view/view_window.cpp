@@ -1,0 +1,365 @@
+#include "view/view_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QInputDialog>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QUndoGroup>
+#include <QVBoxLayout>
+
+#include "platform/file_error.h"
+#include "view/display_panel.h"
+#include "view/phase_panel.h"
+#include "view/picks/tx_in.h"
+#include "view/station_tab.h"
+#include "view/text_file.h"
+
+namespace obscut {
+namespace {
+
+// "line1ch2.sgy" and its station's other channel files beside it, channel 1 to 4, those
+// that exist; any other name alone.
+QStringList WithSiblingChannels(const QString& path) {
+  const QFileInfo info(path);
+  static const QRegularExpression channel(QStringLiteral("^(.*ch)([1-4])(\\.[^.]+)$"));
+  const auto match = channel.match(info.fileName());
+  if (!match.hasMatch()) {
+    return {path};
+  }
+  QStringList paths;
+  for (int c = 1; c <= 4; ++c) {
+    const QString sibling =
+        info.dir().filePath(match.captured(1) + QString::number(c) + match.captured(3));
+    if (sibling == info.dir().filePath(info.fileName()) || QFileInfo::exists(sibling)) {
+      paths << sibling;
+    }
+  }
+  return paths;
+}
+
+}  // namespace
+
+ViewWindow::ViewWindow(QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle(tr("obscut-view"));
+  setAcceptDrops(true);
+  tabs_ = new QTabWidget(this);
+  tabs_->setTabsClosable(true);
+  tabs_->setDocumentMode(true);
+  setCentralWidget(tabs_);
+  undo_ = new QUndoGroup(this);
+
+  display_ = new DisplayPanel(this);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidget(display_);
+  scroll->setWidgetResizable(true);
+  auto* displayDock = new QDockWidget(tr("Display"), this);
+  displayDock->setObjectName(QStringLiteral("display"));
+  displayDock->setWidget(scroll);
+  addDockWidget(Qt::LeftDockWidgetArea, displayDock);
+  phases_ = new PhasePanel(this);
+  auto* phaseDock = new QDockWidget(tr("Phases"), this);
+  phaseDock->setObjectName(QStringLiteral("phases"));
+  phaseDock->setWidget(phases_);
+  addDockWidget(Qt::LeftDockWidgetArea, phaseDock);
+
+  BuildMenus();
+  statusBar()->showMessage(tr("Open SEG-Y files with File > Open or drop them here"));
+
+  connect(display_, &DisplayPanel::settingsChanged, this, &ViewWindow::ApplySettings);
+  connect(display_, &DisplayPanel::overlaysChanged, this, &ViewWindow::ApplyOverlays);
+  connect(phases_, &PhasePanel::phasesChanged, this, &ViewWindow::ApplyPhases);
+  connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+    if (StationTab* tab = CurrentTab()) {
+      undo_->setActiveStack(&tab->undoStack());
+      setWindowTitle(QString::fromStdString(tab->path()) + tr(" - obscut-view"));
+    }
+  });
+  connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int index) {
+    QWidget* tab = tabs_->widget(index);
+    tabs_->removeTab(index);
+    delete tab;
+  });
+  resize(1280, 800);
+}
+
+void ViewWindow::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->addAction(tr("&Open..."), QKeySequence::Open, this, [this] {
+    const QStringList paths =
+        QFileDialog::getOpenFileNames(this, tr("Open SEG-Y files"), QString(),
+                                      tr("SEG-Y files (*.sgy *.segy *.SGY);;All files (*)"));
+    OpenFiles(paths);
+  });
+  file->addAction(tr("Export &PNG..."), this, [this] {
+    if (CurrentTab() == nullptr) {
+      return;
+    }
+    bool ok = false;
+    const QString size = QInputDialog::getText(this, tr("Export PNG"), tr("Size in pixels (WxH)"),
+                                               QLineEdit::Normal, QStringLiteral("1600x1000"), &ok);
+    const QStringList parts = size.split(QLatin1Char('x'));
+    if (!ok || parts.size() != 2 || parts[0].toInt() < 200 || parts[1].toInt() < 200 ||
+        parts[0].toInt() > 20000 || parts[1].toInt() > 20000) {
+      if (ok) {
+        ShowProblem(tr("The size needs WIDTHxHEIGHT, each from 200 to 20000 pixels."));
+      }
+      return;
+    }
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Export PNG"), QString(), tr("PNG pictures (*.png)"));
+    if (!path.isEmpty()) {
+      const QString problem = ExportPicture(path, parts[0].toInt(), parts[1].toInt());
+      if (!problem.isEmpty()) {
+        ShowProblem(problem);
+      }
+    }
+  });
+  file->addAction(tr("Export &tx.in..."), this, [this] {
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export tx.in"),
+                                                      QStringLiteral("tx.in"), tr("tx.in (*.in)"));
+    if (!path.isEmpty()) {
+      const QString problem = ExportTxIn(path);
+      if (!problem.isEmpty()) {
+        ShowProblem(problem);
+      }
+    }
+  });
+  file->addAction(tr("&Import tx.in..."), this, [this] {
+    const QString path = QFileDialog::getOpenFileName(this, tr("Import tx.in"), QString(),
+                                                      tr("tx.in (*.in);;All files (*)"));
+    if (!path.isEmpty()) {
+      const QString problem = ImportTxIn(path);
+      if (!problem.isEmpty()) {
+        ShowProblem(problem);
+      }
+    }
+  });
+  file->addSeparator();
+  file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  QAction* undo = undo_->createUndoAction(this, tr("&Undo"));
+  undo->setShortcut(QKeySequence::Undo);
+  QAction* redo = undo_->createRedoAction(this, tr("&Redo"));
+  redo->setShortcut(QKeySequence::Redo);
+  edit->addAction(undo);
+  edit->addAction(redo);
+
+  QMenu* view = menuBar()->addMenu(tr("&View"));
+  view->addAction(tr("&Reset view"), QKeySequence(Qt::Key_Home), this, [this] {
+    if (StationTab* tab = CurrentTab()) {
+      tab->canvas().ResetView();
+    }
+  });
+  pickMode_ = view->addAction(tr("&Pick mode"));
+  pickMode_->setShortcut(QKeySequence(Qt::Key_P));
+  pickMode_->setCheckable(true);
+  connect(pickMode_, &QAction::toggled, this, [this](bool on) {
+    for (int i = 0; i < TabCount(); ++i) {
+      Tab(i)->canvas().SetMode(on ? SectionCanvas::Mode::kPick : SectionCanvas::Mode::kNavigate);
+    }
+    statusBar()->showMessage(on ? tr("Pick mode: click sets the pick of the selected phase, "
+                                     "right click deletes it; shift-drag zooms")
+                                : tr("Drag pans, right-drag zooms to a rectangle, the wheel "
+                                     "zooms, Home resets"));
+  });
+}
+
+QStringList ViewWindow::OpenFiles(const QStringList& paths, bool quiet) {
+  QStringList problems;
+  QStringList wanted;
+  for (const QString& path : paths) {
+    for (const QString& file : WithSiblingChannels(path)) {
+      if (!wanted.contains(file)) {
+        wanted << file;
+      }
+    }
+  }
+  StationTab* first = nullptr;
+  for (const QString& path : wanted) {
+    StationTab* open = nullptr;
+    for (int i = 0; i < TabCount(); ++i) {
+      if (QString::fromStdString(Tab(i)->path()) == path) {
+        open = Tab(i);
+      }
+    }
+    if (open == nullptr) {
+      std::string warning;
+      try {
+        auto tab = StationTab::Open(path.toStdString(), warning);
+        if (!tab.ok()) {
+          problems << QString::fromStdString(tab.message());
+          continue;
+        }
+        open = tab.value().release();
+      } catch (const FileError& error) {
+        problems << QString::fromStdString(error.what());
+        continue;
+      }
+      if (!warning.empty()) {
+        problems << QString::fromStdString(warning) + tr(" The file's picks were not loaded.");
+      }
+      Connect(open);
+      tabs_->addTab(open, QFileInfo(path).fileName());
+      undo_->addStack(&open->undoStack());
+    }
+    if (first == nullptr && paths.contains(path)) {
+      first = open;
+    }
+  }
+  if (first != nullptr) {
+    tabs_->setCurrentWidget(first);
+  }
+  if (!problems.isEmpty() && !quiet) {
+    ShowProblem(problems.join(QStringLiteral("\n")));
+  }
+  return problems;
+}
+
+void ViewWindow::Connect(StationTab* tab) {
+  static_cast<void>(tab->canvas().SetSettings(
+      display_->Settings(tab->canvas().settings(), tab->canvas().section().firstSampleSeconds)));
+  tab->canvas().SetWaterWave(display_->Water());
+  tab->canvas().SetMode(pickMode_->isChecked() ? SectionCanvas::Mode::kPick
+                                               : SectionCanvas::Mode::kNavigate);
+  tab->SetPhases(&phases_->phases(), phases_->CurrentCode());
+  tab->SetPicking(display_->Picking());
+  connect(&tab->canvas(), &SectionCanvas::hovered, this, [this](const QString& text) {
+    if (!text.isEmpty()) {
+      statusBar()->showMessage(text);
+    }
+  });
+  connect(tab, &StationTab::picksChanged, this, [this, tab] {
+    if (!tab->saveProblem().empty()) {
+      statusBar()->showMessage(QString::fromStdString(tab->saveProblem()));
+    }
+  });
+}
+
+StationTab* ViewWindow::CurrentTab() const {
+  return qobject_cast<StationTab*>(tabs_->currentWidget());
+}
+
+void ViewWindow::setCurrentTab(int index) {
+  tabs_->setCurrentIndex(index);
+}
+
+int ViewWindow::TabCount() const {
+  return tabs_->count();
+}
+
+StationTab* ViewWindow::Tab(int index) const {
+  return qobject_cast<StationTab*>(tabs_->widget(index));
+}
+
+void ViewWindow::ApplySettings() {
+  for (int i = 0; i < TabCount(); ++i) {
+    SectionCanvas& canvas = Tab(i)->canvas();
+    if (const auto problem = canvas.SetSettings(
+            display_->Settings(canvas.settings(), canvas.section().firstSampleSeconds))) {
+      statusBar()->showMessage(tr("Band-pass: ") + QString::fromStdString(*problem));
+    }
+    Tab(i)->SetPicking(display_->Picking());
+  }
+}
+
+void ViewWindow::ApplyOverlays() {
+  for (int i = 0; i < TabCount(); ++i) {
+    Tab(i)->canvas().SetWaterWave(display_->Water());
+    Tab(i)->SetPicking(display_->Picking());
+  }
+}
+
+void ViewWindow::ApplyPhases() {
+  for (int i = 0; i < TabCount(); ++i) {
+    Tab(i)->SetPhases(&phases_->phases(), phases_->CurrentCode());
+  }
+}
+
+QString ViewWindow::ExportPicture(const QString& path, int width, int height) {
+  StationTab* tab = CurrentTab();
+  if (tab == nullptr) {
+    return tr("No section is open.");
+  }
+  QImageWriter writer(path, "png");
+  if (!writer.write(tab->canvas().Render(width, height, true))) {
+    return tr("Cannot write %1: %2").arg(path, writer.errorString());
+  }
+  return {};
+}
+
+QString ViewWindow::ExportTxIn(const QString& path) {
+  StationTab* tab = CurrentTab();
+  if (tab == nullptr) {
+    return tr("No section is open.");
+  }
+  tab->SetPicking(display_->Picking());
+  try {
+    WriteTextFileWhole(path.toStdString(), TxInText({tab->ForTxIn(display_->StationPositionKm())}));
+  } catch (const FileError& error) {
+    return QString::fromStdString(error.what());
+  }
+  return {};
+}
+
+QString ViewWindow::ImportTxIn(const QString& path) {
+  StationTab* tab = CurrentTab();
+  if (tab == nullptr) {
+    return tr("Open the section to take the picks onto first.");
+  }
+  try {
+    const auto stations = ParseTxIn(path.toStdString(), ReadTextFile(path.toStdString()));
+    if (!stations.ok()) {
+      return QString::fromStdString(stations.message());
+    }
+    std::size_t unmatched = 0;
+    std::size_t total = 0;
+    for (const StationPicks& station : stations.value()) {
+      unmatched += tab->Import(station);
+      total += station.picks.size();
+    }
+    statusBar()->showMessage(tr("%1 picks read from %2, %3 of them beyond every trace")
+                                 .arg(total)
+                                 .arg(path)
+                                 .arg(unmatched));
+  } catch (const FileError& error) {
+    return QString::fromStdString(error.what());
+  }
+  return {};
+}
+
+void ViewWindow::ShowProblem(const QString& text) {
+  QMessageBox::warning(this, tr("obscut-view"), text);
+}
+
+void ViewWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) {
+    event->acceptProposedAction();
+  }
+}
+
+void ViewWindow::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      paths << url.toLocalFile();
+    }
+  }
+  OpenFiles(paths);
+  event->acceptProposedAction();
+}
+
+}  // namespace obscut

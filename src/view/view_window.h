@@ -1,0 +1,66 @@
+// The main window of obscut-view: every open SEG-Y file as a tab (the channel files of a
+// station together), the display, overlay and picking controls and the phase list beside
+// them, the trace under the cursor in the status bar.
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <string>
+
+class QAction;
+class QTabWidget;
+class QUndoGroup;
+
+namespace obscut {
+
+class DisplayPanel;
+class PhasePanel;
+class StationTab;
+
+class ViewWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit ViewWindow(QWidget* parent = nullptr);
+
+  // Opens the files and, for a channel file "<name>chN.sgy", the station's other channel
+  // files beside it; files already open are shown. Problems are shown in a message box
+  // unless `quiet`, and returned.
+  QStringList OpenFiles(const QStringList& paths, bool quiet = false);
+
+  StationTab* CurrentTab() const;
+  void setCurrentTab(int index);
+  int TabCount() const;
+  StationTab* Tab(int index) const;
+  DisplayPanel& display() { return *display_; }
+  PhasePanel& phases() { return *phases_; }
+  QAction* pickModeAction() const { return pickMode_; }
+
+  // Writes the current tab's view to a PNG of that size; the problem, or empty.
+  QString ExportPicture(const QString& path, int width, int height);
+  // Writes the current tab's picks as a tx.in, at the station position of the picking
+  // controls; the problem, or empty.
+  QString ExportTxIn(const QString& path);
+  // Reads a tx.in into the current tab; the problem, or empty.
+  QString ImportTxIn(const QString& path);
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void ApplySettings();
+  void ApplyOverlays();
+  void ApplyPhases();
+  void Connect(StationTab* tab);
+  void ShowProblem(const QString& text);
+
+  QTabWidget* tabs_ = nullptr;
+  DisplayPanel* display_ = nullptr;
+  PhasePanel* phases_ = nullptr;
+  QUndoGroup* undo_ = nullptr;
+  QAction* pickMode_ = nullptr;
+};
+
+}  // namespace obscut

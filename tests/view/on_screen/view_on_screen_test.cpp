@@ -1,0 +1,150 @@
+// obscut-view on a real X server (run through tests/app/on_screen/run_under_x.sh): a survey
+// made by obscut-synth and converted by obscut-batch is opened, a few arrivals picked, and the
+// window is grabbed from the screen (QScreen::grabWindow of the root window, not QWidget::grab,
+// which paints on demand): the section area must show the section the canvas drew, not a
+// blank or black area. The grab is kept in the build tree (the README's screenshot is one).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "support/run_process.h"
+#include "support/scratch_dir.h"
+#include "view/display_panel.h"
+#include "view/station_tab.h"
+#include "view/view_window.h"
+
+namespace obscut {
+namespace {
+
+class GuiEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { application_ = std::make_unique<QApplication>(argc_, argv_); }
+  void TearDown() override { application_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[20] = "obscut-view";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> application_;
+};
+const auto* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+void RunProgram(const std::string& program, std::vector<std::string> arguments,
+                const std::filesystem::path& folder) {
+  testing::ProcessRequest request;
+  request.program = program;
+  request.arguments = std::move(arguments);
+  request.folder = folder;
+  const auto result = testing::RunProcess(request);
+  ASSERT_EQ(result.exitCode, 0) << program << ": " << result.err;
+}
+
+// Waits, letting the window paint, until `done` or a few seconds have passed.
+template <typename Done>
+bool WaitFor(Done done) {
+  for (int i = 0; i < 100 && !done(); ++i) {
+    QTest::qWait(50);
+  }
+  return done();
+}
+
+TEST(ViewOnScreen, ShowsTheSectionOfAConvertedSurveyOnTheScreen) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under an X server (xvfb-run)";
+  testing::ScratchDir dir;
+  RunProgram(OBSCUT_SYNTH_PATH,
+             {"--out", dir.File("survey"), "--files", "3", "--file-seconds", "600", "--sample-rate",
+              "100", "--gap", "5,2", "--shot-interval", "20", "--max-range", "25"},
+             dir.path());
+  std::filesystem::create_directories(dir.File("out"));
+  std::vector<std::string> batch = {"--shot-table", dir.File("survey/shots.txt"),
+                                    "--output",     dir.File("out/line1"),
+                                    "--min-time",   "0",
+                                    "--max-time",   "30",
+                                    "--channel",    "0"};
+  for (int i = 1; i <= 3; ++i) {
+    batch.push_back(dir.File("survey/OBS0000" + std::to_string(i) + ".001"));
+  }
+  RunProgram(OBSCUT_BATCH_PATH, batch, dir.path());
+
+  ViewWindow window;
+  window.resize(1280, 860);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(
+      window.OpenFiles({QString::fromStdString(dir.File("out/line1ch1.sgy"))}, true).isEmpty());
+  ASSERT_EQ(window.TabCount(), 4);
+  StationTab* tab = window.CurrentTab();
+  // The first arrivals of every third trace, as a user would pick them: the largest peak
+  // between 1.7 and 2.7 s of reduced time.
+  SectionCanvas& canvas = tab->canvas();
+  const std::size_t traces = canvas.section().traces.size();
+  const double interval = canvas.prepared().sampleInterval;
+  for (std::size_t i = 1; i < traces; i += 3) {
+    const double delay = std::abs(canvas.section().traces[i].rangeKm) / 6.0;
+    const std::vector<double> values = canvas.prepared().Filtered(i);
+    std::size_t best = 0;
+    for (auto k = static_cast<std::size_t>((1.7 + delay) / interval);
+         k < values.size() && static_cast<double>(k) * interval < 2.7 + delay; ++k) {
+      best = best == 0 || values[k] > values[best] ? k : best;
+    }
+    tab->SetPick(i, static_cast<double>(best) * interval);
+  }
+  window.pickModeAction()->setChecked(true);
+  QTest::mouseMove(&canvas, canvas.PixelOf(traces / 2, 2.0).toPoint());
+
+  QImage grab;
+  const auto drawn = [&] {
+    QApplication::processEvents();
+    const QPoint at = canvas.mapToGlobal(QPoint(0, 0));
+    grab = window.screen()
+               ->grabWindow(0, at.x(), at.y(), canvas.width(), canvas.height())
+               .toImage()
+               .convertToFormat(QImage::Format_RGB32);
+    const QImage expected = canvas.Render(canvas.width(), canvas.height(), true);
+    if (grab.size() != expected.size()) {
+      return false;
+    }
+    qint64 same = 0;
+    for (int y = 0; y < grab.height(); ++y) {
+      for (int x = 0; x < grab.width(); ++x) {
+        same += qGray(grab.pixel(x, y)) == qGray(expected.pixel(x, y));
+      }
+    }
+    return same * 100 >= qint64{grab.width()} * grab.height() * 95;
+  };
+  const bool shown = WaitFor(drawn);
+  std::filesystem::create_directories(OBSCUT_SCREEN_GRABS_DIR);
+  grab.save(QString(OBSCUT_SCREEN_GRABS_DIR) + "/view-canvas.png");
+  window.screen()
+      ->grabWindow(0, window.frameGeometry().x(), window.frameGeometry().y(),
+                   window.frameGeometry().width(), window.frameGeometry().height())
+      .save(QString(OBSCUT_SCREEN_GRABS_DIR) + "/view-window.png");
+  EXPECT_TRUE(shown) << "the screen does not show the section the canvas drew";
+
+  // Not blank, not black: many greys in the plot, little black.
+  std::map<QRgb, qint64> colours;
+  qint64 black = 0;
+  for (int y = 0; y < grab.height(); ++y) {
+    for (int x = 0; x < grab.width(); ++x) {
+      ++colours[grab.pixel(x, y)];
+      black += qGray(grab.pixel(x, y)) < 24;
+    }
+  }
+  const qint64 all = qint64{grab.width()} * grab.height();
+  EXPECT_LT(black * 2, all);
+  qint64 commonest = 0;
+  for (const auto& [colour, count] : colours) {
+    commonest = std::max(commonest, count);
+  }
+  EXPECT_LT(commonest * 100, all * 98);
+}
+
+}  // namespace
+}  // namespace obscut

@@ -1,0 +1,159 @@
+// The picks' files and snapping: the CSV kept beside each SEG-Y file, RAYINVR's tx.in (its
+// bytes against an expectation written by hand from the format), the lines each refuses,
+// and the peak, trough and zero crossing a click snaps to.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "view/picks/pick_csv.h"
+#include "view/picks/pick_snap.h"
+#include "view/picks/tx_in.h"
+
+namespace obscut {
+namespace {
+
+std::vector<Pick> FourPicks() {
+  return {{1, -12.345, 4.321, 0.05, 1},
+          {2, -3.0, 2.5, 0.05, 1},
+          {3, 5.5, 2.75, 0.075, 2},
+          {4, 0.0, 1.0, 0.05, 1}};
+}
+
+TEST(PickCsv, WritesOnePickALineAndReadsThemBack) {
+  const std::string text = PickCsvText(FourPicks());
+  EXPECT_EQ(text,
+            "shot,offset_km,time_s,uncertainty_s,phase\n"
+            "1,-12.345,4.321,0.050,1\n"
+            "2,-3.000,2.500,0.050,1\n"
+            "3,5.500,2.750,0.075,2\n"
+            "4,0.000,1.000,0.050,1\n");
+  const auto read = ParsePickCsv("a.picks.csv", text);
+  ASSERT_TRUE(read.ok()) << read.message();
+  EXPECT_EQ(read.value(), FourPicks());
+  EXPECT_EQ(PickFilePath("/data/line1ch1.sgy"), "/data/line1ch1.picks.csv");
+}
+
+TEST(PickCsv, NamesTheFirstBadLine) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"shot,offset_km,time_s,uncertainty_s,phase\n1,2,3,0.1,1\n1,2,x,0.05,1\n",
+       "p.csv, line 3: \"1,2,x,0.05,1\" is not a pick (shot,offset_km,time_s,uncertainty_s,"
+       "phase)."},
+      {"1,2,3,0.1\n",
+       "p.csv, line 1: \"1,2,3,0.1\" is not a pick (shot,offset_km,time_s,uncertainty_s,"
+       "phase)."},
+      {"\n1,2,3,-0.1,1\r\n",
+       "p.csv, line 2: \"1,2,3,-0.1,1\" is not a pick (shot,offset_km,time_s,uncertainty_s,"
+       "phase)."},
+      {"99999999999,2,3,0.1,1\n",
+       "p.csv, line 1: \"99999999999,2,3,0.1,1\" is not a pick (shot,offset_km,time_s,"
+       "uncertainty_s,phase)."},
+  };
+  for (const Case& c : cases) {
+    const auto read = ParsePickCsv("p.csv", c.text);
+    ASSERT_FALSE(read.ok()) << c.text;
+    EXPECT_EQ(read.message(), c.message);
+  }
+}
+
+// Written by hand from the format: the station at 80 km; its left block (negative offsets)
+// headed by -1, picks outward from the station at x = 80 + offset; its right block headed
+// by 1; 3f10.3,i10 on every line; the closing line with code -1.
+constexpr char kExpectedTxIn[] =
+    "    80.000    -1.000     0.000         0\n"
+    "    77.000     2.500     0.050         1\n"
+    "    67.655     4.321     0.050         1\n"
+    "    80.000     1.000     0.000         0\n"
+    "    80.000     1.000     0.050         1\n"
+    "    85.500     2.750     0.075         2\n"
+    "     0.000     0.000     0.000        -1\n";
+
+TEST(TxIn, WritesTheLeftAndRightBlocksInFixedColumns) {
+  EXPECT_EQ(TxInText({{80.0, FourPicks()}}), kExpectedTxIn);
+  // Without picks only the closing line.
+  EXPECT_EQ(TxInText({{80.0, {}}}), "     0.000     0.000     0.000        -1\n");
+}
+
+TEST(TxIn, ReadsWhatItWritesAndNumbersRunTogether) {
+  // A second station whose x fills its column to the edge.
+  const std::string text = std::string(kExpectedTxIn, sizeof(kExpectedTxIn) - 1 - 41) +
+                           "123456.500    -1.000     0.000         0\n"
+                           "123452.250234567.125     0.100         3\n"
+                           "     0.000     0.000     0.000        -1\n";
+  const auto read = ParseTxIn("tx.in", text);
+  ASSERT_TRUE(read.ok()) << read.message();
+  ASSERT_EQ(read.value().size(), 2u);
+  const StationPicks& first = read.value()[0];
+  EXPECT_DOUBLE_EQ(first.positionKm, 80.0);
+  ASSERT_EQ(first.picks.size(), 4u);
+  const double offsets[] = {-3.0, -12.345, 0.0, 5.5};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(first.picks[i].offsetKm, offsets[i], 1e-9) << i;
+  }
+  EXPECT_DOUBLE_EQ(first.picks[3].timeSeconds, 2.75);
+  EXPECT_DOUBLE_EQ(first.picks[3].uncertainty, 0.075);
+  EXPECT_EQ(first.picks[3].phase, 2);
+  ASSERT_EQ(read.value()[1].picks.size(), 1u);
+  EXPECT_NEAR(read.value()[1].picks[0].offsetKm, -4.25, 1e-9);
+  EXPECT_DOUBLE_EQ(read.value()[1].picks[0].timeSeconds, 234567.125);
+}
+
+TEST(TxIn, NamesTheBadLine) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"    80.000    -1.000     0.000         0\n  abc\n",
+       "tx.in, line 2: \"  abc\" is not four numbers X T U CODE."},
+      {"    80.000     0.500     0.000         0\n",
+       "tx.in, line 1: \"    80.000     0.500     0.000         0\" heads a block but its second "
+       "number is not -1 or 1."},
+      {"\n    77.000     2.500     0.050         1\n",
+       "tx.in, line 2: \"    77.000     2.500     0.050         1\" is a pick before the first "
+       "station line."},
+      {"    80.000    -1.000     0.000         0\n",
+       "tx.in ends without its closing line (code -1)."},
+  };
+  for (const Case& c : cases) {
+    const auto read = ParseTxIn("tx.in", c.text);
+    ASSERT_FALSE(read.ok()) << c.text;
+    EXPECT_EQ(read.message(), c.message);
+  }
+}
+
+TEST(SnapTime, FindsTheNearestPeakTroughOrZeroCrossingWithinTheWindow) {
+  // Samples 0.1 s apart: peaks at 0.2 and 0.8 s, a trough at 0.5 s, zero crossings at 0,
+  // 0.35, 0.65 and 1.0 s.
+  const std::vector<double> values = {0, 0.5, 1, 0.5, -0.5, -1, -0.5, 0.5, 2, 0.5, 0};
+  struct Case {
+    double time;
+    double window;
+    SnapTo what;
+    std::optional<double> snapped;
+  };
+  const Case cases[] = {
+      {0.3, 0.25, SnapTo::kPeak, 0.2},
+      {0.7, 0.25, SnapTo::kPeak, 0.8},
+      {0.5, 0.05, SnapTo::kPeak, std::nullopt},
+      {0.45, 0.2, SnapTo::kTrough, 0.5},
+      {0.45, 0.2, SnapTo::kZeroCrossing, 0.35},
+      {0.6, 0.1, SnapTo::kZeroCrossing, 0.65},
+      {0.45, 0.2, SnapTo::kNothing, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    const auto snapped = SnapTime(values, 0.0, 0.1, c.time, c.window, c.what);
+    ASSERT_EQ(snapped.has_value(), c.snapped.has_value());
+    if (snapped) {
+      EXPECT_NEAR(*snapped, *c.snapped, 1e-12);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace obscut

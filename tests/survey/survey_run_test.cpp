@@ -47,15 +47,20 @@ void Touch(const fs::path& file) {
 }
 
 TEST(SurveyRunTest, EveryJobWritesTheBytesObscutBatchWritesForTheSameInputs) {
-  const std::vector<std::string> settings{
-      "min_time = 0\nmax_time = 20\nchannel = 0\n",
-      "min_time = -2.5\nmax_time = 12.25\nchannel = 3\nsegy_format = \"standard\"\n",
+  struct Case {
+    std::string settings;
+    std::string clockDriftPpm;
   };
-  for (const std::string& setting : settings) {
+  const std::vector<Case> cases{
+      {"min_time = 0\nmax_time = 20\nchannel = 0\n", ""},
+      {"min_time = -2.5\nmax_time = 12.25\nchannel = 3\nsegy_format = \"standard\"\n", "150"},
+  };
+  for (const auto& [setting, drift] : cases) {
     SCOPED_TRACE(setting);
     ScratchDir dir;
     SmallSurvey small;
     small.settings = setting;
+    small.clockDriftPpm = drift;
     const std::string survey = MakeSmallSurvey(dir, small);
     const ProcessResult run = RunSurvey({"run", survey, "-j", "2"}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -92,6 +97,11 @@ TEST(SurveyRunTest, EveryJobWritesTheBytesObscutBatchWritesForTheSameInputs) {
             << got.back().first;
       }
     }
+    // The clock's offsets at the first and last shot in the summary: 0.1 s and a little more.
+    const std::string csv = ReadText(dir.File("out/summary.csv"));
+    const std::string offsets = drift.empty() ? ",-,-," : ",+0.10";
+    EXPECT_NE(csv.find("P1,OBS07,done,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(offsets), std::string::npos) << csv;
   }
 }
 

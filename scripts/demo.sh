@@ -73,12 +73,14 @@ if [[ -f $section_png ]]; then
   echo "record section: $PWD/$section_png"
 fi
 
-# Four stations 2 km apart under one ship's line, cut into two lines: eight jobs.
+# Four stations 2 km apart under one ship's line, cut into two lines: eight jobs. The
+# recorders' clocks run 0.25 s ahead and drift (up to 40 ppm); each has its clock file.
 many="$survey/many-stations"
 echo
 echo "== a survey of 4 stations x 2 lines in $many (scripts/make-survey.py)"
 python3 scripts/make-survey.py --synth "$build_dir/tools/obscut-synth" --out "$many" \
-  --stations 4 --lines 2 --files 2 --file-seconds 600 --sample-rate 100 --max-time 30 >/dev/null
+  --stations 4 --lines 2 --files 2 --file-seconds 600 --sample-rate 100 --max-time 30 \
+  --clock-offset 0.25 --drift-ppm 40 >/dev/null
 echo
 echo "== checking it with obscut-survey check (writes nothing)"
 "$build_dir/src/survey/obscut-survey" check "$many/survey.toml" || status=$?

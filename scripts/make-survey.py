@@ -4,6 +4,10 @@ with obscut-synth at its own place on the line (the shots keep their places and 
 every station records the same shooting with its own ranges), a shot table per station and
 line, and the survey file survey.toml.
 
+With --clock-offset or --drift-ppm every recorder's clock is off (each station drifting at its
+own rate), and each station gets its synchronisation file clock/<station>.txt, named in the
+survey file.
+
 The ship's run is cut into consecutive lines (L1 the first part of the shots, L2 the next, and
 so on); each line's shot tables hold that part's shots, with the header's first and last shot
 set to match. Standard library only.
@@ -33,6 +37,11 @@ def parse_arguments():
     parser.add_argument("--max-time", type=float, default=60.0,
                         help="window end in the survey file (default 60)")
     parser.add_argument("--segy-format", default="native", choices=["native", "standard"])
+    parser.add_argument("--clock-offset", type=float, default=0.0,
+                        help="seconds every recorder's clock is ahead at its start (default 0)")
+    parser.add_argument("--drift-ppm", type=float, default=0.0,
+                        help="clock drift of the last station in parts per million; station "
+                             "k of n drifts by k/n of it (default 0: no drift)")
     return parser.parse_args()
 
 
@@ -74,6 +83,11 @@ def main():
                    "--sample-rate", f"{options.sample_rate:g}",
                    "--shot-interval", f"{options.shot_interval:g}", "--gap", options.gap,
                    "--max-range", f"{options.max_range:g}", "--seed", str(options.seed)]
+        drifting = options.clock_offset != 0.0 or options.drift_ppm != 0.0
+        if drifting:
+            drift = options.drift_ppm * (index + 1) / len(stations)
+            command += ["--clock-offset", f"{options.clock_offset:g}",
+                        "--clock-drift-ppm", f"{drift:g}"]
         result = subprocess.run(command, stdout=subprocess.DEVNULL)
         if result.returncode != 0:
             sys.exit(f"make-survey: obscut-synth failed for station {station}")
@@ -83,6 +97,9 @@ def main():
             folder.mkdir(parents=True, exist_ok=True)
             (folder / f"{station}.txt").write_text(part)
         table.unlink()
+        if drifting:
+            (out / "clock").mkdir(exist_ok=True)
+            (raw / "clock_syncs.txt").rename(out / "clock" / f"{station}.txt")
 
     survey = [
         "# A synthetic survey made by scripts/make-survey.py.",
@@ -96,7 +113,10 @@ def main():
     ]
     for station in stations:
         survey += ["[[station]]", f'name = "{station}"',
-                   f'recorder_files = "raw/{station}/OBS*.001"', ""]
+                   f'recorder_files = "raw/{station}/OBS*.001"']
+        if (out / "clock" / f"{station}.txt").exists():
+            survey.append(f'clock_syncs = "clock/{station}.txt"')
+        survey.append("")
     for line in lines:
         survey += ["[[line]]", f'name = "{line}"',
                    f'shot_table = "shots/{line}/{{station}}.txt"', ""]

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/string_printf.h"
 #include "run/preflight.h"
 #include "run/run_conversion.h"
 #include "survey/job_folder.h"
@@ -54,11 +55,20 @@ class JobObserver : public RunObserver {
   bool stoppedByUser_ = false;
 };
 
+std::string OffsetText(const std::optional<ShotClockOffset>& offset) {
+  return offset ? StringPrintf("%+.6f s", offset->seconds) : std::string();
+}
+
 // What the preflight of the run foresees that the run does not count: windows continued over
-// a recording gap, and windows padded with zeros.
+// a recording gap, windows padded with zeros, and the clock's offset at the first and the
+// last shot.
 void AddForecast(const RunRequest& request, JobRecord& record) {
   try {
     const PreflightFindings findings = RunPreflight(request);
+    if (findings.clock) {
+      record.clockOffsetFirst = OffsetText(findings.clockScan.first);
+      record.clockOffsetLast = OffsetText(findings.clockScan.last);
+    }
     std::int64_t leading = 0;
     std::int64_t padded = 0;
     for (const ShotForecast& shot : findings.shots) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A survey's jobs spread by GNU parallel, one obscut-survey process a job, as a scheduler
+# A survey's jobs (with drifting recorder clocks) spread by GNU parallel, one obscut-survey process a job, as a scheduler
 # would, give the same files, byte for byte, as one `run -j 2`; a last `run` of the whole
 # survey then finds every job done and writes the same summary.
 # Usage: parallel_jobs.sh OBSCUT_SURVEY OBSCUT_SYNTH MAKE_SURVEY_PY
@@ -14,7 +14,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 python3 "$maker" --synth "$synth" --out "$scratch" --stations 3 --lines 2 --files 2 \
-  --file-seconds 300 --sample-rate 50 --shot-interval 30 --max-time 20 >/dev/null
+  --file-seconds 300 --sample-rate 50 --shot-interval 30 --max-time 20 --drift-ppm 60 >/dev/null
 sed 's/^output = "out"/output = "by-parallel"/' "$scratch/survey.toml" >"$scratch/parallel.toml"
 sed 's/^output = "out"/output = "by-threads"/' "$scratch/survey.toml" >"$scratch/threads.toml"
 

@@ -18,6 +18,10 @@ std::string MakeSmallSurvey(const ScratchDir& dir, const SmallSurvey& survey) {
                        "--file-seconds",  "300",   "--sample-rate", "50",
                        "--shot-interval", "30",    "--gap",         "4",
                        "--station",       station, "--seed",        std::to_string(seed++)};
+    if (!survey.clockDriftPpm.empty()) {
+      synth.arguments.insert(synth.arguments.end(),
+                             {"--clock-offset", "0.1", "--clock-drift-ppm", survey.clockDriftPpm});
+    }
     synth.folder = dir.path();
     const ProcessResult made = RunProcess(synth);
     EXPECT_EQ(made.exitCode, 0) << made.err;
@@ -28,7 +32,13 @@ std::string MakeSmallSurvey(const ScratchDir& dir, const SmallSurvey& survey) {
     }
     std::filesystem::remove(raw + "/shots.txt");
     toml += "[[station]]\nname = \"" + station + "\"\nrecorder_files = \"raw/" + station +
-            "/OBS*.001\"\n\n";
+            "/OBS*.001\"\n";
+    if (!survey.clockDriftPpm.empty()) {
+      std::filesystem::create_directories(dir.path() / "clock");
+      std::filesystem::rename(raw + "/clock_syncs.txt", dir.path() / "clock" / (station + ".txt"));
+      toml += "clock_syncs = \"clock/" + station + ".txt\"\n";
+    }
+    toml += "\n";
   }
   for (const std::string& line : survey.lines) {
     toml +=

@@ -14,10 +14,13 @@ struct SmallSurvey {
   std::vector<std::string> stations{"OBS07", "OBS08"};
   std::vector<std::string> lines{"P1", "P2"};
   std::string settings = "min_time = 0\nmax_time = 20\nchannel = 0\n";
+  // When set, every recorder's clock is 0.1 s ahead and drifts by this many parts per
+  // million, and each station has its synchronisation file clock/<station>.txt.
+  std::string clockDriftPpm;
 };
 
-// Writes the survey into `dir`: raw/<station>/OBS0000*.001, shots/<line>/<station>.txt and
-// survey.toml; returns the survey file's path.
+// Writes the survey into `dir`: raw/<station>/OBS0000*.001, shots/<line>/<station>.txt,
+// clock/<station>.txt with a clock drift, and survey.toml; returns the survey file's path.
 std::string MakeSmallSurvey(const ScratchDir& dir, const SmallSurvey& survey = {});
 
 // obscut-survey with `arguments`, in `folder`.

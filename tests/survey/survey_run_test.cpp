@@ -3,6 +3,7 @@
 // when it is not, and the summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,15 +47,20 @@ void Touch(const fs::path& file) {
 }
 
 TEST(SurveyRunTest, EveryJobWritesTheBytesObscutBatchWritesForTheSameInputs) {
-  const std::vector<std::string> settings{
-      "min_time = 0\nmax_time = 20\nchannel = 0\n",
-      "min_time = -2.5\nmax_time = 12.25\nchannel = 3\n",
+  struct Case {
+    std::string settings;
+    std::string clockDriftPpm;
   };
-  for (const std::string& setting : settings) {
+  const std::vector<Case> cases{
+      {"min_time = 0\nmax_time = 20\nchannel = 0\n", ""},
+      {"min_time = -2.5\nmax_time = 12.25\nchannel = 3\nsegy_format = \"standard\"\n", "150"},
+  };
+  for (const auto& [setting, drift] : cases) {
     SCOPED_TRACE(setting);
     ScratchDir dir;
     SmallSurvey small;
     small.settings = setting;
+    small.clockDriftPpm = drift;
     const std::string survey = MakeSmallSurvey(dir, small);
     const ProcessResult run = RunSurvey({"run", survey, "-j", "2"}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -83,7 +89,19 @@ TEST(SurveyRunTest, EveryJobWritesTheBytesObscutBatchWritesForTheSameInputs) {
         EXPECT_EQ(got[i].first, expected[i].first);
         EXPECT_TRUE(got[i].second == expected[i].second) << got[i].first << " differs";
       }
+      // The standard dialect reached the run: its text header is EBCDIC, "C 1 " first.
+      if (setting.find("standard") != std::string::npos) {
+        const std::vector<std::uint8_t> card{0xC3, 0x40, 0xF1, 0x40};
+        ASSERT_GE(got.back().second.size(), card.size());
+        EXPECT_TRUE(std::equal(card.begin(), card.end(), got.back().second.begin()))
+            << got.back().first;
+      }
     }
+    // The clock's offsets at the first and last shot in the summary: 0.1 s and a little more.
+    const std::string csv = ReadText(dir.File("out/summary.csv"));
+    const std::string offsets = drift.empty() ? ",-,-," : ",+0.10";
+    EXPECT_NE(csv.find("P1,OBS07,done,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(offsets), std::string::npos) << csv;
   }
 }
 

@@ -25,7 +25,7 @@
 #include "support/input_snapshot.h"
 #include "support/run_process.h"
 #include "support/scratch_dir.h"
-#include "survey/recorder_writer.h"
+#include "survey_files/recorder_writer.h"
 
 namespace obscut {
 namespace {

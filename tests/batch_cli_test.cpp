@@ -11,7 +11,7 @@
 #include "batch/batch_options.h"
 #include "support/run_process.h"
 #include "support/scratch_dir.h"
-#include "survey/recorder_writer.h"
+#include "survey_files/recorder_writer.h"
 
 namespace obscut {
 namespace {

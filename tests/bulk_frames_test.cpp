@@ -16,7 +16,7 @@
 #include "recorder/recorder_file.h"
 #include "segy/sample_conversion.h"
 #include "support/scratch_dir.h"
-#include "survey/recorder_writer.h"
+#include "survey_files/recorder_writer.h"
 
 namespace obscut {
 namespace {

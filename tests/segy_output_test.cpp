@@ -19,7 +19,7 @@
 #include "segy/segy_output_set.h"
 #include "support/conversion_fixture.h"
 #include "support/scratch_dir.h"
-#include "survey/recorder_writer.h"
+#include "survey_files/recorder_writer.h"
 
 namespace obscut {
 namespace {

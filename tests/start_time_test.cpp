@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "survey/recorder_writer.h"
+#include "survey_files/recorder_writer.h"
 
 namespace obscut {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "recorder/start_time.h"
-#include "survey/recorder_writer.h"
-#include "survey/shot_table_writer.h"
-#include "survey/survey_calendar.h"
+#include "survey_files/recorder_writer.h"
+#include "survey_files/shot_table_writer.h"
+#include "survey_files/survey_calendar.h"
 
 namespace obscut {
 namespace {

@@ -15,7 +15,7 @@
 #include "recorder/shot_table.h"
 #include "recorder/start_time.h"
 #include "support/scratch_dir.h"
-#include "survey/survey_calendar.h"
+#include "survey_files/survey_calendar.h"
 #include "synth/recorder_signal.h"
 #include "synth/shot_arrivals.h"
 #include "synth/survey_plan.h"

@@ -14,7 +14,7 @@
 #include "run/run_conversion.h"
 #include "segy/segy_layout.h"
 #include "support/scratch_dir.h"
-#include "survey/recorder_writer.h"
+#include "survey_files/recorder_writer.h"
 
 namespace obscut {
 namespace {

@@ -18,7 +18,7 @@
 #include "section/segy_section_reader.h"
 #include "support/conversion_fixture.h"
 #include "support/run_process.h"
-#include "survey/recorder_writer.h"
+#include "survey_files/recorder_writer.h"
 
 namespace obscut {
 namespace {

@@ -12,7 +12,7 @@
 #include "run/run_request.h"
 #include "run/run_settings.h"
 #include "support/scratch_dir.h"
-#include "survey/recorder_writer.h"
+#include "survey_files/recorder_writer.h"
 
 namespace obscut::testing {
 

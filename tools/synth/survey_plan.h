@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "survey/shot_table_writer.h"
+#include "survey_files/shot_table_writer.h"
 #include "synth/ship_track.h"
 #include "synth/synth_options.h"
 

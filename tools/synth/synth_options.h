@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "survey/survey_calendar.h"
+#include "survey_files/survey_calendar.h"
 
 namespace obscut {
 

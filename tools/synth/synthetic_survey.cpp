@@ -8,9 +8,9 @@
 #include "platform/binary_file.h"
 #include "platform/file_error.h"
 #include "platform/system.h"
-#include "survey/clock_sync_writer.h"
-#include "survey/recorder_writer.h"
-#include "survey/shot_table_writer.h"
+#include "survey_files/clock_sync_writer.h"
+#include "survey_files/recorder_writer.h"
+#include "survey_files/shot_table_writer.h"
 #include "synth/recorder_signal.h"
 
 namespace obscut {

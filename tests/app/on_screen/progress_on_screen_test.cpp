@@ -21,7 +21,7 @@
 #include "app/run_progress_window.h"
 #include "scripted_prompts.h"
 #include "support/scratch_dir.h"
-#include "survey/recorder_writer.h"
+#include "survey_files/recorder_writer.h"
 
 namespace obscut::testing {
 namespace {

@@ -1,10 +1,10 @@
-#include "survey/survey_calendar.h"
+#include "survey_files/survey_calendar.h"
 
 #include <array>
 #include <cctype>
 
 #include "recorder/start_time.h"
-#include "survey/recorder_writer.h"
+#include "survey_files/recorder_writer.h"
 
 namespace obscut {
 namespace {

@@ -1,4 +1,4 @@
-#include "survey/clock_sync_writer.h"
+#include "survey_files/clock_sync_writer.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "survey/shot_table_writer.h"
+#include "survey_files/shot_table_writer.h"
 
 #include <vector>
 
 #include "base/string_printf.h"
-#include "survey/survey_calendar.h"
+#include "survey_files/survey_calendar.h"
 
 namespace obscut {
 namespace {

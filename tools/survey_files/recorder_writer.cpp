@@ -1,4 +1,4 @@
-#include "survey/recorder_writer.h"
+#include "survey_files/recorder_writer.h"
 
 #include <algorithm>
 #include <cstdio>

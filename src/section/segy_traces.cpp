@@ -3,15 +3,13 @@
 #include <bit>
 #include <cmath>
 
+#include "segy/segy_header_fields.h"
 #include "segy/segy_layout.h"
 
 namespace obscut {
 namespace {
 
 namespace layout = segy_layout;
-
-// Fields the files obscut writes leave at 0 but other writers fill.
-constexpr FieldSpec kDepthScalar{68, 2};  // 69-70 int16: multiply (> 0) or divide (< 0)
 
 // The sample formats of the standard this reader turns into numbers.
 // clang-format off
@@ -34,12 +32,6 @@ const SampleFormat* FindFormat(std::uint16_t code) {
   return nullptr;
 }
 
-// Format codes 1 to 16 are the standard's (revision 2 uses the most); a binary header whose
-// field reads as one of them in this byte order is in this byte order.
-bool IsFormatCode(std::uint16_t code) {
-  return code >= 1 && code <= 16;
-}
-
 // An IBM System/360 single: sign, a base-16 exponent biased by 64, a 24-bit fraction.
 float IbmToFloat(std::uint32_t bits) {
   const std::uint32_t fraction = bits & 0x00FFFFFFu;
@@ -52,7 +44,7 @@ float IbmToFloat(std::uint32_t bits) {
 }
 
 std::string NotOurs(const std::string& path, const std::string& why) {
-  return path + " is not a SEG-Y file written by obscut: " + why + ".";
+  return NotWrittenByObscut(path, why) + ".";
 }
 
 std::string FormatList() {
@@ -65,12 +57,9 @@ std::string FormatList() {
 
 }  // namespace
 
-std::uint16_t SegyTraces::Load16(ByteSpan record, std::size_t at) const {
-  return shape_.dialect == SegyDialect::kNative ? LoadLE16(record, at) : LoadBE16(record, at);
-}
-
-std::uint32_t SegyTraces::Load32(ByteSpan record, std::size_t at) const {
-  return shape_.dialect == SegyDialect::kNative ? LoadLE32(record, at) : LoadBE32(record, at);
+SegyTraceFields SegyTraces::TraceFields(std::size_t trace) const {
+  return ReadTraceFields(bytes_.subspan(TraceOffset(trace), layout::kTraceHeaderSize),
+                         DialectByteOrder(shape_.dialect));
 }
 
 Result<SegyTraces> SegyTraces::Parse(const std::string& path, std::span<const std::uint8_t> bytes,
@@ -81,11 +70,11 @@ Result<SegyTraces> SegyTraces::Parse(const std::string& path, std::span<const st
                           std::to_string(layout::kFirstTraceOffset) + " of the file headers"));
   }
   const ByteSpan binary = bytes.subspan(layout::kBinaryHeaderOffset, layout::kBinaryHeaderSize);
-  const std::size_t formatAt = layout::binary::kSampleFormat.offset;
+  const SegyBinaryFields fields = ReadBinaryFields(binary);
   SegyShape shape;
-  if (IsFormatCode(LoadBE16(binary, formatAt))) {
-    shape.dialect = SegyDialect::kStandard;
-    shape.sampleFormat = LoadBE16(binary, formatAt);
+  shape.dialect = fields.dialect;
+  shape.sampleFormat = fields.sampleFormat;
+  if (shape.dialect == SegyDialect::kStandard) {
     const SampleFormat* format = FindFormat(shape.sampleFormat);
     if (format == nullptr) {
       return Result<SegyTraces>::Failed(
@@ -95,7 +84,6 @@ Result<SegyTraces> SegyTraces::Parse(const std::string& path, std::span<const st
     shape.bytesPerSample = format->bytes;
   } else {
     // Little-endian: obscut's own files, whose samples are always 2-byte counts.
-    shape.sampleFormat = LoadLE16(binary, formatAt);
     if (shape.sampleFormat != layout::binary::kFormatTwoByteInteger) {
       return Result<SegyTraces>::Failed(
           NotOurs(path, "its sample format code is " + std::to_string(shape.sampleFormat) +
@@ -104,7 +92,7 @@ Result<SegyTraces> SegyTraces::Parse(const std::string& path, std::span<const st
   }
   SegyTraces traces(bytes, shape);
   SegyShape& s = traces.shape_;
-  s.samplesPerTrace = traces.Load16(binary, layout::binary::kSamplesPerTrace.offset);
+  s.samplesPerTrace = fields.samplesPerTrace;
   if (s.samplesPerTrace == 0) {
     return Result<SegyTraces>::Failed(NotOurs(path, "its binary header gives 0 samples per trace"));
   }
@@ -126,8 +114,7 @@ Result<SegyTraces> SegyTraces::Parse(const std::string& path, std::span<const st
   // field at 0.
   constexpr std::size_t kReleaseEvery = 256;
   for (std::size_t i = 0; i < s.traceCount; ++i) {
-    const ByteSpan header = bytes.subspan(traces.TraceOffset(i), layout::kTraceHeaderSize);
-    const std::uint16_t count = traces.Load16(header, layout::trace::kSampleCount.offset);
+    const std::uint16_t count = traces.TraceFields(i).sampleCount;
     if (count != s.samplesPerTrace && !(count == 0 && s.dialect == SegyDialect::kStandard)) {
       return Result<SegyTraces>::Failed(
           NotOurs(path, "trace " + std::to_string(i + 1) + " does not have the " +
@@ -146,13 +133,12 @@ Result<SegyTraces> SegyTraces::Parse(const std::string& path, std::span<const st
   // per second, where the 16-bit fields say 7812; at 10 per second they cannot hold 100000
   // at all). obscut always writes it; from another writer those bytes mean something else,
   // so there it counts only when it agrees with the 16-bit field.
-  const ByteSpan first = bytes.subspan(layout::kFirstTraceOffset, layout::kTraceHeaderSize);
-  double micro = traces.Load16(first, layout::trace::kSampleInterval.offset);
+  const SegyTraceFields first = traces.TraceFields(0);
+  double micro = first.sampleIntervalMicros;
   if (micro == 0.0) {
-    micro = traces.Load16(binary, layout::binary::kSampleInterval.offset);
+    micro = fields.sampleIntervalMicros;
   }
-  const double exact =
-      std::bit_cast<float>(traces.Load32(first, layout::trace::kSampleIntervalFloat.offset));
+  const double exact = first.sampleIntervalFloat;
   if (std::isfinite(exact) && exact > 0.0 &&
       (s.dialect == SegyDialect::kNative || std::fabs(exact - micro) < 1.0)) {
     micro = exact;
@@ -162,8 +148,7 @@ Result<SegyTraces> SegyTraces::Parse(const std::string& path, std::span<const st
   }
   s.sampleIntervalSeconds = micro * 1e-6;
   if (s.dialect == SegyDialect::kStandard) {
-    s.firstSampleSeconds =
-        static_cast<std::int16_t>(traces.Load16(first, layout::trace::kDelay.offset)) / 1000.0;
+    s.firstSampleSeconds = first.delayMs / 1000.0;
   }
   return traces;
 }
@@ -177,14 +162,12 @@ std::size_t SegyTraces::TraceOffset(std::size_t trace) const {
 }
 
 SegyTraceHeader SegyTraces::Header(std::size_t trace) const {
-  const ByteSpan header = bytes_.subspan(TraceOffset(trace), layout::kTraceHeaderSize);
+  const SegyTraceFields fields = TraceFields(trace);
   SegyTraceHeader out;
-  out.shotNumber = static_cast<std::int32_t>(Load32(header, layout::trace::kFieldRecord.offset));
-  out.rangeKm =
-      static_cast<double>(static_cast<std::int32_t>(Load32(header, layout::trace::kRange.offset))) /
-      1000.0;
-  double depth = static_cast<std::int32_t>(Load32(header, layout::trace::kWaterDepth.offset));
-  const auto scalar = static_cast<std::int16_t>(Load16(header, kDepthScalar.offset));
+  out.shotNumber = fields.shotNumber;
+  out.rangeKm = static_cast<double>(fields.rangeMetres) / 1000.0;
+  double depth = fields.waterDepth;
+  const std::int16_t scalar = fields.depthScalar;
   if (scalar > 0) {
     depth *= scalar;
   } else if (scalar < 0) {

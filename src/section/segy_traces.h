@@ -24,6 +24,7 @@
 #include "base/byte_order.h"
 #include "base/result.h"
 #include "segy/segy_dialect.h"
+#include "segy/segy_header_fields.h"
 
 namespace obscut {
 
@@ -72,8 +73,7 @@ class SegyTraces {
 
  private:
   SegyTraces(std::span<const std::uint8_t> bytes, SegyShape shape) : bytes_(bytes), shape_(shape) {}
-  std::uint16_t Load16(ByteSpan record, std::size_t at) const;
-  std::uint32_t Load32(ByteSpan record, std::size_t at) const;
+  SegyTraceFields TraceFields(std::size_t trace) const;
 
   std::span<const std::uint8_t> bytes_;
   SegyShape shape_;

@@ -5,6 +5,7 @@
 
 #include "base/field_layout.h"
 #include "base/string_printf.h"
+#include "segy/segy_header_fields.h"
 
 namespace obscut {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 namespace layout = segy_layout;
 
 Status NotOurs(const std::string& path, const std::string& why) {
-  return Status::Failed(path + " is not a SEG-Y file written by obscut: " + why);
+  return Status::Failed(NotWrittenByObscut(path, why));
 }
 
 }  // namespace
@@ -26,22 +27,16 @@ Result<SegyFileReader> SegyFileReader::Open(const std::string& path) {
     return NotOurs(path, StringPrintf("its %lld bytes do not hold the %zu of the file headers",
                                       static_cast<long long>(length), layout::kFirstTraceOffset));
   }
-  // The sample format code 3 tells the byte order: 03 00 or 00 03.
-  const FieldSpec format = layout::binary::kSampleFormat;
   const ByteSpan binary = reader.binaryHeader_;
-  if (LoadField(binary, format, ByteOrder::kLittleEndian) ==
-      layout::binary::kFormatTwoByteInteger) {
-    reader.dialect_ = SegyDialect::kNative;
-  } else if (LoadField(binary, format, ByteOrder::kBigEndian) ==
-             layout::binary::kFormatTwoByteInteger) {
-    reader.dialect_ = SegyDialect::kStandard;
-  } else {
+  const SegyBinaryFields fields = ReadBinaryFields(binary);
+  if (fields.sampleFormat != layout::binary::kFormatTwoByteInteger) {
+    const std::size_t at = layout::binary::kSampleFormat.offset;
     return NotOurs(path, StringPrintf("its sample format code is neither 3 little-endian nor 3 "
                                       "big-endian (bytes 3225-3226 are %02X %02X)",
-                                      binary[format.offset], binary[format.offset + 1]));
+                                      binary[at], binary[at + 1]));
   }
-  reader.samplesPerTrace_ =
-      static_cast<std::uint16_t>(reader.Field(binary, layout::binary::kSamplesPerTrace));
+  reader.dialect_ = fields.dialect;
+  reader.samplesPerTrace_ = fields.samplesPerTrace;
   const auto traceArea = static_cast<std::uint64_t>(length) - layout::kFirstTraceOffset;
   if (traceArea % reader.traceBytes() != 0) {
     return NotOurs(
@@ -65,7 +60,7 @@ Status SegyFileReader::ReadTrace(std::int64_t index, std::span<std::uint8_t> tra
     return Status::Failed(StringPrintf("%s ended inside trace %lld", path().c_str(),
                                        static_cast<long long>(index + 1)));
   }
-  const auto samples = Field(trace, layout::trace::kSampleCount);
+  const unsigned samples = ReadTraceFields(trace, byteOrder()).sampleCount;
   if (samples != samplesPerTrace_) {
     return NotOurs(path(), StringPrintf("trace %lld has %u samples, the binary header %u",
                                         static_cast<long long>(index + 1), samples,

@@ -14,6 +14,7 @@
 #include "base/result.h"
 #include "platform/binary_file.h"
 #include "segy/segy_dialect.h"
+#include "segy/segy_header_fields.h"
 #include "segy/segy_headers.h"
 #include "segy/segy_layout.h"
 
@@ -27,9 +28,7 @@ class SegyFileReader {
 
   const std::string& path() const { return file_.path(); }
   SegyDialect dialect() const { return dialect_; }
-  ByteOrder byteOrder() const {
-    return dialect_ == SegyDialect::kStandard ? ByteOrder::kBigEndian : ByteOrder::kLittleEndian;
-  }
+  ByteOrder byteOrder() const { return DialectByteOrder(dialect_); }
   std::span<const std::uint8_t> textHeader() const { return textHeader_; }
   const BinaryHeaderBytes& binaryHeader() const { return binaryHeader_; }
   std::uint16_t samplesPerTrace() const { return samplesPerTrace_; }

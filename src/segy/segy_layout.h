@@ -90,6 +90,9 @@ inline constexpr FieldSpec kSampleCount{114, 2};        // 115-116  uint16 sampl
 inline constexpr FieldSpec kSampleInterval{116, 2};     // 117-118  int16  microseconds
 inline constexpr FieldSpec kSampleIntervalFloat{180, 4};// 181-184  float  unrounded
 
+// Left at 0 by obscut, but read from other writers' files (not converted, so not listed below).
+inline constexpr FieldSpec kDepthScalar{68, 2};         // 69-70    int16  multiply (> 0) or divide (< 0)
+
 inline constexpr std::uint16_t kTraceIdSeismic = 1;
 inline constexpr std::uint16_t kTimeBasisGmt = 2;
 

@@ -26,7 +26,7 @@ ShotSeen ShotOf(const SegyFileReader& reader, ByteSpan header) {
     return static_cast<std::int16_t>(reader.Field(header, spec));
   };
   ShotSeen shot;
-  shot.number = static_cast<std::int32_t>(reader.Field(header, field::kFieldRecord));
+  shot.number = ReadTraceFields(header, reader.byteOrder()).shotNumber;
   if (reader.dialect() == SegyDialect::kStandard) {
     shot.year = signed16(segy_layout::standard::kYear);
   }
@@ -78,14 +78,12 @@ Result<std::string> SummariseSegyFile(const std::string& path) {
       return read;
     }
     const ShotSeen shot = ShotOf(reader, header);
-    const double offset =
-        static_cast<double>(static_cast<std::int32_t>(reader.Field(header, field::kRange))) /
-        1000.0;
+    const SegyTraceFields fields = ReadTraceFields(header, reader.byteOrder());
+    const double offset = static_cast<double>(fields.rangeMetres) / 1000.0;
     if (i == 0) {
       first = shot;
       firstOffset = offset;
-      const auto delay = static_cast<std::int16_t>(reader.Field(header, field::kDelay));
-      text += standard ? StringPrintf("Window start: %d ms after each shot\n", delay)
+      text += standard ? StringPrintf("Window start: %d ms after each shot\n", fields.delayMs)
                        : "Window start: not recorded (native files give every trace a delay "
                          "of 0)\n";
     }

@@ -15,10 +15,11 @@ Usage: check_output.py OBSCUT_BATCH
 """
 
 import os
-import struct
 import subprocess
 import sys
 import tempfile
+
+import recorder_bytes
 
 try:
     import segyio
@@ -52,18 +53,9 @@ def as_int16(unsigned):
 
 
 def recorder_file(file_index):
-    """A 512-byte header (little-endian fields, the start time as text), then big-endian
-    frames of four channels."""
-    header = bytearray(512)
-    struct.pack_into("<h", header, 10, 2)  # bytes per sample
-    struct.pack_into("<f", header, 32, SAMPLE_RATE)
-    text = (RECORDINGS[file_index][1] + " segyio check").encode("ascii")
-    header[192 : 192 + len(text)] = text
-    frames = bytearray()
-    for frame in range(FRAMES):
-        for channel in range(4):
-            frames += struct.pack(">H", recorder_sample(file_index, frame, channel))
-    return bytes(header + frames)
+    return recorder_bytes.recorder_file(
+        RECORDINGS[file_index][1], "segyio check", SAMPLE_RATE, FRAMES,
+        lambda frame, channel: recorder_sample(file_index, frame, channel))
 
 
 # Shot lines: number, day, hour, minute, second, then y, x, range and water depth.

@@ -23,10 +23,11 @@ Usage: check_standard.py OBSCUT_BATCH [OBSCUT_SEGY]
 """
 
 import os
-import struct
 import subprocess
 import sys
 import tempfile
+
+import recorder_bytes
 
 try:
     import segyio
@@ -62,16 +63,9 @@ def recorder_sample(file_index, frame, channel):
 
 
 def recorder_file(file_index):
-    header = bytearray(512)
-    struct.pack_into("<h", header, 10, 2)  # bytes per sample
-    struct.pack_into("<f", header, 32, SAMPLE_RATE)
-    text = (RECORDINGS[file_index][1] + " standard check").encode("ascii")
-    header[192 : 192 + len(text)] = text
-    frames = bytearray()
-    for frame in range(FRAMES):
-        for channel in range(4):
-            frames += struct.pack(">H", recorder_sample(file_index, frame, channel))
-    return bytes(header + frames)
+    return recorder_bytes.recorder_file(
+        RECORDINGS[file_index][1], "standard check", SAMPLE_RATE, FRAMES,
+        lambda frame, channel: recorder_sample(file_index, frame, channel))
 
 
 SHOT_TABLE = (

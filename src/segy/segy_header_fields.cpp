@@ -43,7 +43,7 @@ SegyBinaryFields ReadBinaryFields(ByteSpan binary) {
 
 SegyTraceFields ReadTraceFields(ByteSpan header, ByteOrder order) {
   namespace field = layout::trace;
-  const auto load = [&](FieldSpec spec) { return LoadField(header, spec, order); };
+  const auto load = [&](FieldSpec field) { return LoadField(header, field, order); };
   SegyTraceFields out;
   out.shotNumber = static_cast<std::int32_t>(load(field::kFieldRecord));
   out.rangeMetres = static_cast<std::int32_t>(load(field::kRange));

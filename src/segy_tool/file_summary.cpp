@@ -22,8 +22,8 @@ struct ShotSeen {
 };
 
 ShotSeen ShotOf(const SegyFileReader& reader, ByteSpan header) {
-  const auto signed16 = [&](FieldSpec spec) {
-    return static_cast<std::int16_t>(reader.Field(header, spec));
+  const auto signed16 = [&](FieldSpec field) {
+    return static_cast<std::int16_t>(reader.Field(header, field));
   };
   ShotSeen shot;
   shot.number = ReadTraceFields(header, reader.byteOrder()).shotNumber;

@@ -79,14 +79,14 @@ std::vector<float> Samples(const SegyTraces& traces, std::size_t trace) {
 }
 
 TEST(SegyTraces, ReadsNativeFilesAsUnsignedCountsUpToSixtyThousandSamples) {
-  SegyBytes spec;
-  spec.bigEndian = false;
-  spec.samples = 60000;  // more than a signed 16-bit count could say
-  spec.intervalUs = 7812;
-  spec.floatInterval = 7812.5f;
-  std::vector<std::uint8_t> bytes = spec.Make();
-  StoreLE16(bytes, spec.SampleAt(1, 0), 0xFFFF);
-  StoreLE16(bytes, spec.SampleAt(1, 59999), 0x8000);
+  SegyBytes layout;
+  layout.bigEndian = false;
+  layout.samples = 60000;  // more than a signed 16-bit count could say
+  layout.intervalUs = 7812;
+  layout.floatInterval = 7812.5f;
+  std::vector<std::uint8_t> bytes = layout.Make();
+  StoreLE16(bytes, layout.SampleAt(1, 0), 0xFFFF);
+  StoreLE16(bytes, layout.SampleAt(1, 59999), 0x8000);
   const auto traces = SegyTraces::Parse("n.sgy", bytes);
   ASSERT_TRUE(traces.ok()) << traces.message();
   const SegyShape& shape = traces.value().shape();
@@ -126,11 +126,11 @@ TEST(SegyTraces, ReadsEveryStandardSampleFormatBigEndian) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
-    SegyBytes spec;
-    spec.format = c.format;
-    spec.bytesPerSample = c.bytes;
-    std::vector<std::uint8_t> bytes = spec.Make();
-    std::copy(c.sample.begin(), c.sample.end(), bytes.begin() + spec.SampleAt(1, 0));
+    SegyBytes layout;
+    layout.format = c.format;
+    layout.bytesPerSample = c.bytes;
+    std::vector<std::uint8_t> bytes = layout.Make();
+    std::copy(c.sample.begin(), c.sample.end(), bytes.begin() + layout.SampleAt(1, 0));
     const auto traces = SegyTraces::Parse("s.sgy", bytes);
     ASSERT_TRUE(traces.ok()) << traces.message();
     EXPECT_EQ(traces.value().shape().dialect, SegyDialect::kStandard);
@@ -144,18 +144,18 @@ TEST(SegyTraces, ReadsEveryStandardSampleFormatBigEndian) {
 }
 
 TEST(SegyTraces, TakesTheIntervalDepthAndDelayAsAStandardFileGivesThem) {
-  SegyBytes spec;
-  spec.floatInterval = 123456.0f;  // bytes 181-184 as another writer's ensemble X: ignored
-  std::vector<std::uint8_t> bytes = spec.Make();
-  StoreBE16(bytes, spec.TraceStart(0) + 68, static_cast<std::uint16_t>(-10));    // depth / 10
-  StoreBE16(bytes, spec.TraceStart(0) + 108, static_cast<std::uint16_t>(-500));  // delay, ms
+  SegyBytes layout;
+  layout.floatInterval = 123456.0f;  // bytes 181-184 as another writer's ensemble X: ignored
+  std::vector<std::uint8_t> bytes = layout.Make();
+  StoreBE16(bytes, layout.TraceStart(0) + 68, static_cast<std::uint16_t>(-10));    // depth / 10
+  StoreBE16(bytes, layout.TraceStart(0) + 108, static_cast<std::uint16_t>(-500));  // delay, ms
   auto traces = SegyTraces::Parse("s.sgy", bytes);
   ASSERT_TRUE(traces.ok()) << traces.message();
   EXPECT_DOUBLE_EQ(traces.value().shape().sampleIntervalSeconds, 0.004);
   EXPECT_DOUBLE_EQ(traces.value().Header(0).waterDepthMetres, 123.4);
   EXPECT_DOUBLE_EQ(traces.value().shape().firstSampleSeconds, -0.5);
   // No interval in the trace header: the binary header's.
-  StoreBE16(bytes, spec.TraceStart(0) + 116, 0);
+  StoreBE16(bytes, layout.TraceStart(0) + 116, 0);
   StoreBE16(bytes, 3216, 2000);
   traces = SegyTraces::Parse("s.sgy", bytes);
   ASSERT_TRUE(traces.ok()) << traces.message();
@@ -204,9 +204,9 @@ TEST(SegyTraces, RefusesWhatItCannotDrawNamingTheFile) {
 
 TEST(SegyFile, MapsTheFileAndRaisesFileErrorForOnesTheSystemRefuses) {
   ScratchDir dir;
-  SegyBytes spec;
-  std::vector<std::uint8_t> bytes = spec.Make();
-  StoreBE16(bytes, spec.SampleAt(1, 3), 0x1234);
+  SegyBytes layout;
+  std::vector<std::uint8_t> bytes = layout.Make();
+  StoreBE16(bytes, layout.SampleAt(1, 3), 0x1234);
   WriteBytes(dir.File("a.sgy"), bytes);
   const auto file = SegyFile::Open(dir.File("a.sgy"));
   ASSERT_TRUE(file.ok()) << file.message();
@@ -237,11 +237,11 @@ TEST(SegyFile, ReadsAFileWrittenBySegyio) {
   const std::string path = dir.File("segyio.sgy");
   const std::string script =
       "import sys, numpy, segyio\n"
-      "spec = segyio.spec()\n"
-      "spec.format = 5\n"
-      "spec.samples = list(range(50))\n"
-      "spec.tracecount = 3\n"
-      "with segyio.create(sys.argv[1], spec) as f:\n"
+      "shape = segyio.spec()\n"
+      "shape.format = 5\n"
+      "shape.samples = list(range(50))\n"
+      "shape.tracecount = 3\n"
+      "with segyio.create(sys.argv[1], shape) as f:\n"
       "    f.bin.update({segyio.BinField.Interval: 2000})\n"
       "    for i in range(3):\n"
       "        f.header[i] = {segyio.TraceField.FieldRecord: 7 + i,\n"

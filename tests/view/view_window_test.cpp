@@ -148,11 +148,11 @@ TEST(ViewWindow, OpensAStandardFileWrittenBySegyio) {
   request.arguments = {
       "-c",
       "import sys, numpy, segyio\n"
-      "spec = segyio.spec()\n"
-      "spec.format = 5\n"
-      "spec.samples = list(range(200))\n"
-      "spec.tracecount = 5\n"
-      "with segyio.create(sys.argv[1], spec) as f:\n"
+      "shape = segyio.spec()\n"
+      "shape.format = 5\n"
+      "shape.samples = list(range(200))\n"
+      "shape.tracecount = 5\n"
+      "with segyio.create(sys.argv[1], shape) as f:\n"
       "    f.bin.update({segyio.BinField.Interval: 4000})\n"
       "    for i in range(5):\n"
       "        f.header[i] = {segyio.TraceField.FieldRecord: 100 + i,\n"

@@ -60,11 +60,7 @@ struct ShownMainDialog {
 
   // The user's part in the settings dialog: the two paths typed, then OK or Cancel.
   void AnswerSettings(const std::string& shot_table, const std::string& output, bool ok) {
-    prompts.dialogScripts.push_back([=, this](QDialog& settings) {
-      settings.findChild<QLineEdit*>("shotTablePath")->setText(Path(shot_table));
-      settings.findChild<QLineEdit*>("outputPath")->setText(Path(output));
-      QTest::mouseClick(settings.findChild<QPushButton*>(ok ? "ok" : "cancel"), Qt::LeftButton);
-    });
+    AnswerConversionSettings(prompts, Path(shot_table), Path(output), ok);
   }
 
   // The names in the scratch folder.

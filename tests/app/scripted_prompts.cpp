@@ -1,5 +1,9 @@
 #include "scripted_prompts.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
 namespace obscut::testing {
 namespace {
 
@@ -71,6 +75,15 @@ int ScriptedPrompts::RunModal(QDialog& dialog) {
   }
   dialog.hide();
   return dialog.result();
+}
+
+void AnswerConversionSettings(ScriptedPrompts& prompts, const QString& shotTablePath,
+                              const QString& outputPath, bool ok) {
+  prompts.dialogScripts.push_back([=](QDialog& settings) {
+    settings.findChild<QLineEdit*>("shotTablePath")->setText(shotTablePath);
+    settings.findChild<QLineEdit*>("outputPath")->setText(outputPath);
+    QTest::mouseClick(settings.findChild<QPushButton*>(ok ? "ok" : "cancel"), Qt::LeftButton);
+  });
 }
 
 }  // namespace obscut::testing

@@ -38,6 +38,11 @@ class ScriptedPrompts : public UserPrompts {
   int RunModal(QDialog& dialog) override;
 };
 
+// The user's part in the conversion settings dialog: the shot table and output paths typed,
+// then OK (or Cancel when `ok` is false).
+void AnswerConversionSettings(ScriptedPrompts& prompts, const QString& shotTablePath,
+                              const QString& outputPath, bool ok = true);
+
 // The line that `asked` holds for a file question.
 QString AskedLine(const QString& kind, const FileQuestion& question);
 

@@ -20,20 +20,12 @@
 #include "app/main_dialog.h"
 #include "app/run_progress_window.h"
 #include "scripted_prompts.h"
+#include "support/conversion_fixture.h"
 #include "support/scratch_dir.h"
 #include "survey_files/recorder_writer.h"
 
 namespace obscut::testing {
 namespace {
-
-const std::string kShotTableHeader =
-    "Line 7 refraction shots\n"
-    "45.5 -20.25\n"
-    "1 2 3 4\n"
-    "0.004\n"
-    "1\n"
-    "2\n"
-    "shot day hour min sec y x range depth\n";
 
 // Shot n is fired n seconds into the recording, which starts on day 5 at 12:00:00.
 std::string ShotLine(int number) {
@@ -184,12 +176,8 @@ void ProgressOnScreenTest::theProgressWindowIsPaintedWhileTheRunIsUnderWay() {
     return Status::Ok();
   });
   prompts.filesToOpen.push_back(QStringList{QString::fromStdString(scratch.File("OBS00001.001"))});
-  prompts.dialogScripts.push_back([&](QDialog& settings) {
-    settings.findChild<QLineEdit*>("shotTablePath")->setText(QString::fromStdString(table));
-    settings.findChild<QLineEdit*>("outputPath")
-        ->setText(QString::fromStdString(scratch.File("line1")));
-    QTest::mouseClick(settings.findChild<QPushButton*>("ok"), Qt::LeftButton);
-  });
+  AnswerConversionSettings(prompts, QString::fromStdString(table),
+                           QString::fromStdString(scratch.File("line1")));
 
   const std::string title = QCoreApplication::applicationName().toStdString();
   const std::string png = PicturePath(busy ? "progress-busy" : "progress-quiet");
@@ -199,7 +187,7 @@ void ProgressOnScreenTest::theProgressWindowIsPaintedWhileTheRunIsUnderWay() {
   GrabVerdict verdict;
   std::thread user([&] {
     const int pipe = ::open(table.c_str(), O_WRONLY);  // waits for the run to open the table
-    std::string text = kShotTableHeader;
+    std::string text = kTestShotTableHeader;
     for (int shot = 1; shot <= 3; ++shot) {
       text += ShotLine(shot);
     }

@@ -47,19 +47,6 @@ Status OpenShotClock(const RunRequest& request, RunInputs& inputs) {
   return Status::Ok();
 }
 
-}  // namespace
-
-Status CheckRecorderSelection(const std::vector<std::string>& selected) {
-  const auto named = std::count_if(selected.begin(), selected.end(),
-                                   [](const std::string& name) { return !name.empty(); });
-  if (static_cast<std::size_t>(named) > kMaxRecorderFiles) {
-    return Status::Failed(run_message::kTooManyFiles);
-  }
-  return Status::Ok();
-}
-
-namespace {
-
 // Whether the traces fit the request's dialect, seen from every recorder file that could fix
 // the trace length (a recognised date and a usable rate), before anything is created. A file
 // whose header cannot be read is left to the header pass, which names it in the run's order.
@@ -92,6 +79,15 @@ Status CheckTracesFitDialect(const RunRequest& request, const RunInputs& inputs)
 }
 
 }  // namespace
+
+Status CheckRecorderSelection(const std::vector<std::string>& selected) {
+  const auto named = std::count_if(selected.begin(), selected.end(),
+                                   [](const std::string& name) { return !name.empty(); });
+  if (static_cast<std::size_t>(named) > kMaxRecorderFiles) {
+    return Status::Failed(run_message::kTooManyFiles);
+  }
+  return Status::Ok();
+}
 
 Status OpenRunInputs(const RunRequest& request, InputSteps& steps, RunInputs& inputs) {
   // The recorder files and their processing order.

@@ -74,8 +74,11 @@ Status ClockSyncParser::TakeLine(std::string_view line) {
   for (std::size_t i = 0; i < 2; ++i) {
     const std::optional<std::int64_t> time = ParseUtcMicros(words[i]);
     if (!time) {
-      return Status::Failed(
-          clock_message::AtLine(path_, lineNumber_, clock_message::Quoted(words[i]) + kTimeWanted));
+      // A time of the right form names what does not exist; any other text the form.
+      const std::string impossible = ImpossibleUtcTime(words[i]);
+      return Status::Failed(clock_message::AtLine(
+          path_, lineNumber_,
+          clock_message::Quoted(words[i]) + (impossible.empty() ? kTimeWanted : ": " + impossible)));
     }
     times[i] = *time;
   }

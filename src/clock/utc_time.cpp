@@ -106,6 +106,40 @@ std::optional<std::int64_t> ParseUtcMicros(std::string_view text) {
   return seconds * kMicrosPerSecond + micros;
 }
 
+std::string ImpossibleUtcTime(std::string_view text) {
+  if (text.size() < 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':' || ParseUtcMicros(text)) {
+    return {};
+  }
+  const auto year = DigitsValue(text.substr(0, 4));
+  const auto month = DigitsValue(text.substr(5, 2));
+  const auto day = DigitsValue(text.substr(8, 2));
+  const auto hour = DigitsValue(text.substr(11, 2));
+  const auto minute = DigitsValue(text.substr(14, 2));
+  const auto second = DigitsValue(text.substr(17, 2));
+  if (!year || !month || !day || !hour || !minute || !second) {
+    return {};
+  }
+  // The rest must have the form, so that only the values are at fault: a good time's rest.
+  std::string good(text);
+  good.replace(0, 19, "2000-01-01T00:00:00");
+  if (!ParseUtcMicros(good)) {
+    return {};
+  }
+  const std::string date(text.substr(0, 10));
+  if (*month < 1 || *month > 12) {
+    return date + " is not a date: there is no month " + std::to_string(*month);
+  }
+  if (*day < 1 || *day > DaysInMonth(*year, *month)) {
+    if (*month == 2 && *day == 29) {
+      return date + " is not a date: " + std::to_string(*year) + " is not a leap year";
+    }
+    return date + " is not a date: month " + std::to_string(*month) + " has " +
+           std::to_string(DaysInMonth(*year, *month)) + " days";
+  }
+  return std::string(text.substr(11, 8)) + " is not a time of day";
+}
+
 std::string FormatUtcMicros(std::int64_t micros) {
   const std::int64_t seconds = FloorDiv(micros, kMicrosPerSecond);
   const std::int64_t days = FloorDiv(seconds, kSecondsPerUtcDay);

@@ -25,6 +25,11 @@ bool IsGregorianLeapYear(std::int64_t year);
 // minutes and seconds 0-59, 1 to 6 fraction digits. Nothing when the text is anything else.
 std::optional<std::int64_t> ParseUtcMicros(std::string_view text);
 
+// For a text of ParseUtcMicros's form whose date or time does not exist, what is wrong with
+// it: "1997-02-29 is not a date: 1997 is not a leap year", "2023-04-31 is not a date: month
+// 4 has 30 days", "24:00:00 is not a time of day". Empty for any other text, a good time too.
+std::string ImpossibleUtcTime(std::string_view text);
+
 // "2023-07-14T06:00:00.245000Z", always with six fraction digits.
 std::string FormatUtcMicros(std::int64_t micros);
 

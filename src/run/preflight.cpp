@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/string_printf.h"
 #include "cut/shot_plan.h"
 #include "platform/file_error.h"
 #include "platform/file_handle.h"
@@ -13,6 +14,10 @@
 
 namespace obscut {
 namespace {
+
+// Readers that take the SEG-Y sample count as a signed 16-bit number stop here.
+constexpr std::int64_t kSignedSampleLimit = 32767;
+constexpr std::int64_t kUnsignedFieldLimit = 65535;
 
 // The steps of a conversion run, each asking only what the run would find, in the run's order.
 class Preflight : private InputSteps {
@@ -31,6 +36,7 @@ class Preflight : private InputSteps {
       // The run would be abandoned with this error, reported by the front end.
       findings_.stopMessage = error.what();
     }
+    AddTraceWarnings();
     return std::move(findings_);
   }
 
@@ -149,6 +155,27 @@ class Preflight : private InputSteps {
         }
       }
       findings_.shots.push_back(forecast);
+    }
+  }
+
+  // What the trace length and rate make of the 16-bit header fields that hold them.
+  void AddTraceWarnings() {
+    if (!findings_.samplesPerTrace) {
+      return;
+    }
+    const std::int64_t samples = *findings_.samplesPerTrace;
+    const auto interval =
+        static_cast<std::int64_t>(1000000.0 / static_cast<double>(findings_.traceSampleRate));
+    if (samples > kSignedSampleLimit) {
+      findings_.warnings.push_back(StringPrintf(
+          "more than %lld samples per trace; readers that take the count as a signed 16-bit "
+          "number cannot read the files",
+          static_cast<long long>(kSignedSampleLimit)));
+    }
+    if (interval > kUnsignedFieldLimit) {
+      findings_.warnings.push_back(StringPrintf(
+          "the sample interval does not fit its 16-bit header field; %lld us would be written",
+          static_cast<long long>(interval & kUnsignedFieldLimit)));
     }
   }
 

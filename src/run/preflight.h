@@ -45,6 +45,10 @@ struct PreflightFindings {
   // Fixed by the first file that a shot gets as far as; the rate comes from that file.
   std::optional<std::uint16_t> samplesPerTrace;
   float traceSampleRate = 0.0f;
+  // What the files would hold that some readers or users do not expect, one sentence each
+  // without the leading "warning: " ("more than 32767 samples per trace; ..."), in the order
+  // the report shows them.
+  std::vector<std::string> warnings;
   // Why the run would stop, in the words it would use; nothing when it would finish.
   std::optional<std::string> stopMessage;
   bool stoppedAtShot = false;  // the last of `shots` is the one the run would stop at

@@ -9,13 +9,11 @@
 #include "cut/window_length.h"
 #include "cut/window_placement.h"
 #include "recorder/recorder_file.h"
+#include "run/preflight_notes.h"
 
 namespace obscut {
 namespace {
 
-// Readers that take the SEG-Y sample count as a signed 16-bit number stop here.
-constexpr std::int64_t kSignedSampleLimit = 32767;
-constexpr std::int64_t kUnsignedFieldLimit = 65535;
 // Shot lists are wrapped to lines of about this width.
 constexpr std::size_t kLineWidth = 96;
 
@@ -97,22 +95,8 @@ void AppendRecorderFiles(const PreflightFindings& findings, std::string& report)
     report +=
         StringPrintf("  (%zu not read)\n", findings.recorderFiles.size() - findings.catalog.size());
   }
-  std::vector<std::string> unrecognised;
-  std::vector<std::string> rateChanges;
-  const CataloguedRecorder* previous = nullptr;
-  for (std::size_t i = 0; i < findings.catalog.size(); ++i) {
-    const CataloguedRecorder& file = findings.catalog[i];
-    if (file.start.fileDay < 0) {
-      unrecognised.push_back(StringPrintf("%zu (%s)", i + 1, FileName(file.path).c_str()));
-      continue;
-    }
-    if (previous && previous->sampleRate != file.sampleRate) {
-      rateChanges.push_back(StringPrintf("%g to %g samples/s at file %zu",
-                                         static_cast<double>(previous->sampleRate),
-                                         static_cast<double>(file.sampleRate), i + 1));
-    }
-    previous = &file;
-  }
+  const std::vector<std::string> unrecognised = UnrecognisedDateFiles(findings);
+  const std::vector<std::string> rateChanges = SampleRateChanges(findings);
   const auto joined = [](const std::vector<std::string>& items) {
     std::string text;
     for (const std::string& item : items) {
@@ -156,24 +140,15 @@ void AppendTraceLength(const PreflightFindings& findings, std::string& report) {
   }
   if (!findings.samplesPerTrace) {
     report += "  no shot reaches a file that fixes the trace length\n";
-    return;
+  } else {
+    const double rate = static_cast<double>(findings.traceSampleRate);
+    const std::int64_t samples = *findings.samplesPerTrace;
+    const auto interval = static_cast<std::int64_t>(1000000.0 / rate);
+    report += StringPrintf("  %lld samples per trace at %g samples/s, sample interval %lld us\n",
+                           static_cast<long long>(samples), rate, static_cast<long long>(interval));
   }
-  const double rate = static_cast<double>(findings.traceSampleRate);
-  const std::int64_t samples = *findings.samplesPerTrace;
-  const auto interval = static_cast<std::int64_t>(1000000.0 / rate);
-  report += StringPrintf("  %lld samples per trace at %g samples/s, sample interval %lld us\n",
-                         static_cast<long long>(samples), rate, static_cast<long long>(interval));
-  if (samples > kSignedSampleLimit) {
-    report += StringPrintf(
-        "  warning: more than %lld samples per trace; readers that take the count as a signed "
-        "16-bit number cannot read the files\n",
-        static_cast<long long>(kSignedSampleLimit));
-  }
-  if (interval > kUnsignedFieldLimit) {
-    report += StringPrintf(
-        "  warning: the sample interval does not fit its 16-bit header field; %lld us would be "
-        "written\n",
-        static_cast<long long>(interval & kUnsignedFieldLimit));
+  for (const std::string& warning : findings.warnings) {
+    report += "  warning: " + warning + "\n";
   }
 }
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "platform/file_handle.h"
-#include "run/processing_log.h"
+#include "survey/job_files.h"
 
 namespace obscut {
 namespace {
@@ -39,6 +39,8 @@ JobFolders FoldersOf(const Survey& survey, const SurveyJob& job) {
   JobFolders folders;
   folders.final = survey.outputFolder + "/" + job.line + "/" + job.station;
   folders.partial = folders.final + ".partial";
+  folders.stopped = folders.final + ".stopped";
+  folders.lock = survey.outputFolder + "/" + job.line + "/." + job.station + ".lock";
   return folders;
 }
 
@@ -83,25 +85,48 @@ std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& 
   return command;
 }
 
-bool PartialFolderInUse(const JobFolders& folders) {
-  return IsLockedForRewrite(folders.partial + "/" + kLogFileName);
+bool JobInUse(const JobFolders& folders) {
+  return IsLockedForRewrite(folders.lock);
 }
 
-Status ClearPartialFolder(const JobFolders& folders) {
-  if (PartialFolderInUse(folders)) {
-    return Status::Failed("The job folder " + folders.partial + " is in use by another conversion");
-  }
+Result<JobLock> JobLock::Take(const JobFolders& folders) {
   std::error_code error;
-  std::filesystem::remove_all(folders.partial, error);
+  std::filesystem::create_directories(std::filesystem::path(folders.lock).parent_path(), error);
   if (error) {
-    return Status::Failed("Cannot clear the unfinished job folder " + folders.partial + ": " +
+    return Status::Failed("Cannot create the line folder " +
+                          std::filesystem::path(folders.lock).parent_path().string() + ": " +
                           error.message());
   }
-  return Status::Ok();
+  // Opening empties the file: never through a link, which could lead anywhere.
+  if (std::filesystem::is_symlink(folders.lock, error)) {
+    return Status::Failed("The lock file " + folders.lock +
+                          " is a link; remove it, the run makes a file of its own there");
+  }
+  int error_number = 0;
+  FileHandle file = OpenLockedForRewrite(folders.lock, error_number);
+  if (!file) {
+    if (error_number == EWOULDBLOCK) {
+      return Status::Failed(kJobInUse);
+    }
+    return Status::Failed("Cannot lock the job: " + Reason(folders.lock, error_number));
+  }
+  return JobLock(std::move(file));
 }
 
-Status PreparePartialFolder(const JobFolders& folders) {
-  if (Status cleared = ClearPartialFolder(folders); !cleared.ok()) {
+Status ClearPartialFolder(const SurveyJob& job, const JobFolders& folders) {
+  // A redo killed while it took the user's files over left them here: they go back first.
+  std::error_code error;
+  if (std::filesystem::is_directory(folders.final, error) &&
+      std::filesystem::is_directory(folders.partial, error)) {
+    if (Status moved = MoveUserFiles(job, folders.partial, folders.final); !moved.ok()) {
+      return moved;
+    }
+  }
+  return ClearJobFiles(job, folders.partial);
+}
+
+Status PreparePartialFolder(const SurveyJob& job, const JobFolders& folders) {
+  if (Status cleared = ClearPartialFolder(job, folders); !cleared.ok()) {
     return cleared;
   }
   std::error_code error;
@@ -113,7 +138,10 @@ Status PreparePartialFolder(const JobFolders& folders) {
   return Status::Ok();
 }
 
-Status PublishJobFolder(const JobFolders& folders) {
+namespace {
+
+// The .partial folder's files and the folder itself made durable before a rename names them.
+Status SyncPartialFolder(const JobFolders& folders) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folders.partial, error)) {
     if (std::error_code kind; entry.is_regular_file(kind)) {
@@ -125,32 +153,55 @@ Status PublishJobFolder(const JobFolders& folders) {
   if (error) {
     return Status::Failed("Cannot list " + folders.partial + ": " + error.message());
   }
-  if (Status synced = SyncPath(folders.partial, true); !synced.ok()) {
+  return SyncPath(folders.partial, true);
+}
+
+Status SyncParent(const std::string& folder) {
+  return SyncPath(std::filesystem::path(folder).parent_path().string(), true);
+}
+
+}  // namespace
+
+Status PublishJobFolder(const SurveyJob& job, const JobFolders& folders) {
+  if (Status synced = SyncPartialFolder(folders); !synced.ok()) {
     return synced;
+  }
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(folders.final, error))) {
+    if (renameat2(AT_FDCWD, folders.partial.c_str(), AT_FDCWD, folders.final.c_str(),
+                  RENAME_NOREPLACE) != 0) {
+      return Status::Failed("Cannot rename the job folder " + Reason(folders.partial, errno));
+    }
+    return SyncParent(folders.final);
+  }
+  // The user's files go over first, so that the exchange shows them in the new folder at once.
+  if (Status moved = MoveUserFiles(job, folders.final, folders.partial); !moved.ok()) {
+    return moved;
   }
   // Swapping the two names is one step; the old folder then goes under the .partial name.
-  bool swapped = false;
-  if (std::filesystem::exists(folders.final, error)) {
-    if (renameat2(AT_FDCWD, folders.partial.c_str(), AT_FDCWD, folders.final.c_str(),
-                  RENAME_EXCHANGE) != 0) {
-      return Status::Failed("Cannot replace the job folder " + Reason(folders.final, errno));
-    }
-    swapped = true;
-  } else if (std::rename(folders.partial.c_str(), folders.final.c_str()) != 0) {
-    return Status::Failed("Cannot rename the job folder " + Reason(folders.partial, errno));
+  if (renameat2(AT_FDCWD, folders.partial.c_str(), AT_FDCWD, folders.final.c_str(),
+                RENAME_EXCHANGE) != 0) {
+    return Status::Failed("Cannot replace the job folder " + Reason(folders.final, errno));
   }
-  if (Status synced = SyncPath(std::filesystem::path(folders.final).parent_path().string(), true);
-      !synced.ok()) {
+  if (Status synced = SyncParent(folders.final); !synced.ok()) {
     return synced;
   }
-  if (swapped) {
-    std::filesystem::remove_all(folders.partial, error);
-    if (error) {
-      return Status::Failed("Cannot remove the replaced job folder " + folders.partial + ": " +
-                            error.message());
-    }
+  // A file the user saved into the old folder while the first files moved follows them.
+  if (Status moved = MoveUserFiles(job, folders.partial, folders.final); !moved.ok()) {
+    return moved;
   }
-  return Status::Ok();
+  return ClearJobFiles(job, folders.partial);
+}
+
+Status SetAsideJobFolder(const SurveyJob& job, const JobFolders& folders) {
+  if (Status cleared = ClearJobFiles(job, folders.stopped); !cleared.ok()) {
+    return cleared;
+  }
+  if (renameat2(AT_FDCWD, folders.partial.c_str(), AT_FDCWD, folders.stopped.c_str(),
+                RENAME_NOREPLACE) != 0) {
+    return Status::Failed("Cannot rename the job folder " + Reason(folders.partial, errno));
+  }
+  return SyncParent(folders.stopped);
 }
 
 }  // namespace obscut

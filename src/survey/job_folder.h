@@ -1,12 +1,14 @@
 // Where a job writes and what it amounts to: its folder <output>/<line>/<station>/, the
-// .partial folder it writes into first, the run request, and the obscut-batch command that
-// would write the same files.
+// .partial folder it writes into first, the .stopped folder where a redo that did not finish
+// is kept aside, its lock file, the run request, and the obscut-batch command that would write
+// the same files.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "base/result.h"
+#include "platform/file_handle.h"
 #include "run/run_request.h"
 #include "survey/survey_file.h"
 
@@ -15,6 +17,8 @@ namespace obscut {
 struct JobFolders {
   std::string final;    // <output>/<line>/<station>
   std::string partial;  // <output>/<line>/<station>.partial
+  std::string stopped;  // <output>/<line>/<station>.stopped: a redo that did not finish
+  std::string lock;     // <output>/<line>/.<station>.lock, outside the folders exchanged
 };
 
 JobFolders FoldersOf(const Survey& survey, const SurveyJob& job);
@@ -30,20 +34,41 @@ RunRequest JobRunRequest(const Survey& survey, const SurveyJob& job, const std::
 // folder; one argument an element.
 std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& job);
 
-// Whether a conversion in this or another process is writing into the .partial folder now:
-// it holds the lock on its log there.
-bool PartialFolderInUse(const JobFolders& folders);
+// Whether a run, in this or another process, holds the job's lock now.
+bool JobInUse(const JobFolders& folders);
 
-// Removes what a killed run left in the .partial folder, unless a conversion is writing there.
-Status ClearPartialFolder(const JobFolders& folders);
+// The job's lock, held while it lives; taken without waiting.
+class JobLock {
+ public:
+  // The lock, or a message: another run holds it ("is being converted by another run"), or
+  // the lock file cannot be made (naming it and the reason).
+  static Result<JobLock> Take(const JobFolders& folders);
 
-// A fresh, empty .partial folder; whatever a killed run left there is cleared first. Refused
-// while another process runs the same job.
-Status PreparePartialFolder(const JobFolders& folders);
+ private:
+  explicit JobLock(FileHandle file) : file_(std::move(file)) {}
+  FileHandle file_;
+};
+
+// The message of a JobLock::Take that met another run's lock.
+inline constexpr char kJobInUse[] = "is being converted by another run";
+
+// Removes the job's own files that a killed run left in the .partial folder, and the folder
+// when nothing else is there (see ClearJobFiles). The user's files that a redo killed half way
+// was taking over go back into the final folder first. Call with the job's lock held.
+Status ClearPartialFolder(const SurveyJob& job, const JobFolders& folders);
+
+// A fresh, empty .partial folder; the job's own files that a killed run left there are cleared
+// first, and anything else there refuses it. Call with the job's lock held.
+Status PreparePartialFolder(const SurveyJob& job, const JobFolders& folders);
 
 // Makes the .partial folder's files durable and puts the folder in the final folder's place.
 // A final folder already there is replaced in one step: a reader sees the old folder or the
-// new one, never a mixture or none.
-Status PublishJobFolder(const JobFolders& folders);
+// new one, never a mixture or none. The user's files of the old folder are taken over into the
+// new one; the old one's job files are removed by name. Call with the job's lock held.
+Status PublishJobFolder(const SurveyJob& job, const JobFolders& folders);
+
+// Puts the .partial folder of a redo that did not finish aside as the .stopped folder, in place
+// of an earlier one (whose job files are removed by name), leaving the final folder as it is.
+Status SetAsideJobFolder(const SurveyJob& job, const JobFolders& folders);
 
 }  // namespace obscut

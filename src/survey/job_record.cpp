@@ -10,7 +10,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "survey/job_folder.h"
+#include "survey/job_files.h"
+#include "survey/whole_file.h"
 
 namespace obscut {
 namespace {
@@ -58,6 +59,15 @@ FileStamp StampFile(const std::string& path) {
   return stamp;
 }
 
+std::string SurveyRelativePath(const Survey& survey, const std::string& path) {
+  if (path.empty() || !std::filesystem::path(path).is_absolute()) {
+    return path;
+  }
+  const std::filesystem::path relative =
+      std::filesystem::path(path).lexically_normal().lexically_relative(survey.folder);
+  return relative.empty() ? path : relative.generic_string();
+}
+
 JobFingerprint CurrentFingerprint(const Survey& survey, const SurveyJob& job) {
   const SurveyStation& station = survey.station(job.station);
   JobFingerprint fingerprint;
@@ -66,23 +76,29 @@ JobFingerprint CurrentFingerprint(const Survey& survey, const SurveyJob& job) {
   fingerprint.maxTime = survey.maxTimeText;
   fingerprint.channel = survey.channelText;
   fingerprint.segyFormat = survey.dialect == SegyDialect::kStandard ? "standard" : "native";
-  fingerprint.clockSyncs = station.clockSyncsPath;
+  fingerprint.clockSyncs = SurveyRelativePath(survey, station.clockSyncsPath);
+  const auto stamp = [&survey](const std::string& file) {
+    FileStamp stamped = StampFile(file);
+    stamped.path = SurveyRelativePath(survey, file);
+    return stamped;
+  };
   for (const std::string& file : station.recorderFiles) {
-    fingerprint.inputs.push_back(StampFile(file));
+    fingerprint.inputs.push_back(stamp(file));
   }
-  fingerprint.inputs.push_back(StampFile(job.shotTablePath));
+  fingerprint.inputs.push_back(stamp(job.shotTablePath));
   if (!station.clockSyncsPath.empty()) {
-    fingerprint.inputs.push_back(StampFile(station.clockSyncsPath));
+    fingerprint.inputs.push_back(stamp(station.clockSyncsPath));
   }
   return fingerprint;
 }
 
-std::vector<FileStamp> StampFolder(const std::string& folder) {
+std::vector<FileStamp> StampJobFiles(const SurveyJob& job, const std::string& folder) {
   std::vector<FileStamp> stamps;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::string name = entry.path().filename().string();
-    if (std::error_code kind; name != kJobRecordName && entry.is_regular_file(kind)) {
+    if (std::error_code kind; name != kJobRecordName && IsJobFileName(job, name) &&
+                              entry.is_regular_file(kind)) {
       FileStamp stamp = StampFile(entry.path().string());
       stamp.path = name;
       stamps.push_back(stamp);
@@ -140,18 +156,9 @@ Status WriteJobRecord(const std::string& folder, const JobRecord& record) {
   json["started"] = record.started;
   json["ended"] = record.ended;
 
-  const std::string path = folder + "/" + kJobRecordName;
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << json.dump(2) << '\n';
-    file.close();
-    if (!file) {
-      return Status::Failed("Cannot write the job record " + temporary);
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    return Status::Failed("Cannot write the job record " + path + ": " + std::strerror(errno));
+  if (Status written = WriteWholeFile(folder + "/" + kJobRecordName, json.dump(2) + "\n");
+      !written.ok()) {
+    return Status::Failed("Cannot write the job record: " + written.message());
   }
   return Status::Ok();
 }

@@ -32,7 +32,7 @@ struct JobFingerprint {
   std::string channel;
   std::string segyFormat;  // "native" or "standard"
   std::string clockSyncs;  // empty for none
-  std::vector<FileStamp> inputs;
+  std::vector<FileStamp> inputs;  // paths relative to the survey file's folder
   bool operator==(const JobFingerprint&) const = default;
 };
 
@@ -60,11 +60,17 @@ struct JobRecord {
 
 FileStamp StampFile(const std::string& path);
 
-// The fingerprint `job` has with the survey and its files as they are now.
+// `path` relative to the survey file's folder ("raw/OBS07/OBS00001.001"), so that a record
+// stays true when the whole survey folder moves; a relative path stays as it is.
+std::string SurveyRelativePath(const Survey& survey, const std::string& path);
+
+// The fingerprint `job` has with the survey and its files as they are now; its inputs by
+// their paths relative to the survey file's folder.
 JobFingerprint CurrentFingerprint(const Survey& survey, const SurveyJob& job);
 
-// The files of `folder` other than the record, by name, in name order.
-std::vector<FileStamp> StampFolder(const std::string& folder);
+// The job's own files in `folder` other than the record, by name, in name order; the user's
+// files there are not the job's and are left out.
+std::vector<FileStamp> StampJobFiles(const SurveyJob& job, const std::string& folder);
 
 std::string OutcomeName(JobOutcome outcome);
 

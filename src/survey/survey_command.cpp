@@ -6,9 +6,11 @@
 
 #include "platform/file_error.h"
 #include "run/preflight.h"
+#include "run/preflight_notes.h"
 #include "survey/job_folder.h"
 #include "survey/job_status.h"
 #include "survey/survey_file.h"
+#include "survey/survey_forecast.h"
 #include "survey/survey_scheduler.h"
 #include "survey/survey_summary.h"
 #include "survey/text_table.h"
@@ -76,8 +78,10 @@ PreflightFindings CheckJob(const Survey& survey, const SurveyJob& job) {
 }
 
 int ShowCheck(const Survey& survey, const std::vector<const SurveyJob*>& jobs, std::FILE* out) {
-  std::vector<std::vector<std::string>> rows{
-      {"job", "files", "shots", "traces", "without trace", "over a gap", "outcome"}};
+  std::vector<std::vector<std::string>> rows{{"job", "files", "shots", "traces", "without trace",
+                                              "over a gap", "clock first", "clock last",
+                                              "drift", "outcome"}};
+  std::vector<std::string> warnings;
   bool allFinish = true;
   for (const SurveyJob* job : jobs) {
     std::vector<std::string> row{job->id()};
@@ -90,22 +94,32 @@ int ShowCheck(const Survey& survey, const std::vector<const SurveyJob*>& jobs, s
         overGap += shot.continued && shot.gapZeros > 0 ? 1 : 0;
       }
       const auto shots = static_cast<std::int64_t>(findings.shots.size());
+      const ClockOffsets clock = ClockOffsetsOf(findings);
+      const auto shown = [](const std::string& text) { return text.empty() ? "-" : text; };
       row.insert(row.end(),
                  {std::to_string(findings.recorderFiles.size()), std::to_string(shots),
-                  std::to_string(traces), std::to_string(shots - traces), std::to_string(overGap)});
+                  std::to_string(traces), std::to_string(shots - traces), std::to_string(overGap),
+                  shown(clock.first), shown(clock.last), shown(clock.drift)});
       if (findings.stopMessage) {
         allFinish = false;
         row.push_back("would stop: " + *findings.stopMessage);
       } else {
         row.push_back("would finish");
       }
+      for (const std::string& note : PreflightNotes(findings)) {
+        warnings.push_back(job->id() + " warning: " + note + "\n");
+      }
     } catch (const FileError& error) {
       allFinish = false;
-      row.insert(row.end(), {"-", "-", "-", "-", "-", std::string("would fail: ") + error.what()});
+      row.insert(row.end(), {"-", "-", "-", "-", "-", "-", "-", "-",
+                             std::string("would fail: ") + error.what()});
     }
     rows.push_back(std::move(row));
   }
   std::fputs(AlignedTable(rows).c_str(), out);
+  for (const std::string& warning : warnings) {
+    std::fputs(warning.c_str(), out);
+  }
   std::fflush(out);
   return allFinish ? kSurveyExitFinished : kSurveyExitStopped;
 }
@@ -125,6 +139,25 @@ int ShowStatus(const Survey& survey, const std::vector<const SurveyJob*>& jobs, 
   return allDone ? kSurveyExitFinished : kSurveyExitStopped;
 }
 
+// Clears what a killed redo of a done job left in .partial, under the job's lock; a job another
+// run holds is left to it.
+void TidyDoneJob(const Survey& survey, const SurveyJob& job, ProgressDisplay& display) {
+  const JobFolders folders = FoldersOf(survey, job);
+  const Result<JobLock> lock = JobLock::Take(folders);
+  if (!lock.ok()) {
+    if (lock.message() != kJobInUse) {
+      display.Say(job.id() + ": " + lock.message());
+    }
+    return;
+  }
+  if (InspectJob(survey, job).state != JobState::kDone) {
+    return;  // another run changed it meanwhile; the next run looks again
+  }
+  if (Status cleared = ClearPartialFolder(job, folders); !cleared.ok()) {
+    display.Say(job.id() + ": " + cleared.message());
+  }
+}
+
 int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selected,
               const SurveyArguments& arguments, std::FILE* out, std::FILE* err, bool terminal,
               const std::atomic<int>& interrupts) {
@@ -132,12 +165,14 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
   std::vector<const SurveyJob*> toRun;
   for (const SurveyJob* job : selected) {
     const JobStatus status = InspectJob(survey, *job);
+    if (status.running) {
+      display.Say(job->id() + " " + kJobInUse + "; left to it");
+      continue;
+    }
     if (status.state == JobState::kDone && !arguments.force) {
-      // A redo of a finished job that was killed half way: the finished folder stands.
-      if (status.unfinished && !status.running) {
-        if (Status cleared = ClearPartialFolder(FoldersOf(survey, *job)); !cleared.ok()) {
-          display.Say(cleared.message());
-        }
+      // A redo of a finished job killed half way left .partial: cleared under the job's lock.
+      if (status.unfinished) {
+        TidyDoneJob(survey, *job, display);
       }
       continue;
     }
@@ -154,12 +189,14 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
                 " at once");
   }
   const std::vector<ScheduledJob> results =
-      RunJobs(survey, toRun, arguments.threads, interrupts, display);
+      RunJobs(survey, toRun, arguments.threads, interrupts, display, arguments.force);
 
+  // A job another run holds, or finished meanwhile, is not this run's failure.
   bool allFinished = true;
   for (const ScheduledJob& result : results) {
     allFinished = allFinished && result.ran && !result.run.interrupted &&
-                  result.run.record.outcome == JobOutcome::kFinished;
+                  (!result.run.skipped.empty() ||
+                   result.run.record.outcome == JobOutcome::kFinished);
   }
   // A scheduler runs single jobs in many processes at once; the summary files are left to a
   // run of the whole survey, which skips the finished jobs.
@@ -322,6 +359,11 @@ int RunSurveyCommand(std::span<const std::string_view> arguments, std::FILE* out
   if (!survey.ok()) {
     std::fprintf(err, "%s\n", survey.message().c_str());
     return kSurveyExitUsage;
+  }
+  if (parsed.action != SurveyArguments::Action::kJobs) {
+    for (const std::string& warning : survey.value().warnings) {
+      std::fprintf(err, "%s\n", warning.c_str());
+    }
   }
   const auto jobs = SelectJobs(survey.value(), parsed);
   if (!jobs.ok()) {

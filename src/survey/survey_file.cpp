@@ -10,13 +10,23 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/binary_file.h"
+#include "platform/file_error.h"
+#include "platform/system.h"
 #include "run/settings_fields.h"
 #include "survey/survey_paths.h"
+#include "survey/survey_text_scan.h"
 
 namespace obscut {
 namespace {
 
 constexpr std::string_view kStationPlaceholder = "{station}";
+// The longest file name most file systems take, in bytes.
+constexpr std::size_t kLongestName = 255;
+// What a run adds to a station's name beside its folder (".partial", ".stopped").
+constexpr std::size_t kStationSuffix = 8;
+// What the SEG-Y and picks files add to "<line>_<station>": "ch1.picks.csv".
+constexpr std::size_t kFileSuffix = 13;
 
 // A value of the file with where it stands.
 template <typename T>
@@ -31,21 +41,85 @@ class SurveyFileReader {
       : path_(std::move(path)),
         folder_(std::filesystem::path(AbsolutePath(path_)).parent_path().string()) {}
 
+  // Every exception of the parser and the file system becomes a message naming the file.
   Result<Survey> Read() {
+    try {
+      return ReadChecked();
+    } catch (const std::exception& error) {
+      return Status::Failed(path_ + ":1:1: " + error.what());
+    }
+  }
+
+ private:
+  Result<Survey> ReadChecked() {
+    auto text = ReadBoundedText();
+    if (!text.ok()) {
+      return text.status();
+    }
+    if (Status scanned = ScanSurveyText(path_, text.value()); !scanned.ok()) {
+      return scanned;
+    }
     toml::table root;
     try {
-      root = toml::parse_file(path_);
+      root = toml::parse(text.value(), path_);
     } catch (const toml::parse_error& error) {
       return Problem(error.source(), std::string(error.description()));
     }
+    if (Status strings = CheckStrings(root); !strings.ok()) {
+      return strings;
+    }
     survey_.filePath = path_;
+    survey_.folder = folder_;
     if (Status read = ReadRoot(root); !read.ok()) {
       return read;
     }
     return std::move(survey_);
   }
 
- private:
+  // The file's bytes, at most a little more than a survey file may have.
+  Result<std::string> ReadBoundedText() const {
+    std::string text;
+    try {
+      BinaryFile file = BinaryFile::OpenForReading(path_);
+      std::uint8_t buffer[65536];
+      while (text.size() <= kLargestSurveyFile) {
+        const std::size_t got = file.Read(buffer);
+        if (got == 0) {
+          break;
+        }
+        text.append(reinterpret_cast<const char*>(buffer), got);
+      }
+    } catch (const FileError& error) {
+      return Status::Failed(error.what());
+    }
+    return text;
+  }
+
+  // No string of the file may hold a NUL: a path would end there without a word.
+  Status CheckStrings(const toml::node& node) const {
+    if (const toml::table* table = node.as_table()) {
+      for (auto&& [key, value] : *table) {
+        if (key.str().find('\0') != std::string_view::npos) {
+          return Problem(key.source(), "a key holds a NUL character (\\u0000)");
+        }
+        if (Status checked = CheckStrings(value); !checked.ok()) {
+          return checked;
+        }
+      }
+    } else if (const toml::array* array = node.as_array()) {
+      for (const toml::node& element : *array) {
+        if (Status checked = CheckStrings(element); !checked.ok()) {
+          return checked;
+        }
+      }
+    } else if (const auto* string = node.as_string()) {
+      if (string->get().find('\0') != std::string::npos) {
+        return Problem(node.source(), "a string holds a NUL character (\\u0000)");
+      }
+    }
+    return Status::Ok();
+  }
+
   static std::string AbsolutePath(const std::string& path) {
     return std::filesystem::absolute(path).lexically_normal().string();
   }
@@ -215,9 +289,14 @@ class SurveyFileReader {
         case NumberField::kOutputChannel:
           break;
       }
-      return Problem(channelPlace, "channel " + survey_.channelText + ": " + rejection->message);
+      return Problem(channelPlace, "channel " + survey_.channelText +
+                                       " in [survey] is not one of 1 to 4, nor 0 for all four");
     }
     const auto& values = std::get<NumberFieldValues>(checked);
+    if (!(values.minTime < values.maxTime)) {
+      return Problem(table.get("min_time") != nullptr ? minPlace : maxPlace, "min_time " + survey_.minTimeText + " is not below max_time " +
+                                   survey_.maxTimeText);
+    }
     survey_.minTime = values.minTime;
     survey_.maxTime = values.maxTime;
     survey_.channel = values.outputChannel;
@@ -257,11 +336,47 @@ class SurveyFileReader {
     return tables;
   }
 
+  // A name as a message shows it: a very long one by its start.
+  static std::string Shortened(const std::string& name) {
+    constexpr std::size_t kShown = 40;
+    return name.size() <= kShown ? name : name.substr(0, kShown) + "...";
+  }
+
+  // Why the file system, or the survey's own files beside the folder, cannot take `name` as
+  // a line's or a station's folder: the longest name a folder or file may have, the summary
+  // files in the output folder, the .partial and .stopped folders and the lock files that
+  // stand beside a station's folder.
+  static std::string NameClash(const std::string& name, const std::string& kind) {
+    const std::size_t longest = kind == "line" ? kLongestName : kLongestName - kStationSuffix;
+    if (name.size() > longest) {
+      return "is " + std::to_string(name.size()) + " bytes long; the file system takes " +
+             std::to_string(longest) + " at most for a " + kind + " folder";
+    }
+    const auto endsWith = [&name](std::string_view end) {
+      return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(),
+                                                       end.data(), end.size()) == 0;
+    };
+    if (kind == "line") {
+      for (const char* summary : {"summary.csv", "summary.md"}) {
+        if (name == summary || name.rfind(std::string(summary) + ".tmp", 0) == 0) {
+          return std::string("clashes with the survey's summary file ") + summary;
+        }
+      }
+    } else if (endsWith(".partial") || endsWith(".stopped") ||
+               (name[0] == '.' && endsWith(".lock"))) {
+      return "clashes with the folders and lock files a run keeps beside each station's folder";
+    }
+    return {};
+  }
+
   Status CheckName(const Placed<std::string>& name, const std::string& kind,
                    std::map<std::string, toml::source_region>& seen) const {
     if (const std::string problem = PlainNameProblem(name.value); !problem.empty()) {
       return Problem(name.place, kind + " name \"" + name.value + "\" " + problem +
                                      ": it names a folder of the output");
+    }
+    if (const std::string problem = NameClash(name.value, kind); !problem.empty()) {
+      return Problem(name.place, kind + " name \"" + Shortened(name.value) + "\" " + problem);
     }
     const auto [first, added] = seen.emplace(name.value, name.place);
     if (!added) {
@@ -316,8 +431,35 @@ class SurveyFileReader {
                                                    station.clockSyncsPath + " is not a file");
         }
         inputs_.push_back(station.clockSyncsPath);
+        // One clock file for two recorders is most likely a slip of the copy and paste.
+        if (const auto identity = IdentifyFile(station.clockSyncsPath)) {
+          const auto [first, added] = clockFiles_.emplace(
+              std::make_pair(identity->device, identity->inode),
+              Placed<std::string>{station.name, syncs.value()->place});
+          if (!added) {
+            survey_.warnings.push_back(
+                Problem(syncs.value()->place,
+                        "warning: clock_syncs of station " + station.name + " (" +
+                            syncs.value()->value + ") is the clock file of station " +
+                            first->second.value + " too (line " +
+                            std::to_string(first->second.place.begin.line) + ")")
+                    .message());
+          }
+        }
       }
       for (const std::string& file : station.recorderFiles) {
+        // A recorder file belongs to one station, whatever the globs or links that reach it.
+        if (const auto identity = IdentifyFile(file)) {
+          const auto [first, added] =
+              recorderFiles_.emplace(std::make_pair(identity->device, identity->inode),
+                                     Placed<std::string>{station.name, pattern.value().place});
+          if (!added) {
+            return Problem(pattern.value().place,
+                           "recorder file " + file + " is selected by station " + station.name +
+                               " and by station " + first->second.value + " (line " +
+                               std::to_string(first->second.place.begin.line) + ")");
+          }
+        }
         recorderFolders_.insert(std::filesystem::path(file).parent_path().string());
         inputs_.push_back(file);
       }
@@ -409,6 +551,13 @@ class SurveyFileReader {
         return listed;
       }
       for (const std::string& station : line.stations) {
+        if (line.name.size() + 1 + station.size() + kFileSuffix > kLongestName) {
+          return Problem(name.value().place,
+                         "line " + Shortened(line.name) + " and station " + Shortened(station) +
+                             " make file names longer than the file system takes (" +
+                             std::to_string(kLongestName) + " bytes): " +
+                             Shortened(line.name + "_" + station) + "ch1.picks.csv");
+        }
         SurveyJob job;
         job.line = line.name;
         job.station = station;
@@ -426,12 +575,13 @@ class SurveyFileReader {
     return Status::Ok();
   }
 
-  // The output must keep clear of the recorder folders, and no job folder, which a redone job
-  // replaces whole, may hold an input. Folders are compared once each, as a survey has many
-  // recorder files in few folders.
+  // The output must keep clear of the recorder folders, and no folder a job writes, clears or
+  // exchanges may hold an input or lie in a recorder folder, wherever its links lead: each is
+  // compared as the real path of its nearest existing parent. Folders are compared once each,
+  // as a survey has many recorder files in few folders.
   Status CheckFolders() const {
     const std::string output = ResolvedPath(survey_.outputFolder);
-    std::map<std::string, std::string> inputFolders;  // resolved folder -> an input in it
+    std::map<std::string, std::string> inputFolders;  // folder -> an input in it
     std::vector<std::string> inputs = inputs_;
     inputs.push_back(AbsolutePath(path_));
     for (const std::string& input : inputs) {
@@ -440,26 +590,43 @@ class SurveyFileReader {
         inputFolders.emplace(folder, input);
       }
     }
-    std::map<std::string, std::string> resolved;
+    std::map<std::string, std::string> resolved;  // real folder -> an input in it
     for (const auto& [folder, input] : inputFolders) {
       resolved.emplace(ResolvedPath(folder), input);
     }
+    std::set<std::string> recorderFolders;
     for (const std::string& folder : recorderFolders_) {
-      const std::string recorderFolder = ResolvedPath(folder);
+      recorderFolders.insert(ResolvedPath(folder));
+    }
+    for (const std::string& recorderFolder : recorderFolders) {
       if (PathIsWithin(output, recorderFolder)) {
         return Problem(outputPlace_, "output folder " + survey_.outputFolder +
                                          " is inside the recorder folder " + recorderFolder);
       }
     }
-    for (const auto& [folder, input] : resolved) {
-      if (!PathIsWithin(folder, output)) {
-        continue;
-      }
-      for (const SurveyJob& job : survey_.jobs) {
-        const std::string jobFolder = output + "/" + job.line + "/" + job.station;
-        if (PathIsWithin(folder, jobFolder) || PathIsWithin(folder, jobFolder + ".partial")) {
-          return Problem(outputPlace_, "the folder of job " + job.id() + " (" + jobFolder +
-                                           ") would hold the input " + input);
+    for (const SurveyJob& job : survey_.jobs) {
+      const std::string line = survey_.outputFolder + "/" + job.line;
+      const std::string spelled = line + "/" + job.station;
+      for (const std::string& place : {spelled, spelled + ".partial", spelled + ".stopped",
+                                       line + "/." + job.station + ".lock"}) {
+        if (std::error_code error; std::filesystem::is_symlink(place, error)) {
+          // A link where the run makes a folder or its lock file could lead anywhere.
+          return Problem(outputPlace_, "the folder of job " + job.id() + " has a link at " +
+                                           place + "; a run writes only into places of its own");
+        }
+        const std::string real = ResolvedPath(place);
+        const std::string shown = real == place ? place : place + ", which leads to " + real;
+        for (const std::string& recorderFolder : recorderFolders) {
+          if (PathIsWithin(real, recorderFolder)) {
+            return Problem(outputPlace_, "the folder of job " + job.id() + " (" + shown +
+                                             ") is inside the recorder folder " + recorderFolder);
+          }
+        }
+        for (const auto& [folder, input] : resolved) {
+          if (PathIsWithin(folder, real)) {
+            return Problem(outputPlace_, "the folder of job " + job.id() + " (" + shown +
+                                             ") would hold the input " + input);
+          }
         }
       }
     }
@@ -472,6 +639,9 @@ class SurveyFileReader {
   toml::source_region outputPlace_;
   std::set<std::string> recorderFolders_;
   std::vector<std::string> inputs_;
+  // By file identity (device, inode): the station that selected the file, and where.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Placed<std::string>> recorderFiles_;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Placed<std::string>> clockFiles_;
 };
 
 }  // namespace

@@ -34,6 +34,7 @@ struct SurveyJob {
 
 struct Survey {
   std::string filePath;      // as given
+  std::string folder;        // absolute: the survey file's folder, where its paths start
   std::string outputFolder;  // absolute
   // The run's numbers as obscut-batch takes them on its command line, checked by the same
   // rules ("60", "2.5").
@@ -47,6 +48,9 @@ struct Survey {
   std::vector<SurveyStation> stations;
   std::vector<SurveyLine> lines;
   std::vector<SurveyJob> jobs;  // line by line, each in its stations' order
+  // What the file may have wrong without being refused, each as
+  // "<path>:<line>:<column>: warning: <what>".
+  std::vector<std::string> warnings;
 
   const SurveyStation& station(const std::string& name) const;
 };

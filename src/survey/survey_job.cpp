@@ -1,11 +1,16 @@
 #include "survey/survey_job.h"
 
+#include <filesystem>
 #include <string>
 
 #include "base/string_printf.h"
 #include "run/preflight.h"
+#include "run/preflight_notes.h"
 #include "run/run_conversion.h"
+#include "survey/job_files.h"
 #include "survey/job_folder.h"
+#include "survey/job_status.h"
+#include "survey/survey_forecast.h"
 
 namespace obscut {
 namespace {
@@ -55,54 +60,128 @@ class JobObserver : public RunObserver {
   bool stoppedByUser_ = false;
 };
 
-std::string OffsetText(const std::optional<ShotClockOffset>& offset) {
-  return offset ? StringPrintf("%+.6f s", offset->seconds) : std::string();
-}
-
 // What the preflight of the run foresees that the run does not count: windows continued over
-// a recording gap, windows padded with zeros, and the clock's offset at the first and the
-// last shot.
+// a recording gap, the clock's offset at the first and the last shot, and every warning.
 void AddForecast(const RunRequest& request, JobRecord& record) {
   try {
     const PreflightFindings findings = RunPreflight(request);
-    if (findings.clock) {
-      record.clockOffsetFirst = OffsetText(findings.clockScan.first);
-      record.clockOffsetLast = OffsetText(findings.clockScan.last);
-    }
-    std::int64_t leading = 0;
-    std::int64_t padded = 0;
+    const ClockOffsets offsets = ClockOffsetsOf(findings);
+    record.clockOffsetFirst = offsets.first;
+    record.clockOffsetLast = offsets.last;
     for (const ShotForecast& shot : findings.shots) {
       record.shotsOverGap += shot.continued && shot.gapZeros > 0 ? 1 : 0;
-      leading += shot.leadingZeros ? 1 : 0;
-      padded += shot.padded ? 1 : 0;
     }
-    if (leading > 0) {
-      record.warnings.push_back(std::to_string(leading) +
-                                " windows start before their file's first sample");
-    }
-    if (padded > 0) {
-      record.warnings.push_back(std::to_string(padded) +
-                                " windows padded with zeros after the last file");
-    }
+    record.warnings = PreflightNotes(findings);
   } catch (const FileError&) {
     // The run meets the same file and reports it.
   }
 }
 
+// A run's message names the .partial folder; once the folder is put aside it names the place
+// the files are now, so that the record names paths that exist.
+std::string MovedMessage(std::string message, const std::string& from, const std::string& to) {
+  for (auto at = message.find(from); at != std::string::npos;
+       at = message.find(from, at + to.size())) {
+    message.replace(at, from.size(), to);
+  }
+  return message;
+}
+
+void Fail(JobRecord& record, const Status& status) {
+  record.outcome = JobOutcome::kFailed;
+  record.message = status.message();
+  record.ended = UtcNow();
+}
+
+// Puts the .partial folder where the outcome of the run belongs, with its record.
+void KeepResult(const SurveyJob& job, const JobFolders& folders, bool redo, JobRun& run) {
+  JobRecord& record = run.record;
+  record.outputs = StampJobFiles(job, folders.partial);
+  run.folder = folders.partial;
+  // A finished run, or a first run that stopped, takes the final place; a redo that did not
+  // finish goes aside and the finished result stays; a failed first run stays in .partial.
+  const bool publish = record.outcome == JobOutcome::kFinished ||
+                       (!redo && record.outcome == JobOutcome::kStopped);
+  if (!publish && redo) {
+    record.message = MovedMessage(record.message, folders.partial, folders.stopped);
+  }
+  if (Status written = WriteJobRecord(folders.partial, record); !written.ok()) {
+    // Without its record the folder stays .partial, which the next run clears.
+    record.outcome = JobOutcome::kFailed;
+    record.message = written.message();
+    return;
+  }
+  Status kept = Status::Ok();
+  if (publish) {
+    kept = PublishJobFolder(job, folders);
+    if (kept.ok()) {
+      run.folder = folders.final;
+      if (record.outcome == JobOutcome::kFinished) {
+        // An earlier redo kept aside is out of date now; the user's files there stay.
+        static_cast<void>(ClearJobFiles(job, folders.stopped));
+      }
+    }
+  } else if (redo) {
+    kept = SetAsideJobFolder(job, folders);
+    if (kept.ok()) {
+      run.folder = folders.stopped;
+    }
+  }
+  if (!kept.ok()) {
+    record.outcome = JobOutcome::kFailed;
+    record.message = kept.message();
+    // The record says so, where the files are.
+    static_cast<void>(WriteJobRecord(run.folder, record));
+  }
+}
+
 JobRun RunJobSteps(const Survey& survey, const SurveyJob& job, JobProgress& progress,
-                   const std::atomic<int>& interrupts) {
+                   const std::atomic<int>& interrupts, bool force) {
   JobRun run;
   JobRecord& record = run.record;
   record.job = job.id();
   record.command = JobBatchCommand(survey, job);
-  record.fingerprint = CurrentFingerprint(survey, job);
   record.started = UtcNow();
 
   const JobFolders folders = FoldersOf(survey, job);
-  if (Status prepared = PreparePartialFolder(folders); !prepared.ok()) {
-    record.outcome = JobOutcome::kFailed;
-    record.message = prepared.message();
-    record.ended = UtcNow();
+  run.folder = folders.partial;
+  // Nothing of the job is looked at before its lock is held.
+  Result<JobLock> lock = JobLock::Take(folders);
+  if (!lock.ok()) {
+    if (lock.message() == kJobInUse) {
+      run.skipped = std::string(kJobInUse);
+      return run;
+    }
+    Fail(record, lock.status());
+    return run;
+  }
+  for (const std::string& folder : {folders.final, folders.partial, folders.stopped}) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(folder, error)) {
+      Fail(record, Status::Failed("The job folder " + folder +
+                                  " is a link; a run writes only into folders of its own"));
+      return run;
+    }
+  }
+  const JobStatus status = InspectJob(survey, job);
+  if (status.state == JobState::kDone && !force) {
+    // A redo of the finished job that was killed half way: the finished folder stands.
+    if (status.unfinished) {
+      if (Status cleared = ClearPartialFolder(job, folders); !cleared.ok()) {
+        Fail(record, cleared);
+        return run;
+      }
+    }
+    run.skipped = "done already";
+    run.record = *status.record;
+    run.folder = folders.final;
+    return run;
+  }
+  const bool redo = status.record && status.record->outcome == JobOutcome::kFinished &&
+                    std::filesystem::exists(folders.final + "/" + kJobRecordName);
+  record.fingerprint = CurrentFingerprint(survey, job);
+  if (Status prepared = PreparePartialFolder(job, folders); !prepared.ok()) {
+    Fail(record, prepared);
     return run;
   }
   const RunRequest request = JobRunRequest(survey, job, folders.partial);
@@ -114,24 +193,16 @@ JobRun RunJobSteps(const Survey& survey, const SurveyJob& job, JobProgress& prog
     run.interrupted = true;
     return run;
   }
-  record.outputs = StampFolder(folders.partial);
-  Status kept = WriteJobRecord(folders.partial, record);
-  if (kept.ok()) {
-    kept = PublishJobFolder(folders);
-  }
-  if (!kept.ok()) {
-    record.outcome = JobOutcome::kFailed;
-    record.message = kept.message();
-  }
+  KeepResult(job, folders, redo, run);
   return run;
 }
 
 }  // namespace
 
 JobRun RunSurveyJob(const Survey& survey, const SurveyJob& job, JobProgress& progress,
-                    const std::atomic<int>& interrupts) {
+                    const std::atomic<int>& interrupts, bool force) {
   try {
-    return RunJobSteps(survey, job, progress, interrupts);
+    return RunJobSteps(survey, job, progress, interrupts, force);
   } catch (const std::exception& error) {
     // Out of memory or a folder that vanished: this job fails, the others go on.
     JobRun run;

@@ -34,11 +34,17 @@ std::string EndLine(const ScheduledJob& scheduled, int ended, int total) {
   if (scheduled.run.interrupted) {
     return line + " interrupted";
   }
+  if (!scheduled.run.skipped.empty()) {
+    return line + " skipped: " + scheduled.run.skipped;
+  }
   line += " " + OutcomeName(record.outcome);
   if (record.outcome == JobOutcome::kFinished) {
     line += ": " + std::to_string(record.traces) + " traces";
   } else {
     line += ": " + record.message;
+  }
+  if (record.outcome != JobOutcome::kFinished && scheduled.run.folder.ends_with(".stopped")) {
+    line += " (the finished result stands; this redo is kept in " + scheduled.run.folder + ")";
   }
   return line;
 }
@@ -47,7 +53,7 @@ std::string EndLine(const ScheduledJob& scheduled, int ended, int total) {
 
 std::vector<ScheduledJob> RunJobs(const Survey& survey, const std::vector<const SurveyJob*>& jobs,
                                   int threads, const std::atomic<int>& interrupts,
-                                  ProgressDisplay& display) {
+                                  ProgressDisplay& display, bool force) {
   std::vector<ScheduledJob> results(jobs.size());
   std::vector<std::int64_t> bytes(jobs.size());
   double totalMegabytes = 0.0;
@@ -84,7 +90,7 @@ std::vector<ScheduledJob> RunJobs(const Survey& survey, const std::vector<const 
       slot.progress.shotLines = 0;
       slot.job = index;
       ScheduledJob& scheduled = results[static_cast<std::size_t>(index)];
-      scheduled.run = RunSurveyJob(survey, *scheduled.job, slot.progress, interrupts);
+      scheduled.run = RunSurveyJob(survey, *scheduled.job, slot.progress, interrupts, force);
       scheduled.ran = true;
       slot.job = -1;
       std::lock_guard lock(mutex);

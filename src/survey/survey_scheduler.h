@@ -20,9 +20,9 @@ struct ScheduledJob {
 };
 
 // Runs `jobs` in their order, at most `threads` at once, and returns them with how each
-// ended.
+// ended; `force` runs the done ones again too.
 std::vector<ScheduledJob> RunJobs(const Survey& survey, const std::vector<const SurveyJob*>& jobs,
                                   int threads, const std::atomic<int>& interrupts,
-                                  ProgressDisplay& display);
+                                  ProgressDisplay& display, bool force = false);
 
 }  // namespace obscut

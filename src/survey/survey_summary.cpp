@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "survey/text_table.h"
+#include "survey/whole_file.h"
 
 namespace obscut {
 namespace {
@@ -67,22 +68,6 @@ std::string MarkdownCell(const std::string& text) {
   return cell;
 }
 
-Status WriteWhole(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) {
-      return Status::Failed("Cannot write " + temporary);
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    return Status::Failed("Cannot write " + path + ": " + std::strerror(errno));
-  }
-  return Status::Ok();
-}
-
 }  // namespace
 
 SummaryRow MakeSummaryRow(const SurveyJob& job, const JobStatus& status) {
@@ -106,9 +91,22 @@ SummaryRow MakeSummaryRow(const SurveyJob& job, const JobStatus& status) {
   if (!status.why.empty()) {
     notes.push_back(status.why);
   }
+  if (status.lastRedo) {
+    const JobRecord& redo = *status.lastRedo;
+    notes.push_back("the last redo " + OutcomeName(redo.outcome) + " (" +
+                    std::filesystem::path(status.lastRedoFolder).filename().string() +
+                    "): " + redo.message.substr(0, redo.message.find('\n')));
+  }
+  if (!status.earlierPicks.empty()) {
+    std::string files;
+    for (const std::string& name : status.earlierPicks) {
+      files += (files.empty() ? "" : ", ") + name;
+    }
+    notes.push_back("picks made before the last redo: " + files);
+  }
   if (status.running) {
     notes.push_back("running now in " + job.station + ".partial");
-  } else if (status.unfinished) {
+  } else if (status.unfinished && !status.lastRedo && status.state != JobState::kFailed) {
     notes.push_back("an unfinished run left " + job.station + ".partial");
   }
   row.notes = Joined(notes, "; ");
@@ -157,11 +155,11 @@ Status WriteSummaryFiles(const Survey& survey, const std::vector<SummaryRow>& ro
   if (error) {
     return Status::Failed("Cannot create " + survey.outputFolder + ": " + error.message());
   }
-  if (Status written = WriteWhole(survey.outputFolder + "/summary.csv", SummaryCsv(rows));
+  if (Status written = WriteWholeFile(survey.outputFolder + "/summary.csv", SummaryCsv(rows));
       !written.ok()) {
     return written;
   }
-  return WriteWhole(survey.outputFolder + "/summary.md", SummaryMarkdown(rows));
+  return WriteWholeFile(survey.outputFolder + "/summary.md", SummaryMarkdown(rows));
 }
 
 }  // namespace obscut

@@ -9,6 +9,7 @@
 #include "platform/file_error.h"
 #include "section/section_geometry.h"
 #include "section/segy_section_reader.h"
+#include "survey/conversion_stamp.h"
 #include "view/pick_command.h"
 #include "view/picks/pick_csv.h"
 #include "view/text_file.h"
@@ -27,10 +28,14 @@ Result<std::unique_ptr<StationTab>> StationTab::Open(const std::string& path, st
   warning.clear();
   if (std::filesystem::exists(csv)) {
     try {
-      const auto picks = ParsePickCsv(csv, ReadTextFile(csv));
+      const std::string text = ReadTextFile(csv);
+      const auto picks = ParsePickCsv(csv, text);
       if (picks.ok()) {
         for (const Pick& pick : picks.value()) {
           tab->picks_.Set(pick);
+        }
+        if (!picks.value().empty() && PicksPredateConversion(csv, path)) {
+          tab->earlierPicks_ = true;
         }
       } else {
         warning = picks.message();
@@ -127,7 +132,10 @@ void StationTab::ApplyPick(std::int32_t shot, int phase, const std::optional<Pic
 void StationTab::Save() {
   saveProblem_.clear();
   try {
-    WriteTextFileWhole(PickFilePath(path_), PickCsvText(picks_.picks()));
+    // Saved on the traces as they are now, so the picks count as made on this conversion.
+    WriteTextFileWhole(PickFilePath(path_),
+                       PickCsvText(picks_.picks(), ConversionStampLine(path_)));
+    earlierPicks_ = false;
   } catch (const FileError& error) {
     saveProblem_ = error.what();
   }

@@ -54,6 +54,10 @@ class StationTab : public QWidget {
   // The message when the CSV could not be written, else empty.
   const std::string& saveProblem() const { return saveProblem_; }
 
+  // Whether the picks loaded were made on an earlier conversion of the file: a redo has
+  // rewritten its traces since. Saving the picks again takes them onto the file as it is.
+  bool earlierPicks() const { return earlierPicks_; }
+
  signals:
   void picksChanged();
 
@@ -71,6 +75,7 @@ class StationTab : public QWidget {
   int currentPhase_ = 0;
   PickingSettings picking_;
   std::string saveProblem_;
+  bool earlierPicks_ = false;
 };
 
 }  // namespace obscut

@@ -131,7 +131,7 @@ void SurveyPanel::RunPending() {
   std::vector<const SurveyJob*> pending;
   for (const SurveyJob& job : survey_.jobs) {
     const JobStatus status = InspectJob(survey_, job);
-    if (status.state != JobState::kDone && !status.running) {
+    if (status.state != JobState::kDone && !status.running && (!guard_ || guard_(job))) {
       pending.push_back(&job);
     }
   }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -34,8 +35,14 @@ class SurveyPanel : public QWidget {
 
   // Reads every job's state and picks again.
   void Refresh();
-  // Runs the jobs that are not done (not run, stale, stopped or failed).
+  // Runs the jobs that are not done (not run, stale, stopped or failed); a job the run guard
+  // turns down is left as it is.
   void RunPending();
+
+  // Asked before a job that is not done is run: whether it may be. Without a guard every such
+  // job runs.
+  using RunGuard = std::function<bool(const SurveyJob& job)>;
+  void SetRunGuard(RunGuard guard) { guard_ = std::move(guard); }
   // The job's SEG-Y files that exist, channel 1 to 4.
   QStringList SectionFiles(int row) const;
 
@@ -48,6 +55,7 @@ class SurveyPanel : public QWidget {
   void Finished();
 
   Survey survey_;
+  RunGuard guard_;
   QTableWidget* table_ = nullptr;
   QPushButton* run_ = nullptr;
   QPushButton* stop_ = nullptr;

@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 
 #include "platform/file_error.h"
+#include "survey/job_folder.h"
+#include "survey/job_record.h"
 #include "survey/survey_file.h"
 #include "view/display_panel.h"
 #include "view/phase_panel.h"
@@ -50,6 +52,22 @@ QStringList WithSiblingChannels(const QString& path) {
     }
   }
   return paths;
+}
+
+// "line P1, station OBS07" for a SEG-Y file in a survey's job folder (its record beside it says
+// so), else empty.
+QString SurveyJobOf(const QString& path) {
+  const auto record = ReadJobRecord(QFileInfo(path).absolutePath().toStdString());
+  if (!record) {
+    return {};
+  }
+  const auto slash = record->job.find('/');
+  if (slash == std::string::npos) {
+    return {};
+  }
+  return QObject::tr("line %1, station %2")
+      .arg(QString::fromStdString(record->job.substr(0, slash)),
+           QString::fromStdString(record->job.substr(slash + 1)));
 }
 
 }  // namespace
@@ -86,7 +104,10 @@ ViewWindow::ViewWindow(QWidget* parent) : QMainWindow(parent) {
   connect(tabs_, &QTabWidget::currentChanged, this, [this] {
     if (StationTab* tab = CurrentTab()) {
       undo_->setActiveStack(&tab->undoStack());
-      setWindowTitle(QString::fromStdString(tab->path()) + tr(" - obscut-view"));
+      const QString path = QString::fromStdString(tab->path());
+      const QString job = SurveyJobOf(path);
+      setWindowTitle(path + (job.isEmpty() ? QString() : QStringLiteral(" - ") + job) +
+                     tr(" - obscut-view"));
     }
   });
   connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int index) {
@@ -209,9 +230,41 @@ QString ViewWindow::OpenSurvey(const QString& path) {
   surveyDock_->setWidget(survey_);
   surveyDock_->setWindowTitle(tr("Survey %1").arg(path));
   surveyDock_->show();
+  survey_->SetRunGuard([this](const SurveyJob& job) {
+    const QString question = PicksAtRisk(job);
+    return question.isEmpty() ||
+           QMessageBox::question(this, tr("obscut-view"), question) == QMessageBox::Yes;
+  });
   connect(survey_, &SurveyPanel::openRequested, this,
           [this](const QStringList& files) { OpenFiles(files); });
   return {};
+}
+
+QString ViewWindow::PicksAtRisk(const SurveyJob& job) const {
+  if (survey_ == nullptr) {
+    return {};
+  }
+  const QString folder =
+      QFileInfo(QString::fromStdString(FoldersOf(survey_->survey(), job).final)).absoluteFilePath();
+  std::size_t picks = 0;
+  bool unsaved = false;
+  for (int i = 0; i < TabCount(); ++i) {
+    const StationTab* tab = Tab(i);
+    if (QFileInfo(QString::fromStdString(tab->path())).absolutePath() != folder) {
+      continue;
+    }
+    picks += tab->picks().picks().size();
+    unsaved = unsaved || !tab->saveProblem().empty();
+  }
+  if (picks == 0 && !unsaved) {
+    return {};
+  }
+  return tr("The sections of %1 are open with %2 picks%3. Converting the job again rewrites the "
+            "traces they were made on (the picks files stay, marked as made before the redo). "
+            "Run it anyway?")
+      .arg(QString::fromStdString(job.id()))
+      .arg(picks)
+      .arg(unsaved ? tr(", some of them not saved") : QString());
 }
 
 QStringList ViewWindow::OpenFiles(const QStringList& paths, bool quiet) {
@@ -255,8 +308,19 @@ QStringList ViewWindow::OpenFiles(const QStringList& paths, bool quiet) {
       if (!warning.empty()) {
         problems << QString::fromStdString(warning) + tr(" The file's picks were not loaded.");
       }
+      if (open->earlierPicks()) {
+        problems << tr("The picks of %1 were made before its traces were converted again; "
+                       "check them before you trust them.")
+                        .arg(QFileInfo(path).fileName());
+      }
       Connect(open);
-      tabs_->addTab(open, QFileInfo(path).fileName());
+      const int index = tabs_->addTab(open, QFileInfo(path).fileName());
+      const QString job = SurveyJobOf(path);
+      if (!job.isEmpty()) {
+        tabs_->setTabText(index, QFileInfo(path).fileName() + QStringLiteral(" (") + job +
+                                     QStringLiteral(")"));
+        tabs_->setTabToolTip(index, job);
+      }
       undo_->addStack(&open->undoStack());
     }
     if (first == nullptr && paths.contains(path)) {

@@ -17,6 +17,7 @@ namespace obscut {
 class DisplayPanel;
 class PhasePanel;
 class SurveyPanel;
+struct SurveyJob;
 class StationTab;
 
 class ViewWindow : public QMainWindow {
@@ -48,6 +49,11 @@ class ViewWindow : public QMainWindow {
   // Shows a survey file's jobs beside the sections (see SurveyPanel); the problem, or empty.
   QString OpenSurvey(const QString& path);
   SurveyPanel* surveyPanel() const { return survey_; }
+
+  // What converting `job` again would put at risk in this window: its sections open here with
+  // picks (saved or not), as a question to the user; empty when none of them is open with
+  // picks. The survey panel asks it before it runs a job that is not done.
+  QString PicksAtRisk(const SurveyJob& job) const;
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;

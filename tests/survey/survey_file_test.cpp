@@ -106,7 +106,7 @@ TEST_F(SurveyFileTest, EveryBadFileNamesTheLineAndColumnOfItsFault) {
       {"fractional channel", head + "channel = 1.0\n" + kStation07 + kLineP1, "3:11",
        "channel in [survey] must be an integer"},
       {"channel out of range", head + "channel = 5\n" + kStation07 + kLineP1, "3:11",
-       "channel 5: Please enter an integer between 0 and 4."},
+       "channel 5 in [survey] is not one of 1 to 4, nor 0 for all four"},
       {"unknown SEG-Y format", head + "segy_format = \"stndard\"\n" + kStation07 + kLineP1, "3:15",
        "segy_format \"stndard\" is neither"},
       {"name of wrong type", head + "[[station]]\nname = 7\n", "4:8",

@@ -1,5 +1,10 @@
 #include "survey/survey_fixture.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +61,74 @@ ProcessResult RunSurvey(const std::vector<std::string>& arguments,
   request.arguments = arguments;
   request.folder = folder;
   return RunProcess(request);
+}
+
+StartedSurvey::StartedSurvey(const std::vector<std::string>& arguments,
+                             const std::filesystem::path& folder) {
+  std::vector<std::string> texts{OBSCUT_SURVEY_PATH};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) {
+    argv.push_back(text.data());
+  }
+  argv.push_back(nullptr);
+  const std::string outPath = capture_.File("stdout");
+  const std::string errPath = capture_.File("stderr");
+  const std::string folderText = folder.string();
+  pid_ = fork();
+  if (pid_ == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(folderText.c_str()) != 0) {
+      _exit(126);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  EXPECT_GT(pid_, 0) << "fork failed";
+}
+
+StartedSurvey::~StartedSurvey() {
+  if (pid_ > 0 && !status_) {
+    Kill();
+  }
+}
+
+bool StartedSurvey::Running() {
+  if (status_ || pid_ <= 0) {
+    return false;
+  }
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    status_ = status;
+    return false;
+  }
+  return true;
+}
+
+void StartedSurvey::Kill() {
+  if (Running()) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    status_ = status;
+  }
+}
+
+ProcessResult StartedSurvey::Finish() {
+  if (!status_ && pid_ > 0) {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    status_ = status;
+  }
+  ProcessResult result;
+  result.exitCode = status_ && WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
+  result.out = ReadText(capture_.File("stdout"));
+  result.err = ReadText(capture_.File("stderr"));
+  return result;
 }
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FolderContents(

@@ -2,6 +2,7 @@
 // recorder files each, with a gap), a shot table per station and line, and survey.toml.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,27 @@ std::string MakeSmallSurvey(const ScratchDir& dir, const SmallSurvey& survey = {
 // obscut-survey with `arguments`, in `folder`.
 ProcessResult RunSurvey(const std::vector<std::string>& arguments,
                         const std::filesystem::path& folder);
+
+// obscut-survey started with `arguments` in `folder`, not waited for: several run at once.
+class StartedSurvey {
+ public:
+  StartedSurvey(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+  ~StartedSurvey();
+  StartedSurvey(const StartedSurvey&) = delete;
+  StartedSurvey& operator=(const StartedSurvey&) = delete;
+
+  // Whether it is still running, without waiting.
+  bool Running();
+  // Ends it at once, as a power cut or kill -9 would.
+  void Kill();
+  // Waits for its end: the exit code (-1 when killed) and what it printed.
+  ProcessResult Finish();
+
+ private:
+  ScratchDir capture_;
+  int pid_ = -1;
+  std::optional<int> status_;
+};
 
 // Every file below `folder`, by path relative to it, with its bytes.
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FolderContents(

@@ -136,13 +136,14 @@ TEST(SurveyRunTest, FinishedJobsAreSkippedAndChangedOnesRedone) {
   again = RunSurvey({"run", survey}, dir.path());
   EXPECT_NE(again.err.find("Running 2 of 4 jobs"), std::string::npos) << again.err;
 
-  // An output removed, or a file added to a job folder: redone, the folder replaced whole.
+  // An output removed: redone. A file the user added to a job folder is not the job's: it
+  // makes nothing stale, and stays.
   fs::remove(out / "P2/OBS08/P2_OBS08ch2.sgy");
   WriteText((out / "P1/OBS08/notes.txt").string(), "mine");
   again = RunSurvey({"run", survey}, dir.path());
-  EXPECT_NE(again.err.find("Running 2 of 4 jobs"), std::string::npos) << again.err;
+  EXPECT_NE(again.err.find("Running 1 of 4 jobs"), std::string::npos) << again.err;
   EXPECT_TRUE(fs::exists(out / "P2/OBS08/P2_OBS08ch2.sgy"));
-  EXPECT_FALSE(fs::exists(out / "P1/OBS08/notes.txt"));
+  EXPECT_EQ(ReadText((out / "P1/OBS08/notes.txt").string()), "mine");
 
   // A setting changed: every job.
   std::string text = ReadText(survey);
@@ -237,20 +238,28 @@ TEST(SurveyRunTest, ProgressIsRedrawnInPlaceOnATerminalAndPlainOtherwise) {
 TEST(SurveyRunTest, AJobRunningInAnotherProcessIsLeftAlone) {
   ScratchDir dir;
   const std::string survey = MakeSmallSurvey(dir);
-  // Another obscut-survey converting P1/OBS07: it holds the lock on its log.
+  // Another obscut-survey converting P1/OBS07: it holds the job's lock, beside its folders.
   fs::create_directories(dir.path() / "out/P1/OBS07.partial");
+  WriteText(dir.File("out/P1/OBS07.partial/P1_OBS07ch1.sgy"), "being written");
   int error_number = 0;
-  const FileHandle log = OpenLockedForRewrite(
-      (dir.path() / "out/P1/OBS07.partial/.tempOutAsciiInfo.txt").string(), error_number);
-  ASSERT_TRUE(log) << error_number;
+  const FileHandle lock =
+      OpenLockedForRewrite((dir.path() / "out/P1/.OBS07.lock").string(), error_number);
+  ASSERT_TRUE(lock) << error_number;
 
   const ProcessResult status = RunSurvey({"status", survey}, dir.path());
   EXPECT_NE(status.out.find("running now in OBS07.partial"), std::string::npos) << status.out;
-  const ProcessResult run = RunSurvey({"run", survey, "--job", "P1/OBS07"}, dir.path());
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("is in use by another conversion"), std::string::npos) << run.err;
-  EXPECT_TRUE(fs::exists(dir.path() / "out/P1/OBS07.partial/.tempOutAsciiInfo.txt"));
-  EXPECT_FALSE(fs::exists(dir.path() / "out/P1/OBS07"));
+  // Skipped, with a word, and not a failure of this run.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"run", survey, "--job", "P1/OBS07"},
+        {"run", survey, "--only", "P1/OBS07", "--force"}}) {
+    const ProcessResult run = RunSurvey(arguments, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("P1/OBS07 is being converted by another run; left to it"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadText(dir.File("out/P1/OBS07.partial/P1_OBS07ch1.sgy")), "being written");
+    EXPECT_FALSE(fs::exists(dir.path() / "out/P1/OBS07"));
+  }
 }
 
 TEST(SurveyRunTest, AStoppedJobKeepsItsFolderLogAndTracesMarkedStopped) {
@@ -317,8 +326,8 @@ TEST(SurveyRunTest, CheckAndABadSurveyFileWriteNothing) {
   ProcessResult check = RunSurvey({"check", survey}, dir.path());
   EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
   for (const std::string& job : kJobs) {
-    EXPECT_NE(check.out.find(job + "  2      19     19      0              1           "
-                                   "would finish"),
+    EXPECT_NE(check.out.find(job + "  2      19     19      0              1           -    "
+                                   "        -           -      would finish"),
               std::string::npos)
         << check.out;
   }

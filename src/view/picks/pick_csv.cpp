@@ -39,8 +39,9 @@ std::string PickFilePath(const std::string& segyPath) {
   return std::filesystem::path(segyPath).replace_extension(".picks.csv").string();
 }
 
-std::string PickCsvText(const std::vector<Pick>& picks) {
-  std::string text = std::string(kHeader) + "\n";
+std::string PickCsvText(const std::vector<Pick>& picks, const std::string& stampLine) {
+  std::string text = stampLine.empty() ? std::string() : stampLine + "\n";
+  text += std::string(kHeader) + "\n";
   for (const Pick& p : picks) {
     text += StringPrintf("%d,%.3f,%.3f,%.3f,%d\n", p.shot, p.offsetKm, p.timeSeconds, p.uncertainty,
                          p.phase);
@@ -53,12 +54,18 @@ Result<std::vector<Pick>> ParsePickCsv(const std::string& path, const std::strin
   std::istringstream lines(text);
   std::string line;
   int number = 0;
+  bool headerPlace = true;  // the header stands first, after the '#' lines
   while (std::getline(lines, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
-    if (line.empty() || (number == 1 && line == kHeader)) {
+    if (line.empty() || line[0] == '#') {
+      continue;
+    }
+    const bool header = headerPlace && line == kHeader;
+    headerPlace = false;
+    if (header) {
       continue;
     }
     const std::vector<std::string> fields = SplitFields(line, ',');

@@ -1,0 +1,92 @@
+#include "survey/conversion_stamp.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "base/string_printf.h"
+
+namespace obscut {
+namespace {
+
+constexpr char kStampStart[] = "# made on ";
+// The stamp is among the first lines; more is never read.
+constexpr int kLinesLooked = 8;
+constexpr std::size_t kLongestLine = 4096;
+
+}  // namespace
+
+std::string ConversionStampLine(const std::string& segyPath) {
+  struct stat info {};
+  if (stat(segyPath.c_str(), &info) != 0) {
+    return {};
+  }
+  std::tm parts{};
+  const std::time_t seconds = info.st_mtim.tv_sec;
+  gmtime_r(&seconds, &parts);
+  char time[32];
+  std::strftime(time, sizeof(time), "%Y-%m-%dT%H:%M:%S", &parts);
+  return StringPrintf("%s%s as written %s.%09ldZ, %lld bytes", kStampStart,
+                      std::filesystem::path(segyPath).filename().string().c_str(), time,
+                      static_cast<long>(info.st_mtim.tv_nsec),
+                      static_cast<long long>(info.st_size));
+}
+
+std::string StampLineOf(const std::string& text) {
+  std::size_t start = 0;
+  for (int line = 0; line < kLinesLooked && start < text.size(); ++line) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    std::string current = text.substr(start, end - start);
+    if (!current.empty() && current.back() == '\r') {
+      current.pop_back();
+    }
+    if (current.rfind(kStampStart, 0) == 0) {
+      return current;
+    }
+    if (current.empty() || current[0] != '#') {
+      if (line > 0) {
+        break;  // past the header line: the stamps stand before it
+      }
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+StampMatch MatchStamp(const std::string& picksText, const std::string& segyPath) {
+  const std::string stamp = StampLineOf(picksText);
+  if (stamp.empty()) {
+    return StampMatch::kUnstamped;
+  }
+  return stamp == ConversionStampLine(segyPath) ? StampMatch::kSameConversion
+                                                : StampMatch::kEarlierConversion;
+}
+
+bool PicksPredateConversion(const std::string& picksPath, const std::string& segyPath) {
+  std::ifstream file(picksPath, std::ios::binary);
+  std::string head;
+  std::string line;
+  for (int i = 0; i < kLinesLooked && std::getline(file, line); ++i) {
+    head += line.substr(0, kLongestLine) + "\n";
+  }
+  switch (MatchStamp(head, segyPath)) {
+    case StampMatch::kSameConversion:
+      return false;
+    case StampMatch::kEarlierConversion:
+      return true;
+    case StampMatch::kUnstamped:
+      break;
+  }
+  std::error_code error;
+  const auto picks = std::filesystem::last_write_time(picksPath, error);
+  const auto segy = std::filesystem::last_write_time(segyPath, error);
+  return !error && picks < segy;
+}
+
+}  // namespace obscut

@@ -1,0 +1,100 @@
+#include "survey/job_files.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <algorithm>
+
+#include "platform/file_error.h"
+#include "run/processing_log.h"
+#include "survey/job_record.h"
+
+namespace obscut {
+namespace {
+
+constexpr int kChannels = 4;
+
+std::vector<std::string> EntryNames(const std::string& folder, std::error_code& error) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+bool IsJobFileName(const SurveyJob& job, const std::string& name) {
+  const std::string stem = job.line + "_" + job.station + "ch";
+  for (int channel = 1; channel <= kChannels; ++channel) {
+    if (name == stem + std::to_string(channel) + ".sgy") {
+      return true;
+    }
+  }
+  const std::string record = kJobRecordName;
+  // The record's temporary names carry a suffix of their own ("job.json.tmp.1234").
+  return name == kLogFileName || name == record ||
+         name.compare(0, record.size() + 5, record + ".tmp.") == 0;
+}
+
+std::vector<std::string> UserFileNames(const SurveyJob& job, const std::string& folder) {
+  std::error_code error;
+  std::vector<std::string> names = EntryNames(folder, error);
+  std::erase_if(names, [&](const std::string& name) { return IsJobFileName(job, name); });
+  return names;
+}
+
+Status ClearJobFiles(const SurveyJob& job, const std::string& folder) {
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(folder, error))) {
+    return Status::Ok();
+  }
+  const std::vector<std::string> names = EntryNames(folder, error);
+  if (error) {
+    return Status::Failed("Cannot list the job folder " + folder + ": " + error.message());
+  }
+  for (const std::string& name : names) {
+    if (!IsJobFileName(job, name)) {
+      continue;
+    }
+    // A link of that name is removed itself, never what it leads to.
+    const std::string path = folder + "/" + name;
+    if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
+      return Status::Failed("Cannot remove " + PathAndReason(path, errno));
+    }
+  }
+  const std::vector<std::string> left = UserFileNames(job, folder);
+  if (!left.empty()) {
+    std::string listed;
+    for (const std::string& name : left) {
+      listed += (listed.empty() ? "" : ", ") + name;
+    }
+    return Status::Failed("The folder " + folder + " holds files the job did not write (" +
+                          listed + "); move them away, the run leaves them alone");
+  }
+  if (std::remove(folder.c_str()) != 0 && errno != ENOENT) {
+    return Status::Failed("Cannot remove the folder " + PathAndReason(folder, errno));
+  }
+  return Status::Ok();
+}
+
+Status MoveUserFiles(const SurveyJob& job, const std::string& from, const std::string& to) {
+  for (const std::string& name : UserFileNames(job, from)) {
+    const std::string source = from + "/" + name;
+    const std::string target = to + "/" + name;
+    // Never over anything: when `to` has the name already, the user's file stays where it is.
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno == EEXIST || errno == ENOENT) {
+        continue;
+      }
+      return Status::Failed("Cannot move " + source + " to " + PathAndReason(target, errno));
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace obscut

@@ -93,26 +93,52 @@ void Fail(JobRecord& record, const Status& status) {
   record.ended = UtcNow();
 }
 
+// Removes the run's SEG-Y files from `folder`, by name: they are its own, and of no use once
+// the run cannot be kept. False when one of them stays.
+bool RemoveSegyFiles(const SurveyJob& job, const std::string& folder) {
+  bool removed = true;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (IsJobFileName(job, name) && name.ends_with(".sgy")) {
+      removed = std::filesystem::remove(entry.path(), error) && removed;
+    }
+  }
+  return removed && !error;
+}
+
+// Writes the record into the .partial folder. When that fails (a full disk, most often), the
+// record says so after the run's own message, and the run's SEG-Y files make room for it.
+bool KeepRecord(const SurveyJob& job, const JobFolders& folders, JobRecord& record) {
+  const Status written = WriteJobRecord(folders.partial, record);
+  if (written.ok()) {
+    return true;
+  }
+  record.message = record.outcome == JobOutcome::kFinished
+                       ? written.message()
+                       : record.message + "\n  " + written.message();
+  record.outcome = JobOutcome::kFailed;
+  if (!RemoveSegyFiles(job, folders.partial)) {
+    return false;
+  }
+  record.message += "\n  The SEG-Y files of this run were removed to make room for its record.";
+  record.outputs = StampJobFiles(job, folders.partial);
+  return WriteJobRecord(folders.partial, record).ok();
+}
+
 // Puts the .partial folder where the outcome of the run belongs, with its record.
 void KeepResult(const SurveyJob& job, const JobFolders& folders, bool redo, JobRun& run) {
   JobRecord& record = run.record;
   record.outputs = StampJobFiles(job, folders.partial);
   run.folder = folders.partial;
+  if (!KeepRecord(job, folders, record)) {
+    return;  // without its record the folder stays .partial, which the next run clears
+  }
   // A finished run, or a first run that stopped, takes the final place; a redo that did not
   // finish goes aside and the finished result stays; a failed first run stays in .partial.
-  const bool publish = record.outcome == JobOutcome::kFinished ||
-                       (!redo && record.outcome == JobOutcome::kStopped);
-  if (!publish && redo) {
-    record.message = MovedMessage(record.message, folders.partial, folders.stopped);
-  }
-  if (Status written = WriteJobRecord(folders.partial, record); !written.ok()) {
-    // Without its record the folder stays .partial, which the next run clears.
-    record.outcome = JobOutcome::kFailed;
-    record.message = written.message();
-    return;
-  }
   Status kept = Status::Ok();
-  if (publish) {
+  if (record.outcome == JobOutcome::kFinished ||
+      (!redo && record.outcome == JobOutcome::kStopped)) {
     kept = PublishJobFolder(job, folders);
     if (kept.ok()) {
       run.folder = folders.final;
@@ -122,14 +148,22 @@ void KeepResult(const SurveyJob& job, const JobFolders& folders, bool redo, JobR
       }
     }
   } else if (redo) {
-    kept = SetAsideJobFolder(job, folders);
+    // The record names the files where they will be.
+    const std::string message = record.message;
+    record.message = MovedMessage(message, folders.partial, folders.stopped);
+    kept = WriteJobRecord(folders.partial, record);
+    if (kept.ok()) {
+      kept = SetAsideJobFolder(job, folders);
+    }
     if (kept.ok()) {
       run.folder = folders.stopped;
+    } else {
+      record.message = message;
     }
   }
   if (!kept.ok()) {
     record.outcome = JobOutcome::kFailed;
-    record.message = kept.message();
+    record.message += "\n  " + kept.message();
     // The record says so, where the files are.
     static_cast<void>(WriteJobRecord(run.folder, record));
   }

@@ -105,9 +105,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"reference instrument\n2023-07-14T06:00:00Z\n",
                 "Clock synchronisation file FILE, line 2: a synchronisation is two times, "
                 "reference and instrument, but the line holds 1 word"},
+        // A time of the right form that does not exist says what is wrong with it.
         BadFile{"reference instrument\n\n2023-07-14T06:00:00Z 2023-07-32T06:00:00Z\n",
-                "Clock synchronisation file FILE, line 3: \"2023-07-32T06:00:00Z\" is not a UTC "
-                "time written as 2023-07-14T06:00:00.000Z"},
+                "Clock synchronisation file FILE, line 3: \"2023-07-32T06:00:00Z\": 2023-07-32 "
+                "is not a date: month 7 has 31 days"},
+        BadFile{"reference instrument\n1997-02-29T06:00:00.5Z 1997-03-01T06:00:00Z\n",
+                "Clock synchronisation file FILE, line 2: \"1997-02-29T06:00:00.5Z\": 1997-02-29 "
+                "is not a date: 1997 is not a leap year"},
+        BadFile{"reference instrument\n2000-02-29T06:00:00Z 2000-13-01T06:00:00Z\n",
+                "Clock synchronisation file FILE, line 2: \"2000-13-01T06:00:00Z\": 2000-13-01 "
+                "is not a date: there is no month 13"},
+        BadFile{"reference instrument\n2000-02-28T24:00:00Z 2000-02-29T00:00:00Z\n",
+                "Clock synchronisation file FILE, line 2: \"2000-02-28T24:00:00Z\": 24:00:00 is "
+                "not a time of day"},
+        BadFile{"reference instrument\n2000-02-30T06:00:00Zulu 2000-02-29T00:00:00Z\n",
+                "Clock synchronisation file FILE, line 2: \"2000-02-30T06:00:00Zulu\" is not a "
+                "UTC time written as 2023-07-14T06:00:00.000Z"},
         BadFile{"reference instrument\n2023-07-14T06:00:00\x01Z 2023-07-14T06:00:00Z\n",
                 "Clock synchronisation file FILE, line 2: \"2023-07-14T06:00:00?Z\" is not a UTC "
                 "time written as 2023-07-14T06:00:00.000Z"},

@@ -20,7 +20,7 @@ std::string MakeSmallSurvey(const ScratchDir& dir, const SmallSurvey& survey) {
     ProcessRequest synth;
     synth.program = OBSCUT_SYNTH_PATH;
     synth.arguments = {"--out",           raw,     "--files",       "2",
-                       "--file-seconds",  "300",   "--sample-rate", "50",
+                       "--file-seconds",  "300",   "--sample-rate", survey.sampleRate,
                        "--shot-interval", "30",    "--gap",         "4",
                        "--station",       station, "--seed",        std::to_string(seed++)};
     if (!survey.clockDriftPpm.empty()) {

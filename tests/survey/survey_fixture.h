@@ -15,6 +15,7 @@ struct SmallSurvey {
   std::vector<std::string> stations{"OBS07", "OBS08"};
   std::vector<std::string> lines{"P1", "P2"};
   std::string settings = "min_time = 0\nmax_time = 20\nchannel = 0\n";
+  std::string sampleRate = "50";  // of every recorder
   // When set, every recorder's clock is 0.1 s ahead and drifts by this many parts per
   // million, and each station has its synchronisation file clock/<station>.txt.
   std::string clockDriftPpm;

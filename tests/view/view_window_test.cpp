@@ -22,6 +22,7 @@
 #include "support/scratch_dir.h"
 #include "view/display_panel.h"
 #include "view/picks/pick_csv.h"
+#include "survey/conversion_stamp.h"
 #include "view/station_tab.h"
 #include "view/view_window.h"
 
@@ -374,7 +375,10 @@ TEST(ViewWindow, SetsMovesSnapsDeletesAndUndoesPicksSavingThemBesideTheFile) {
   click(2, 1.42, Qt::LeftButton);
   ASSERT_EQ(tab->picks().picks().size(), 1u);
   EXPECT_DOUBLE_EQ(tab->picks().picks().front().timeSeconds, 1.5);
-  EXPECT_EQ(ReadText(csv), "shot,offset_km,time_s,uncertainty_s,phase\n9,10.000,1.500,0.050,1\n");
+  // Saved with the conversion it was made on first.
+  const std::string stamp = ConversionStampLine(files.ch1) + "\n";
+  EXPECT_EQ(ReadText(csv),
+            stamp + "shot,offset_km,time_s,uncertainty_s,phase\n9,10.000,1.500,0.050,1\n");
 
   tab->undoStack().undo();
   EXPECT_NEAR(tab->picks().picks().front().timeSeconds, 1.45, 0.02);
@@ -384,7 +388,7 @@ TEST(ViewWindow, SetsMovesSnapsDeletesAndUndoesPicksSavingThemBesideTheFile) {
   // A right click deletes the pick of the trace; undo brings it back.
   click(2, 3.0, Qt::RightButton);
   EXPECT_TRUE(tab->picks().picks().empty());
-  EXPECT_EQ(ReadText(csv), "shot,offset_km,time_s,uncertainty_s,phase\n");
+  EXPECT_EQ(ReadText(csv), stamp + "shot,offset_km,time_s,uncertainty_s,phase\n");
   tab->undoStack().undo();
   ASSERT_EQ(tab->picks().picks().size(), 1u);
   // So does the Delete key with the cursor on the trace.

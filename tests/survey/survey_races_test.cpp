@@ -1,0 +1,238 @@
+// A survey under load and in trouble: several runs of one survey at once, a disk that fills
+// up, and the preflight's warnings carried onto every surface of the survey.
+#include <sys/mount.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "survey/survey_fixture.h"
+
+namespace obscut {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FolderContents;
+using testing::MakeSmallSurvey;
+using testing::ProcessResult;
+using testing::ReadText;
+using testing::RunSurvey;
+using testing::ScratchDir;
+using testing::SmallSurvey;
+using testing::StartedSurvey;
+using testing::WriteText;
+
+const std::vector<std::string> kJobs{"P1/OBS07", "P1/OBS08", "P2/OBS07", "P2/OBS08"};
+
+// How often `text` holds `part`.
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(SurveyRacesTest, RunsOfOneSurveyAtOnceConvertEveryJobOnceAndFailNone) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> runs;  // arguments after "run", survey
+    std::vector<std::string> jobs;               // the jobs the runs are about
+  };
+  const std::vector<Case> cases{
+      {"two runs of the survey", {{"-j", "2"}, {"-j", "2"}}, kJobs},
+      {"three runs of the survey", {{"-j", "2"}, {"-j", "2"}, {"-j", "1"}}, kJobs},
+      {"two runs of one job", {{"--job", "P1/OBS08"}, {"--job", "P1/OBS08"}}, {"P1/OBS08"}},
+  };
+  // Each case a few times over: which run takes which job differs from try to try.
+  constexpr int kTries = 3;
+  for (const Case& c : cases) {
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+      SCOPED_TRACE(std::string(c.name) + ", try " + std::to_string(attempt + 1));
+      ScratchDir dir;
+      const std::string survey = MakeSmallSurvey(dir);
+      std::vector<std::unique_ptr<StartedSurvey>> started;
+      for (const std::vector<std::string>& extra : c.runs) {
+        std::vector<std::string> arguments{"run", survey};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        started.push_back(std::make_unique<StartedSurvey>(arguments, dir.path()));
+      }
+      std::string everything;
+      for (auto& run : started) {
+        const ProcessResult ended = run->Finish();
+        EXPECT_EQ(ended.exitCode, 0) << ended.err;
+        EXPECT_EQ(ended.err.find("failed"), std::string::npos) << ended.err;
+        EXPECT_EQ(ended.err.find("stopped"), std::string::npos) << ended.err;
+        everything += ended.err;
+      }
+      for (const std::string& job : c.jobs) {
+        EXPECT_EQ(Count(everything, "] " + job + " finished: 19 traces"), 1) << everything;
+        const std::string record = ReadText(dir.File("out/" + job + "/job.json"));
+        EXPECT_NE(record.find("\"outcome\": \"finished\""), std::string::npos) << record;
+        EXPECT_FALSE(fs::exists(dir.path() / "out" / (job + ".partial")));
+      }
+      const ProcessResult status =
+          RunSurvey({"status", survey, "--only", c.jobs.size() == 1 ? c.jobs[0] : "P1", "--only",
+                     c.jobs.size() == 1 ? c.jobs[0] : "P2"},
+                    dir.path());
+      EXPECT_EQ(status.exitCode, 0) << status.out;
+      if (c.jobs.size() > 1) {
+        // The summary is one run's whole file, never a mixture or a part.
+        const std::string csv = ReadText(dir.File("out/summary.csv"));
+        EXPECT_EQ(Count(csv, "\n"), 5) << csv;
+        EXPECT_TRUE(csv.starts_with("line,station,outcome,")) << csv;
+        for (const auto& file : FolderContents(dir.path() / "out")) {
+          EXPECT_EQ(file.first.find(".tmp"), std::string::npos) << file.first;
+        }
+      }
+    }
+  }
+}
+
+// A small file system of its own, mounted for the test and unmounted after it.
+class SmallDisk {
+ public:
+  SmallDisk(const fs::path& at, const std::string& size) : at_(at) {
+    fs::create_directories(at);
+    mounted_ = mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) {
+      umount2(at_.c_str(), MNT_DETACH);
+    }
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+TEST(SurveyRacesTest, AFullDiskNamesItsCauseAndSparesTheFinishedResults) {
+  ScratchDir dir;
+  const std::string survey = MakeSmallSurvey(dir);
+  // A job writes about 130 kB; the output folder gets room for a little over one.
+  SmallDisk disk(dir.path() / "out", "200k");
+  if (!disk.mounted()) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here (it needs root): the full disk is not tried";
+  }
+  ProcessResult run = RunSurvey({"run", survey, "-j", "1"}, dir.path());
+  EXPECT_EQ(run.exitCode, 1);
+  // Every job that did not finish says why, with the system's reason.
+  int failed = 0;
+  for (const std::string& job : kJobs) {
+    const auto at = run.err.find("] " + job + " failed: ");
+    if (at == std::string::npos) {
+      EXPECT_TRUE(fs::exists(dir.path() / "out" / job / "job.json")) << run.err;
+      continue;
+    }
+    ++failed;
+    const std::string line = run.err.substr(at, run.err.find('\n', at) - at);
+    EXPECT_NE(line.find("There is not enough space on the disk to write"), std::string::npos)
+        << line;
+    // Its files stay in .partial; a record there names paths that exist.
+    const fs::path partial = dir.path() / "out" / (job + ".partial");
+    EXPECT_FALSE(fs::exists(dir.path() / "out" / job));
+    if (fs::exists(partial / "job.json")) {
+      const std::string record = ReadText((partial / "job.json").string());
+      const auto path = record.find(partial.string());
+      EXPECT_NE(path, std::string::npos) << record;
+    }
+  }
+  EXPECT_GT(failed, 0) << run.err;
+  EXPECT_NE(run.err.find("summary"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("There is not enough space on the disk to write " + dir.File("out/summary")),
+            std::string::npos)
+      << run.err;
+
+}
+
+TEST(SurveyRacesTest, ARedoOnAFullDiskLeavesTheFinishedResultAsItWas) {
+  ScratchDir dir;
+  const std::string survey = MakeSmallSurvey(dir);
+  SmallDisk disk(dir.path() / "out", "2m");
+  if (!disk.mounted()) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here (it needs root): the full disk is not tried";
+  }
+  ASSERT_EQ(RunSurvey({"run", survey, "--only", "P1/OBS07"}, dir.path()).exitCode, 0);
+  const auto done = FolderContents(dir.path() / "out/P1");
+  // A file of the user's fills the disk all but 100 kB, less than the redo needs.
+  const std::string filler = dir.File("out/filler.bin");
+  {
+    std::ofstream fill(filler, std::ios::binary);
+    const std::string block(4096, 'x');
+    while (fill.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+  }
+  const auto full = fs::file_size(filler);
+  fs::resize_file(filler, full > 100000 ? full - 100000 : 0);
+
+  const ProcessResult run = RunSurvey({"run", survey, "--only", "P1/OBS07", "--force"}, dir.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("P1/OBS07 failed: There is not enough space on the disk to write "),
+            std::string::npos)
+      << run.err;
+  auto now = FolderContents(dir.path() / "out/P1");
+  std::erase_if(now, [](const auto& file) { return file.first.starts_with("OBS07.stopped/"); });
+  EXPECT_TRUE(now == done) << "the finished folder changed";
+  const ProcessResult status = RunSurvey({"status", survey, "--only", "P1/OBS07"}, dir.path());
+  EXPECT_EQ(status.exitCode, 0) << status.out;
+  EXPECT_NE(status.out.find("P1/OBS07  done"), std::string::npos) << status.out;
+  EXPECT_NE(status.out.find("the last redo failed (OBS07.stopped): There is not enough space"),
+            std::string::npos)
+      << status.out;
+}
+
+TEST(SurveyRacesTest, PreflightWarningsReachCheckRecordSummaryAndStatus) {
+  ScratchDir dir;
+  SmallSurvey small;
+  small.stations = {"OBS07"};
+  small.lines = {"P1"};
+  // 35 s at 1000 samples/s: 35000 samples a trace, more than a signed 16-bit count holds.
+  small.sampleRate = "1000";
+  small.settings = "min_time = 0\nmax_time = 35\nchannel = 1\n";
+  const std::string survey = MakeSmallSurvey(dir, small);
+  const std::string warning =
+      "more than 32767 samples per trace; readers that take the count as a signed 16-bit "
+      "number cannot read the files";
+
+  const ProcessResult check = RunSurvey({"check", survey}, dir.path());
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+  EXPECT_NE(check.out.find("P1/OBS07 warning: " + warning + "\n"), std::string::npos)
+      << check.out;
+
+  const ProcessResult run = RunSurvey({"run", survey}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(ReadText(dir.File("out/P1/OBS07/job.json")).find("\"" + warning + "\""),
+            std::string::npos);
+  EXPECT_NE(ReadText(dir.File("out/summary.csv")).find(warning), std::string::npos);
+  EXPECT_NE(ReadText(dir.File("out/summary.md")).find(warning), std::string::npos);
+  const ProcessResult status = RunSurvey({"status", survey}, dir.path());
+  EXPECT_NE(status.out.find(warning), std::string::npos) << status.out;
+}
+
+TEST(SurveyRacesTest, CheckShowsTheClockOffsetsAndDrift) {
+  ScratchDir dir;
+  SmallSurvey small;
+  small.clockDriftPpm = "60";
+  const std::string survey = MakeSmallSurvey(dir, small);
+  const ProcessResult check = RunSurvey({"check", survey}, dir.path());
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+  // 0.1 s ahead at deployment, 60 ppm more every second after.
+  for (const std::string& job : kJobs) {
+    const auto at = check.out.find(job + "  ");
+    ASSERT_NE(at, std::string::npos) << check.out;
+    const std::string line = check.out.substr(at, check.out.find('\n', at) - at);
+    EXPECT_NE(line.find("+0.10"), std::string::npos) << line;
+    EXPECT_NE(line.find("+60.000 ppm"), std::string::npos) << line;
+  }
+}
+
+}  // namespace
+}  // namespace obscut

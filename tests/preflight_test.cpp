@@ -14,6 +14,7 @@
 
 #include "batch/batch_command.h"
 #include "run/preflight.h"
+#include "run/preflight_notes.h"
 #include "run/preflight_report.h"
 #include "support/conversion_fixture.h"
 
@@ -100,6 +101,32 @@ TEST(PreflightReport, DescribesFilesGapsOverlapsAndWhatEveryShotGets) {
       "The run would finish with 6 traces.",
   };
   EXPECT_EQ(Lines(FormatPreflightReport(findings)), expected);
+  // The same findings in the words of the survey's one-line lists.
+  EXPECT_EQ(PreflightNotes(findings),
+            (std::vector<std::string>{
+                "the sample interval does not fit its 16-bit header field; 34464 us would be "
+                "written",
+                "3 shots taken by no file (1, 7, 9)",
+                "1 shot with windows starting before their file's first sample (2)",
+                "1 shot with windows padded with zeros after the last file (6)"}));
+}
+
+TEST(PreflightReport, WarnsOfMoreSamplesThanASignedCountHolds) {
+  TestSurvey survey;
+  MakeSurvey(survey);
+  // 3300 s at 10 samples/s: 33000 samples a trace.
+  const PreflightFindings findings = RunPreflight(survey.Request(survey.Settings(0.0f, 3300.0f)));
+  const std::string warning =
+      "more than 32767 samples per trace; readers that take the count as a signed 16-bit number "
+      "cannot read the files";
+  ASSERT_FALSE(findings.warnings.empty());
+  EXPECT_EQ(findings.warnings.front(), warning);
+  const std::vector<std::string> lines = Lines(FormatPreflightReport(findings));
+  const auto samples =
+      std::find(lines.begin(), lines.end(),
+                "  33000 samples per trace at 10 samples/s, sample interval 100000 us");
+  ASSERT_NE(samples, lines.end());
+  EXPECT_EQ(*(samples + 1), "  warning: " + warning);
 }
 
 TEST(PreflightReport, NamesUnrecognisedDatesRateChangesAndWhereTheRunWouldStop) {
@@ -117,6 +144,14 @@ TEST(PreflightReport, NamesUnrecognisedDatesRateChangesAndWhereTheRunWouldStop) 
   EXPECT_TRUE(has("    2  OBS00002.001  \"05 Xxx 96 12:00:12\"  date not recognised"));
   EXPECT_TRUE(has("Files whose date is not recognised: 2 (OBS00002.001)"));
   EXPECT_TRUE(has("Sample rate changes: 10 to 20 samples/s at file 3"));
+  const std::vector<std::string> notes =
+      PreflightNotes(RunPreflight(survey.Request(survey.Settings(0.0f, 3.0f))));
+  EXPECT_NE(std::find(notes.begin(), notes.end(),
+                      "files whose date is not recognised: 2 (OBS00002.001)"),
+            notes.end());
+  EXPECT_NE(
+      std::find(notes.begin(), notes.end(), "sample rate changes: 10 to 20 samples/s at file 3"),
+      notes.end());
   // Shot 8 runs from the third file over half a second of gap into the fourth, whose 5
   // frames do not complete it.
   EXPECT_EQ(lines.back(),

@@ -20,6 +20,10 @@ class SurveyFileTest : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new ScratchDir();
     MakeSmallSurvey(*dir_);
+    // A second way to the recorder files of OBS07, and a clock file.
+    std::filesystem::create_directory_symlink(dir_->path() / "raw/OBS07",
+                                              dir_->path() / "linked07");
+    WriteText(dir_->File("clock.txt"), "reference instrument\n");
   }
   static void TearDownTestSuite() {
     delete dir_;
@@ -76,6 +80,14 @@ TEST_F(SurveyFileTest, DefaultsAreThoseOfObscutBatch) {
   EXPECT_EQ(survey.value().maxTime, 60.0f);
   EXPECT_EQ(survey.value().channel, 0);
   EXPECT_EQ(survey.value().dialect, SegyDialect::kNative);
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) {
+    repeated += text;
+  }
+  return repeated;
 }
 
 struct BadSurveyCase {
@@ -147,6 +159,51 @@ TEST_F(SurveyFileTest, EveryBadFileNamesTheLineAndColumnOfItsFault) {
            "[[line]]\nname = \"raw\"\nshot_table = \"shots/P1/{station}.txt\"\n",
        "2:10", "the folder of job raw/OBS07"},
       {"TOML syntax", "[survey]\noutput = out\n", "2:10", ""},
+      // Nothing in the file may crash the parser or pass in silence.
+      {"dotted keys 50 000 deep", head + "a" + Repeated(".a", 50000) + " = 1\n", "3:66",
+       "keys, tables or arrays nested more than 32 levels deep"},
+      {"arrays 50 000 deep", head + "x = " + Repeated("[", 50000) + "\n", "3:37",
+       "keys, tables or arrays nested more than 32 levels deep"},
+      {"a table header 40 deep", head + "[" + "a" + Repeated(".a", 40) + "]\n", "3:65",
+       "keys, tables or arrays nested more than 32 levels deep"},
+      {"a NUL byte", head + std::string("# a note\0\n", 10) + kStation07 + kLineP1, "3:9",
+       "the file holds a NUL byte; a survey file is text"},
+      {"a NUL in the output", "[survey]\noutput = \"out\\u0000x\"\n" + std::string(kStation07) +
+       kLineP1, "2:10", "a string holds a NUL character (\\u0000)"},
+      {"a NUL in a recorder glob",
+       head + "[[station]]\nname = \"OBS07\"\nrecorder_files = \"raw/OBS07/*.001\\u0000x\"\n" +
+           kLineP1,
+       "5:18", "a string holds a NUL character (\\u0000)"},
+      {"a NUL in a shot table",
+       head + kStation07 + "[[line]]\nname = \"P1\"\nshot_table = \"shots/P1/{station}.txt\\u0000\"\n",
+       "8:14", "a string holds a NUL character (\\u0000)"},
+      {"min_time not below max_time", head + "min_time = 70\nmax_time = 60\n" + kStation07 + kLineP1,
+       "3:12", "min_time 70 is not below max_time 60"},
+      {"min_time equal to max_time", head + "max_time = 0\n" + kStation07 + kLineP1, "3:12",
+       "min_time 0 is not below max_time 0"},
+      {"line name too long for its files",
+       head + kStation07 + "[[line]]\nname = \"" + std::string(255, 'L') +
+           "\"\nshot_table = \"shots/P1/{station}.txt\"\n",
+       "7:8",
+       "line LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL... and station OBS07 make file names longer "
+       "than the file system takes (255 bytes)"},
+      {"station name too long", head + "[[station]]\nname = \"" + std::string(250, 'S') + "\"\n",
+       "4:8", "is 250 bytes long; the file system takes 247 at most for a station folder"},
+      {"line named like the summary", head + kStation07 +
+       "[[line]]\nname = \"summary.csv\"\nshot_table = \"shots/P1/{station}.txt\"\n", "7:8",
+       "line name \"summary.csv\" clashes with the survey's summary file summary.csv"},
+      {"station named like another's unfinished folder",
+       head + kStation07 + "[[station]]\nname = \"OBS07.partial\"\n", "7:8",
+       "station name \"OBS07.partial\" clashes with the folders and lock files a run keeps"},
+      {"a recorder file of two stations",
+       head + kStation07 +
+           "[[station]]\nname = \"OBS7B\"\nrecorder_files = \"raw/OBS07/OBS00002.*\"\n" +
+           kLineP1,
+       "8:18", "/raw/OBS07/OBS00002.001 is selected by station OBS7B and by station OBS07 (line 5)"},
+      {"a recorder file of two stations through a link",
+       head + kStation07 +
+           "[[station]]\nname = \"OBS7B\"\nrecorder_files = \"linked07/*.001\"\n" + kLineP1,
+       "8:18", "/linked07/OBS00001.001 is selected by station OBS7B and by station OBS07 (line 5)"},
   };
   for (const BadSurveyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,6 +213,33 @@ TEST_F(SurveyFileTest, EveryBadFileNamesTheLineAndColumnOfItsFault) {
     EXPECT_EQ(survey.message().substr(0, prefix.size()), prefix) << survey.message();
     EXPECT_NE(survey.message().find(c.message), std::string::npos) << survey.message();
   }
+}
+
+}  // namespace
+}  // namespace obscut
+
+namespace obscut {
+namespace {
+
+TEST_F(SurveyFileTest, AClockFileOfTwoStationsIsAWarning) {
+  const Result<Survey> survey = Read(
+      std::string(kSurveyTable) + kStation07 + "clock_syncs = \"clock.txt\"\n" + kStation08 +
+      "clock_syncs = \"./clock.txt\"\n" + kLineP1);
+  ASSERT_TRUE(survey.ok()) << survey.message();
+  EXPECT_EQ(survey.value().warnings,
+            std::vector<std::string>{dir_->File("case.toml") +
+                                     ":10:15: warning: clock_syncs of station OBS08 (./clock.txt) "
+                                     "is the clock file of station OBS07 too (line 6)"});
+}
+
+TEST_F(SurveyFileTest, AFileThatIsNoSurveyFileIsAMessageNotACrash) {
+  const Result<Survey> folder = ReadSurveyFile(dir_->File("raw"));
+  ASSERT_FALSE(folder.ok());
+  EXPECT_NE(folder.message().find(dir_->File("raw")), std::string::npos) << folder.message();
+  const Result<Survey> missing = ReadSurveyFile(dir_->File("none.toml"));
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.message().find("none.toml was not found"), std::string::npos)
+      << missing.message();
 }
 
 }  // namespace

@@ -341,11 +341,20 @@ TEST(SurveyRunTest, CheckAndABadSurveyFileWriteNothing) {
       << check.out;
   EXPECT_FALSE(fs::exists(dir.path() / "out"));
 
-  WriteText(survey, ReadText(survey) + "[[station]]\nname = \"OBS07\"\n");
-  for (const char* command : {"run", "check", "status", "jobs"}) {
-    const ProcessResult refused = RunSurvey({command, survey}, dir.path());
-    EXPECT_EQ(refused.exitCode, 2) << command;
-    EXPECT_NE(refused.err.find(survey + ":"), std::string::npos) << refused.err;
+  const std::string good = ReadText(survey);
+  std::string deep = "x";
+  for (int i = 0; i < 50000; ++i) {
+    deep += ".x";
+  }
+  // A second station of one name; keys nested far deeper than the parser's stack would go.
+  for (const std::string& bad :
+       {good + "[[station]]\nname = \"OBS07\"\n", good + deep + " = 1\n"}) {
+    WriteText(survey, bad);
+    for (const char* command : {"run", "check", "status", "jobs"}) {
+      const ProcessResult refused = RunSurvey({command, survey}, dir.path());
+      EXPECT_EQ(refused.exitCode, 2) << command;
+      EXPECT_NE(refused.err.find(survey + ":"), std::string::npos) << refused.err;
+    }
   }
   EXPECT_FALSE(fs::exists(dir.path() / "out"));
 }

@@ -129,14 +129,22 @@ void SurveyPanel::RunPending() {
     return;
   }
   std::vector<const SurveyJob*> pending;
+  QStringList turnedDown;
   for (const SurveyJob& job : survey_.jobs) {
     const JobStatus status = InspectJob(survey_, job);
-    if (status.state != JobState::kDone && !status.running && (!guard_ || guard_(job))) {
-      pending.push_back(&job);
+    if (status.state == JobState::kDone || status.running) {
+      continue;
     }
+    if (guard_ && !guard_(job)) {
+      turnedDown << QString::fromStdString(job.id());
+      continue;
+    }
+    pending.push_back(&job);
   }
   if (pending.empty()) {
-    status_->setText(tr("Every job is done."));
+    status_->setText(turnedDown.isEmpty()
+                         ? tr("Every job is done.")
+                         : tr("No job was run; left as they are: %1").arg(turnedDown.join(", ")));
     return;
   }
   interrupts_ = 0;

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QTableWidget>
 #include <QTest>
+#include <chrono>
+#include <filesystem>
 
 #include "support/scratch_dir.h"
 #include "survey/survey_fixture.h"
@@ -63,6 +65,51 @@ TEST(SurveyPanel, RunsASurveysJobsAndOpensTheirSections) {
   EXPECT_TRUE(problem.startsWith(QString::fromStdString(dir.File("bad.toml"))))
       << problem.toStdString();
   EXPECT_EQ(window.surveyPanel(), panel);
+}
+
+TEST(SurveyPanel, NamesAJobsSectionsAndAsksBeforeRedoingPicksOpenHere) {
+  testing::ScratchDir dir;
+  const std::string surveyFile = testing::MakeSmallSurvey(dir);
+  ASSERT_EQ(testing::RunSurvey({"run", surveyFile}, dir.path()).exitCode, 0);
+  ViewWindow window;
+  ASSERT_EQ(window.OpenFiles({QString::fromStdString(surveyFile)}, true), QStringList());
+  SurveyPanel* panel = window.surveyPanel();
+  ASSERT_NE(panel, nullptr);
+
+  // A job's section opened by its path says which line and station it is.
+  const QString ch1 = QString::fromStdString(dir.File("out/P1/OBS08/P1_OBS08ch1.sgy"));
+  ASSERT_EQ(window.OpenFiles({ch1}, true), QStringList());
+  EXPECT_TRUE(window.windowTitle().contains("line P1, station OBS08"))
+      << window.windowTitle().toStdString();
+  window.CurrentTab()->SetPick(0, 1.0);
+  const std::vector<SurveyJob>& jobs = panel->survey().jobs;
+  EXPECT_TRUE(window.PicksAtRisk(jobs[1]).startsWith("The sections of P1/OBS08 are open with 1 picks"))
+      << window.PicksAtRisk(jobs[1]).toStdString();
+  EXPECT_TRUE(window.PicksAtRisk(jobs[0]).isEmpty());
+
+  // The job goes stale; answered no, the panel leaves it as it is.
+  const auto shots = std::filesystem::path(dir.File("shots/P1/OBS08.txt"));
+  std::filesystem::last_write_time(shots,
+                                   std::filesystem::last_write_time(shots) + std::chrono::seconds(1));
+  std::vector<std::string> asked;
+  panel->SetRunGuard([&](const SurveyJob& job) {
+    asked.push_back(job.id());
+    return window.PicksAtRisk(job).isEmpty();
+  });
+  panel->RunPending();
+  EXPECT_FALSE(panel->running());
+  EXPECT_EQ(asked, std::vector<std::string>{"P1/OBS08"});
+
+  // Redone all the same from the command line: the picks stay, and a window that opens them
+  // says they were made on the traces before.
+  ASSERT_EQ(testing::RunSurvey({"run", surveyFile}, dir.path()).exitCode, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("out/P1/OBS08/P1_OBS08ch1.picks.csv")));
+  ViewWindow later;
+  const QStringList problems = later.OpenFiles({ch1}, true);
+  ASSERT_EQ(problems.size(), 1) << problems.join("\n").toStdString();
+  EXPECT_EQ(problems[0], "The picks of P1_OBS08ch1.sgy were made before its traces were converted "
+                         "again; check them before you trust them.");
+  EXPECT_EQ(later.CurrentTab()->picks().picks().size(), 1u);
 }
 
 }  // namespace

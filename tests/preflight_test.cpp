@@ -146,9 +146,9 @@ TEST(PreflightReport, NamesUnrecognisedDatesRateChangesAndWhereTheRunWouldStop) 
   EXPECT_TRUE(has("Sample rate changes: 10 to 20 samples/s at file 3"));
   const std::vector<std::string> notes =
       PreflightNotes(RunPreflight(survey.Request(survey.Settings(0.0f, 3.0f))));
-  EXPECT_NE(std::find(notes.begin(), notes.end(),
-                      "files whose date is not recognised: 2 (OBS00002.001)"),
-            notes.end());
+  EXPECT_NE(
+      std::find(notes.begin(), notes.end(), "files whose date is not recognised: 2 (OBS00002.001)"),
+      notes.end());
   EXPECT_NE(
       std::find(notes.begin(), notes.end(), "sample rate changes: 10 to 20 samples/s at file 3"),
       notes.end());

@@ -76,9 +76,10 @@ Status ClockSyncParser::TakeLine(std::string_view line) {
     if (!time) {
       // A time of the right form names what does not exist; any other text the form.
       const std::string impossible = ImpossibleUtcTime(words[i]);
-      return Status::Failed(clock_message::AtLine(
-          path_, lineNumber_,
-          clock_message::Quoted(words[i]) + (impossible.empty() ? kTimeWanted : ": " + impossible)));
+      return Status::Failed(
+          clock_message::AtLine(path_, lineNumber_,
+                                clock_message::Quoted(words[i]) +
+                                    (impossible.empty() ? kTimeWanted : ": " + impossible)));
     }
     times[i] = *time;
   }

@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <algorithm>
 
 #include "platform/file_error.h"
 #include "run/processing_log.h"
@@ -73,8 +73,8 @@ Status ClearJobFiles(const SurveyJob& job, const std::string& folder) {
     for (const std::string& name : left) {
       listed += (listed.empty() ? "" : ", ") + name;
     }
-    return Status::Failed("The folder " + folder + " holds files the job did not write (" +
-                          listed + "); move them away, the run leaves them alone");
+    return Status::Failed("The folder " + folder + " holds files the job did not write (" + listed +
+                          "); move them away, the run leaves them alone");
   }
   if (std::remove(folder.c_str()) != 0 && errno != ENOENT) {
     return Status::Failed("Cannot remove the folder " + PathAndReason(folder, errno));

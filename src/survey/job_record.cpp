@@ -97,8 +97,8 @@ std::vector<FileStamp> StampJobFiles(const SurveyJob& job, const std::string& fo
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::string name = entry.path().filename().string();
-    if (std::error_code kind; name != kJobRecordName && IsJobFileName(job, name) &&
-                              entry.is_regular_file(kind)) {
+    if (std::error_code kind;
+        name != kJobRecordName && IsJobFileName(job, name) && entry.is_regular_file(kind)) {
       FileStamp stamp = StampFile(entry.path().string());
       stamp.path = name;
       stamps.push_back(stamp);

@@ -30,8 +30,8 @@ struct JobFingerprint {
   std::string minTime;
   std::string maxTime;
   std::string channel;
-  std::string segyFormat;  // "native" or "standard"
-  std::string clockSyncs;  // empty for none
+  std::string segyFormat;         // "native" or "standard"
+  std::string clockSyncs;         // empty for none
   std::vector<FileStamp> inputs;  // paths relative to the survey file's folder
   bool operator==(const JobFingerprint&) const = default;
 };

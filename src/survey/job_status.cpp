@@ -40,7 +40,8 @@ std::vector<std::string> EarlierPicks(const SurveyJob& job, const std::string& f
       continue;
     }
     const std::string segy = name.substr(0, name.size() - suffix.size()) + ".sgy";
-    if (IsJobFileName(job, segy) && PicksPredateConversion(folder + "/" + name, folder + "/" + segy)) {
+    if (IsJobFileName(job, segy) &&
+        PicksPredateConversion(folder + "/" + name, folder + "/" + segy)) {
       earlier.push_back(name);
     }
   }
@@ -159,7 +160,8 @@ JobStatus InspectJob(const Survey& survey, const SurveyJob& job) {
     status.lastRedo = std::move(aside);
     status.lastRedoFolder = folders.stopped;
   }
-  status.why = FingerprintChange(survey, status.record->fingerprint, CurrentFingerprint(survey, job));
+  status.why =
+      FingerprintChange(survey, status.record->fingerprint, CurrentFingerprint(survey, job));
   if (status.why.empty()) {
     status.why = OutputChange(job, status.record->outputs, StampJobFiles(job, folders.final));
   }

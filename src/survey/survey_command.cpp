@@ -79,8 +79,8 @@ PreflightFindings CheckJob(const Survey& survey, const SurveyJob& job) {
 
 int ShowCheck(const Survey& survey, const std::vector<const SurveyJob*>& jobs, std::FILE* out) {
   std::vector<std::vector<std::string>> rows{{"job", "files", "shots", "traces", "without trace",
-                                              "over a gap", "clock first", "clock last",
-                                              "drift", "outcome"}};
+                                              "over a gap", "clock first", "clock last", "drift",
+                                              "outcome"}};
   std::vector<std::string> warnings;
   bool allFinish = true;
   for (const SurveyJob* job : jobs) {
@@ -194,9 +194,9 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
   // A job another run holds, or finished meanwhile, is not this run's failure.
   bool allFinished = true;
   for (const ScheduledJob& result : results) {
-    allFinished = allFinished && result.ran && !result.run.interrupted &&
-                  (!result.run.skipped.empty() ||
-                   result.run.record.outcome == JobOutcome::kFinished);
+    allFinished =
+        allFinished && result.ran && !result.run.interrupted &&
+        (!result.run.skipped.empty() || result.run.record.outcome == JobOutcome::kFinished);
   }
   // A scheduler runs single jobs in many processes at once; the summary files are left to a
   // run of the whole survey, which skips the finished jobs.

@@ -294,8 +294,9 @@ class SurveyFileReader {
     }
     const auto& values = std::get<NumberFieldValues>(checked);
     if (!(values.minTime < values.maxTime)) {
-      return Problem(table.get("min_time") != nullptr ? minPlace : maxPlace, "min_time " + survey_.minTimeText + " is not below max_time " +
-                                   survey_.maxTimeText);
+      return Problem(
+          table.get("min_time") != nullptr ? minPlace : maxPlace,
+          "min_time " + survey_.minTimeText + " is not below max_time " + survey_.maxTimeText);
     }
     survey_.minTime = values.minTime;
     survey_.maxTime = values.maxTime;
@@ -353,8 +354,8 @@ class SurveyFileReader {
              std::to_string(longest) + " at most for a " + kind + " folder";
     }
     const auto endsWith = [&name](std::string_view end) {
-      return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(),
-                                                       end.data(), end.size()) == 0;
+      return name.size() >= end.size() &&
+             name.compare(name.size() - end.size(), end.size(), end.data(), end.size()) == 0;
     };
     if (kind == "line") {
       for (const char* summary : {"summary.csv", "summary.md"}) {
@@ -433,9 +434,9 @@ class SurveyFileReader {
         inputs_.push_back(station.clockSyncsPath);
         // One clock file for two recorders is most likely a slip of the copy and paste.
         if (const auto identity = IdentifyFile(station.clockSyncsPath)) {
-          const auto [first, added] = clockFiles_.emplace(
-              std::make_pair(identity->device, identity->inode),
-              Placed<std::string>{station.name, syncs.value()->place});
+          const auto [first, added] =
+              clockFiles_.emplace(std::make_pair(identity->device, identity->inode),
+                                  Placed<std::string>{station.name, syncs.value()->place});
           if (!added) {
             survey_.warnings.push_back(
                 Problem(syncs.value()->place,
@@ -555,8 +556,8 @@ class SurveyFileReader {
           return Problem(name.value().place,
                          "line " + Shortened(line.name) + " and station " + Shortened(station) +
                              " make file names longer than the file system takes (" +
-                             std::to_string(kLongestName) + " bytes): " +
-                             Shortened(line.name + "_" + station) + "ch1.picks.csv");
+                             std::to_string(kLongestName) +
+                             " bytes): " + Shortened(line.name + "_" + station) + "ch1.picks.csv");
         }
         SurveyJob job;
         job.line = line.name;
@@ -611,8 +612,8 @@ class SurveyFileReader {
                                        line + "/." + job.station + ".lock"}) {
         if (std::error_code error; std::filesystem::is_symlink(place, error)) {
           // A link where the run makes a folder or its lock file could lead anywhere.
-          return Problem(outputPlace_, "the folder of job " + job.id() + " has a link at " +
-                                           place + "; a run writes only into places of its own");
+          return Problem(outputPlace_, "the folder of job " + job.id() + " has a link at " + place +
+                                           "; a run writes only into places of its own");
         }
         const std::string real = ResolvedPath(place);
         const std::string shown = real == place ? place : place + ", which leads to " + real;

@@ -82,9 +82,10 @@ class Scanner {
       case '[':
       case '{': {
         // A table header's brackets hold a key ("[a.b]", "[[a.b]]"), as an inline table does.
-        const bool header = c == '[' && ((open_.empty() && key_) ||
-                                         (header_ && open_.size() == 1 && keyDots_ == 0 &&
-                                          at_ > 0 && text_[at_ - 1] == '['));
+        const bool header =
+            c == '[' &&
+            ((open_.empty() && key_) ||
+             (header_ && open_.size() == 1 && keyDots_ == 0 && at_ > 0 && text_[at_ - 1] == '['));
         enclosingDots_.push_back(keyDots_);
         keyDots_ = 0;
         open_.push_back(c);
@@ -165,7 +166,7 @@ class Scanner {
   std::vector<char> open_;          // the brackets and braces open now
   std::vector<int> enclosingDots_;  // the dots of the key before each of them
   int keyDots_ = 0;
-  bool key_ = true;     // within a key: dots nest
+  bool key_ = true;      // within a key: dots nest
   bool header_ = false;  // within a table header's brackets
 };
 

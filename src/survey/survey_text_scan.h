@@ -11,7 +11,7 @@
 namespace obscut {
 
 inline constexpr std::size_t kLargestSurveyFile = 4 << 20;  // bytes
-inline constexpr int kDeepestSurveyNesting = 32;              // levels of keys and brackets
+inline constexpr int kDeepestSurveyNesting = 32;            // levels of keys and brackets
 
 // "<path>:<line>:<column>: <what is wrong>" for the first fault of `text`, read from `path`.
 Status ScanSurveyText(const std::string& path, const std::string& text);

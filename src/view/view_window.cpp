@@ -317,8 +317,8 @@ QStringList ViewWindow::OpenFiles(const QStringList& paths, bool quiet) {
       const int index = tabs_->addTab(open, QFileInfo(path).fileName());
       const QString job = SurveyJobOf(path);
       if (!job.isEmpty()) {
-        tabs_->setTabText(index, QFileInfo(path).fileName() + QStringLiteral(" (") + job +
-                                     QStringLiteral(")"));
+        tabs_->setTabText(
+            index, QFileInfo(path).fileName() + QStringLiteral(" (") + job + QStringLiteral(")"));
         tabs_->setTabToolTip(index, job);
       }
       undo_->addStack(&open->undoStack());

@@ -168,17 +168,20 @@ TEST_F(SurveyFileTest, EveryBadFileNamesTheLineAndColumnOfItsFault) {
        "keys, tables or arrays nested more than 32 levels deep"},
       {"a NUL byte", head + std::string("# a note\0\n", 10) + kStation07 + kLineP1, "3:9",
        "the file holds a NUL byte; a survey file is text"},
-      {"a NUL in the output", "[survey]\noutput = \"out\\u0000x\"\n" + std::string(kStation07) +
-       kLineP1, "2:10", "a string holds a NUL character (\\u0000)"},
+      {"a NUL in the output",
+       "[survey]\noutput = \"out\\u0000x\"\n" + std::string(kStation07) + kLineP1, "2:10",
+       "a string holds a NUL character (\\u0000)"},
       {"a NUL in a recorder glob",
        head + "[[station]]\nname = \"OBS07\"\nrecorder_files = \"raw/OBS07/*.001\\u0000x\"\n" +
            kLineP1,
        "5:18", "a string holds a NUL character (\\u0000)"},
       {"a NUL in a shot table",
-       head + kStation07 + "[[line]]\nname = \"P1\"\nshot_table = \"shots/P1/{station}.txt\\u0000\"\n",
+       head + kStation07 +
+           "[[line]]\nname = \"P1\"\nshot_table = \"shots/P1/{station}.txt\\u0000\"\n",
        "8:14", "a string holds a NUL character (\\u0000)"},
-      {"min_time not below max_time", head + "min_time = 70\nmax_time = 60\n" + kStation07 + kLineP1,
-       "3:12", "min_time 70 is not below max_time 60"},
+      {"min_time not below max_time",
+       head + "min_time = 70\nmax_time = 60\n" + kStation07 + kLineP1, "3:12",
+       "min_time 70 is not below max_time 60"},
       {"min_time equal to max_time", head + "max_time = 0\n" + kStation07 + kLineP1, "3:12",
        "min_time 0 is not below max_time 0"},
       {"line name too long for its files",
@@ -189,20 +192,21 @@ TEST_F(SurveyFileTest, EveryBadFileNamesTheLineAndColumnOfItsFault) {
        "than the file system takes (255 bytes)"},
       {"station name too long", head + "[[station]]\nname = \"" + std::string(250, 'S') + "\"\n",
        "4:8", "is 250 bytes long; the file system takes 247 at most for a station folder"},
-      {"line named like the summary", head + kStation07 +
-       "[[line]]\nname = \"summary.csv\"\nshot_table = \"shots/P1/{station}.txt\"\n", "7:8",
-       "line name \"summary.csv\" clashes with the survey's summary file summary.csv"},
+      {"line named like the summary",
+       head + kStation07 +
+           "[[line]]\nname = \"summary.csv\"\nshot_table = \"shots/P1/{station}.txt\"\n",
+       "7:8", "line name \"summary.csv\" clashes with the survey's summary file summary.csv"},
       {"station named like another's unfinished folder",
        head + kStation07 + "[[station]]\nname = \"OBS07.partial\"\n", "7:8",
        "station name \"OBS07.partial\" clashes with the folders and lock files a run keeps"},
       {"a recorder file of two stations",
        head + kStation07 +
-           "[[station]]\nname = \"OBS7B\"\nrecorder_files = \"raw/OBS07/OBS00002.*\"\n" +
-           kLineP1,
-       "8:18", "/raw/OBS07/OBS00002.001 is selected by station OBS7B and by station OBS07 (line 5)"},
+           "[[station]]\nname = \"OBS7B\"\nrecorder_files = \"raw/OBS07/OBS00002.*\"\n" + kLineP1,
+       "8:18",
+       "/raw/OBS07/OBS00002.001 is selected by station OBS7B and by station OBS07 (line 5)"},
       {"a recorder file of two stations through a link",
-       head + kStation07 +
-           "[[station]]\nname = \"OBS7B\"\nrecorder_files = \"linked07/*.001\"\n" + kLineP1,
+       head + kStation07 + "[[station]]\nname = \"OBS7B\"\nrecorder_files = \"linked07/*.001\"\n" +
+           kLineP1,
        "8:18", "/linked07/OBS00001.001 is selected by station OBS7B and by station OBS07 (line 5)"},
   };
   for (const BadSurveyCase& c : cases) {
@@ -222,9 +226,9 @@ namespace obscut {
 namespace {
 
 TEST_F(SurveyFileTest, AClockFileOfTwoStationsIsAWarning) {
-  const Result<Survey> survey = Read(
-      std::string(kSurveyTable) + kStation07 + "clock_syncs = \"clock.txt\"\n" + kStation08 +
-      "clock_syncs = \"./clock.txt\"\n" + kLineP1);
+  const Result<Survey> survey =
+      Read(std::string(kSurveyTable) + kStation07 + "clock_syncs = \"clock.txt\"\n" + kStation08 +
+           "clock_syncs = \"./clock.txt\"\n" + kLineP1);
   ASSERT_TRUE(survey.ok()) << survey.message();
   EXPECT_EQ(survey.value().warnings,
             std::vector<std::string>{dir_->File("case.toml") +

@@ -123,9 +123,10 @@ TEST(SurveyFoldersTest, RecorderFilesSurviveAnyFolderOfTheOutputLinkedOntoThem) 
     c.link(dir.path());
     const Contents raw = FolderContents(dir.path() / "raw");
     const Contents shots = FolderContents(dir.path() / "shots");
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"check", survey}, {"run", survey}, {"run", survey, "--force"},
-          {"status", survey}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"check", survey},
+                                                      {"run", survey},
+                                                      {"run", survey, "--force"},
+                                                      {"status", survey}}) {
       const ProcessResult refused = RunSurvey(arguments, dir.path());
       EXPECT_EQ(refused.exitCode, 2) << arguments[0] << "\n" << refused.err;
       EXPECT_NE(refused.err.find(survey + ":2:10: "), std::string::npos) << refused.err;
@@ -341,8 +342,8 @@ TEST(SurveyFoldersTest, StaleReasonsNameExactlyWhatChanged) {
       << status.out;
   Replace(survey, "min_time = -1", "min_time = 0");
   const ProcessResult back = RunSurvey({"status", survey}, dir.path());
-  EXPECT_TRUE(LineStarting(back.out, "P2/OBS07  stale")
-                  .ends_with("  output file P2_OBS07ch3.sgy is gone"))
+  EXPECT_TRUE(
+      LineStarting(back.out, "P2/OBS07  stale").ends_with("  output file P2_OBS07ch3.sgy is gone"))
       << back.out;
   EXPECT_TRUE(LineStarting(back.out, "P1/OBS07  done").size() > 0) << back.out;
 }

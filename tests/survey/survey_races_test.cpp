@@ -147,10 +147,10 @@ TEST(SurveyRacesTest, AFullDiskNamesItsCauseAndSparesTheFinishedResults) {
   }
   EXPECT_GT(failed, 0) << run.err;
   EXPECT_NE(run.err.find("summary"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("There is not enough space on the disk to write " + dir.File("out/summary")),
-            std::string::npos)
+  EXPECT_NE(
+      run.err.find("There is not enough space on the disk to write " + dir.File("out/summary")),
+      std::string::npos)
       << run.err;
-
 }
 
 TEST(SurveyRacesTest, ARedoOnAFullDiskLeavesTheFinishedResultAsItWas) {
@@ -204,8 +204,7 @@ TEST(SurveyRacesTest, PreflightWarningsReachCheckRecordSummaryAndStatus) {
 
   const ProcessResult check = RunSurvey({"check", survey}, dir.path());
   EXPECT_EQ(check.exitCode, 0) << check.out;
-  EXPECT_NE(check.out.find("P1/OBS07 warning: " + warning + "\n"), std::string::npos)
-      << check.out;
+  EXPECT_NE(check.out.find("P1/OBS07 warning: " + warning + "\n"), std::string::npos) << check.out;
 
   const ProcessResult run = RunSurvey({"run", survey}, dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -35,7 +35,8 @@ TEST(PickCsv, WritesOnePickALineAndReadsThemBack) {
 }
 
 TEST(PickCsv, KeepsTheConversionStampFirstAndReadersPassOverNoteLines) {
-  const std::string stamp = "# made on line1ch1.sgy as written 2026-01-02T03:04:05.000000006Z, 9 bytes";
+  const std::string stamp =
+      "# made on line1ch1.sgy as written 2026-01-02T03:04:05.000000006Z, 9 bytes";
   const std::string text = PickCsvText(FourPicks(), stamp);
   EXPECT_EQ(text.substr(0, stamp.size() + 1), stamp + "\n");
   EXPECT_EQ(text.substr(stamp.size() + 1), PickCsvText(FourPicks()));
@@ -46,7 +47,8 @@ TEST(PickCsv, KeepsTheConversionStampFirstAndReadersPassOverNoteLines) {
     EXPECT_EQ(read.value(), FourPicks());
   }
   // The header is taken first only, after the notes; later it is a bad line.
-  const auto late = ParsePickCsv("a.picks.csv", "1,2,3,0.1,1\nshot,offset_km,time_s,uncertainty_s,phase\n");
+  const auto late =
+      ParsePickCsv("a.picks.csv", "1,2,3,0.1,1\nshot,offset_km,time_s,uncertainty_s,phase\n");
   EXPECT_FALSE(late.ok());
 }
 

@@ -83,14 +83,15 @@ TEST(SurveyPanel, NamesAJobsSectionsAndAsksBeforeRedoingPicksOpenHere) {
       << window.windowTitle().toStdString();
   window.CurrentTab()->SetPick(0, 1.0);
   const std::vector<SurveyJob>& jobs = panel->survey().jobs;
-  EXPECT_TRUE(window.PicksAtRisk(jobs[1]).startsWith("The sections of P1/OBS08 are open with 1 picks"))
+  EXPECT_TRUE(
+      window.PicksAtRisk(jobs[1]).startsWith("The sections of P1/OBS08 are open with 1 picks"))
       << window.PicksAtRisk(jobs[1]).toStdString();
   EXPECT_TRUE(window.PicksAtRisk(jobs[0]).isEmpty());
 
   // The job goes stale; answered no, the panel leaves it as it is.
   const auto shots = std::filesystem::path(dir.File("shots/P1/OBS08.txt"));
-  std::filesystem::last_write_time(shots,
-                                   std::filesystem::last_write_time(shots) + std::chrono::seconds(1));
+  std::filesystem::last_write_time(
+      shots, std::filesystem::last_write_time(shots) + std::chrono::seconds(1));
   std::vector<std::string> asked;
   panel->SetRunGuard([&](const SurveyJob& job) {
     asked.push_back(job.id());
@@ -107,8 +108,9 @@ TEST(SurveyPanel, NamesAJobsSectionsAndAsksBeforeRedoingPicksOpenHere) {
   ViewWindow later;
   const QStringList problems = later.OpenFiles({ch1}, true);
   ASSERT_EQ(problems.size(), 1) << problems.join("\n").toStdString();
-  EXPECT_EQ(problems[0], "The picks of P1_OBS08ch1.sgy were made before its traces were converted "
-                         "again; check them before you trust them.");
+  EXPECT_EQ(problems[0],
+            "The picks of P1_OBS08ch1.sgy were made before its traces were converted "
+            "again; check them before you trust them.");
   EXPECT_EQ(later.CurrentTab()->picks().picks().size(), 1u);
 }
 

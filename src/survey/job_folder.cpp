@@ -85,8 +85,29 @@ std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& 
   return command;
 }
 
+namespace {
+
+// The whole file, for fcntl's record locks.
+struct flock WholeFile(short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  return lock;
+}
+
+}  // namespace
+
 bool JobInUse(const JobFolders& folders) {
-  return IsLockedForRewrite(folders.lock);
+  const int descriptor = open(folders.lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) {
+    return false;
+  }
+  struct flock lock = WholeFile(F_WRLCK);
+  const bool held = fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  close(descriptor);
+  return held;
 }
 
 Result<JobLock> JobLock::Take(const JobFolders& folders) {
@@ -97,20 +118,31 @@ Result<JobLock> JobLock::Take(const JobFolders& folders) {
                           std::filesystem::path(folders.lock).parent_path().string() + ": " +
                           error.message());
   }
-  // Opening empties the file: never through a link, which could lead anywhere.
-  if (std::filesystem::is_symlink(folders.lock, error)) {
-    return Status::Failed("The lock file " + folders.lock +
-                          " is a link; remove it, the run makes a file of its own there");
+  const int descriptor =
+      open(folders.lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    if (errno == ELOOP) {
+      return Status::Failed("The lock file " + folders.lock +
+                            " is a link; remove it, the run makes a file of its own there");
+    }
+    return Status::Failed("Cannot lock the job: " + Reason(folders.lock, errno));
   }
-  int error_number = 0;
-  FileHandle file = OpenLockedForRewrite(folders.lock, error_number);
-  if (!file) {
-    if (error_number == EWOULDBLOCK) {
+  struct flock lock = WholeFile(F_WRLCK);
+  if (fcntl(descriptor, F_OFD_SETLK, &lock) != 0) {
+    const int error_number = errno;
+    close(descriptor);
+    if (error_number == EAGAIN || error_number == EACCES) {
       return Status::Failed(kJobInUse);
     }
     return Status::Failed("Cannot lock the job: " + Reason(folders.lock, error_number));
   }
-  return JobLock(std::move(file));
+  return JobLock(descriptor);
+}
+
+JobLock::~JobLock() {
+  if (descriptor_ >= 0) {
+    close(descriptor_);  // lets go of the lock
+  }
 }
 
 Status ClearPartialFolder(const SurveyJob& job, const JobFolders& folders) {

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
-#include "platform/file_handle.h"
 #include "run/run_request.h"
 #include "survey/survey_file.h"
 
@@ -34,19 +34,26 @@ RunRequest JobRunRequest(const Survey& survey, const SurveyJob& job, const std::
 // folder; one argument an element.
 std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& job);
 
-// Whether a run, in this or another process, holds the job's lock now.
+// Whether a run, in this or another process, holds the job's lock now. Only asks: it takes
+// nothing, so a look never keeps a run from taking the lock.
 bool JobInUse(const JobFolders& folders);
 
-// The job's lock, held while it lives; taken without waiting.
+// The job's lock, held while it lives; taken without waiting. An open-file-description lock:
+// two opens conflict whether they are in one process (threads) or in two.
 class JobLock {
  public:
   // The lock, or a message: another run holds it ("is being converted by another run"), or
-  // the lock file cannot be made (naming it and the reason).
+  // the lock file cannot be made (naming it and the reason). Never opened through a link.
   static Result<JobLock> Take(const JobFolders& folders);
 
+  JobLock(JobLock&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  JobLock& operator=(JobLock&&) = delete;
+  JobLock(const JobLock&) = delete;
+  ~JobLock();
+
  private:
-  explicit JobLock(FileHandle file) : file_(std::move(file)) {}
-  FileHandle file_;
+  explicit JobLock(int descriptor) : descriptor_(descriptor) {}
+  int descriptor_ = -1;
 };
 
 // The message of a JobLock::Take that met another run's lock.

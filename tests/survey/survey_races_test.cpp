@@ -61,6 +61,8 @@ TEST(SurveyRacesTest, RunsOfOneSurveyAtOnceConvertEveryJobOnceAndFailNone) {
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         started.push_back(std::make_unique<StartedSurvey>(arguments, dir.path()));
       }
+      // A look at the survey meanwhile takes no lock, so it keeps no run from a job.
+      StartedSurvey looking({"status", survey}, dir.path());
       std::string everything;
       for (auto& run : started) {
         const ProcessResult ended = run->Finish();

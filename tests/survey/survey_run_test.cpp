@@ -241,10 +241,13 @@ TEST(SurveyRunTest, AJobRunningInAnotherProcessIsLeftAlone) {
   // Another obscut-survey converting P1/OBS07: it holds the job's lock, beside its folders.
   fs::create_directories(dir.path() / "out/P1/OBS07.partial");
   WriteText(dir.File("out/P1/OBS07.partial/P1_OBS07ch1.sgy"), "being written");
-  int error_number = 0;
-  const FileHandle lock =
-      OpenLockedForRewrite((dir.path() / "out/P1/.OBS07.lock").string(), error_number);
-  ASSERT_TRUE(lock) << error_number;
+  const Result<Survey> read = ReadSurveyFile(survey);
+  ASSERT_TRUE(read.ok()) << read.message();
+  const Result<JobLock> lock = JobLock::Take(FoldersOf(read.value(), read.value().jobs[0]));
+  ASSERT_TRUE(lock.ok()) << lock.message();
+  // A look at the job takes nothing: the lock is the other run's still.
+  EXPECT_TRUE(JobInUse(FoldersOf(read.value(), read.value().jobs[0])));
+  EXPECT_FALSE(JobLock::Take(FoldersOf(read.value(), read.value().jobs[0])).ok());
 
   const ProcessResult status = RunSurvey({"status", survey}, dir.path());
   EXPECT_NE(status.out.find("running now in OBS07.partial"), std::string::npos) << status.out;

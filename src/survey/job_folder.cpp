@@ -10,6 +10,7 @@
 
 #include "platform/file_handle.h"
 #include "survey/job_files.h"
+#include "survey/job_record.h"
 
 namespace obscut {
 namespace {
@@ -63,11 +64,15 @@ RunRequest JobRunRequest(const Survey& survey, const SurveyJob& job, const std::
 
 std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& job) {
   const SurveyStation& station = survey.station(job.station);
+  // Relative to the survey file's folder, so that the command stays true when it moves.
+  const auto relative = [&survey](const std::string& path) {
+    return SurveyRelativePath(survey, path);
+  };
   std::vector<std::string> command{"obscut-batch",
                                    "--shot-table",
-                                   job.shotTablePath,
+                                   relative(job.shotTablePath),
                                    "--output",
-                                   JobOutputBase(job, FoldersOf(survey, job).final),
+                                   relative(JobOutputBase(job, FoldersOf(survey, job).final)),
                                    "--min-time",
                                    survey.minTimeText,
                                    "--max-time",
@@ -78,10 +83,12 @@ std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& 
     command.insert(command.end(), {"--segy-format", "standard"});
   }
   if (!station.clockSyncsPath.empty()) {
-    command.insert(command.end(), {"--clock-syncs", station.clockSyncsPath});
+    command.insert(command.end(), {"--clock-syncs", relative(station.clockSyncsPath)});
   }
   command.emplace_back("--");
-  command.insert(command.end(), station.recorderFiles.begin(), station.recorderFiles.end());
+  for (const std::string& file : station.recorderFiles) {
+    command.push_back(relative(file));
+  }
   return command;
 }
 

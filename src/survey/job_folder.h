@@ -31,7 +31,8 @@ std::string JobOutputBase(const SurveyJob& job, const std::string& folder);
 RunRequest JobRunRequest(const Survey& survey, const SurveyJob& job, const std::string& folder);
 
 // The obscut-batch command line (program name first) that converts `job` into its final
-// folder; one argument an element.
+// folder, run in the survey file's folder: its paths are relative to it. One argument an
+// element.
 std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& job);
 
 // Whether a run, in this or another process, holds the job's lock now. Only asks: it takes

@@ -292,6 +292,7 @@ TEST(SurveyFoldersTest, AMovedSurveyStaysDoneAndOldRecordsAreReadSensibly) {
   const std::string record = ReadText(dir.File("ship/out/P1/OBS07/job.json"));
   EXPECT_NE(record.find("\"path\": \"raw/OBS07/OBS00001.001\""), std::string::npos) << record;
   EXPECT_NE(record.find("\"path\": \"P1_OBS07ch1.sgy\""), std::string::npos) << record;
+  EXPECT_EQ(record.find(dir.path().string()), std::string::npos) << record;
 
   fs::rename(dir.path() / "ship", dir.path() / "lab");
   ProcessResult status = RunSurvey({"status", "lab/survey.toml"}, dir.path());

@@ -74,6 +74,13 @@ TEST(SurveyRunTest, EveryJobWritesTheBytesObscutBatchWritesForTheSameInputs) {
       const fs::path batchFolder = dir.path() / "batch" / job.line / job.station;
       fs::create_directories(batchFolder);
       command[4] = JobOutputBase(job, batchFolder.string());
+      // The command names its inputs from the survey's folder; the job's log names them as
+      // the job was given them, in full.
+      for (std::string& argument : command) {
+        if (argument.find('/') != std::string::npos && fs::exists(dir.path() / argument)) {
+          argument = (dir.path() / argument).string();
+        }
+      }
       ProcessRequest batch;
       batch.program = OBSCUT_BATCH_PATH;
       batch.arguments.assign(command.begin() + 1, command.end());

@@ -191,6 +191,41 @@ CLOCK_SYNC_EDGES = {
 }
 
 
+# Survey files over the survey_file_fuzzer's own inputs (raw/A, raw/B, shots/A.txt, B.txt).
+SURVEY_FILE_SEEDS = {
+    "two-stations": b"""[survey]
+output = "out"
+min_time = -1.5
+max_time = 20
+channel = 0
+segy_format = "standard"
+
+[[station]]
+name = "A"
+recorder_files = "raw/A/*.001"
+
+[[station]]
+name = "B"
+recorder_files = "raw/B/*.001"
+clock_syncs = "shots/B.txt"
+
+[[line]]
+name = "P1"
+shot_table = "shots/{station}.txt"
+stations = ["A", "B"]
+""",
+    "dotted-and-inline": b"""survey.output = 'out'
+survey = { max_time = 3 }
+[[station]]
+name = "A"
+recorder_files = "raw/*/*.001"
+[[line]]
+name = "L"
+shot_table = "shots/A.txt"
+""",
+}
+
+
 def write(folder, name, data):
     folder.mkdir(parents=True, exist_ok=True)
     (folder / name).write_bytes(data)
@@ -210,7 +245,8 @@ def main():
     segy = args.out / "segy_file_fuzzer"
     reader = args.out / "segy_reader_fuzzer"
     syncs = args.out / "clock_syncs_fuzzer"
-    for folder in (headers, tables, runs, numbers, segy, reader, syncs):
+    surveys = args.out / "survey_file_fuzzer"
+    for folder in (headers, tables, runs, numbers, segy, reader, syncs, surveys):
         shutil.rmtree(folder, ignore_errors=True)
 
     with tempfile.TemporaryDirectory() as scratch:
@@ -255,6 +291,8 @@ def main():
         write(numbers, f"edge{number}", bytes([directives]) + text)
     for name, text in CLOCK_SYNC_EDGES.items():
         write(syncs, name, text)
+    for name, text in SURVEY_FILE_SEEDS.items():
+        write(surveys, name, text)
 
 
 if __name__ == "__main__":

@@ -338,7 +338,9 @@ std::string SurveyUsage(std::string_view program) {
          "file.\n";
 }
 
-int RunSurveyCommand(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
+namespace {
+
+int RunParsedCommand(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
                      bool terminal, const std::atomic<int>& interrupts) {
   const SurveyArguments parsed = ParseSurveyArguments(arguments);
   switch (parsed.action) {
@@ -384,6 +386,19 @@ int RunSurveyCommand(std::span<const std::string_view> arguments, std::FILE* out
       break;
   }
   return RunSurvey(survey.value(), jobs.value(), parsed, out, err, terminal, interrupts);
+}
+
+}  // namespace
+
+int RunSurveyCommand(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
+                     bool terminal, const std::atomic<int>& interrupts) {
+  try {
+    return RunParsedCommand(arguments, out, err, terminal, interrupts);
+  } catch (const std::exception& error) {
+    // A folder that vanished under a look, or memory that ran out: said, never an abort.
+    std::fprintf(err, "%s: %s\n", kProgram, error.what());
+    return kSurveyExitStopped;
+  }
 }
 
 }  // namespace obscut

@@ -37,9 +37,7 @@ struct Placed {
 
 class SurveyFileReader {
  public:
-  explicit SurveyFileReader(std::string path)
-      : path_(std::move(path)),
-        folder_(std::filesystem::path(AbsolutePath(path_)).parent_path().string()) {}
+  explicit SurveyFileReader(std::string path) : path_(std::move(path)) {}
 
   // Every exception of the parser and the file system becomes a message naming the file.
   Result<Survey> Read() {
@@ -52,6 +50,7 @@ class SurveyFileReader {
 
  private:
   Result<Survey> ReadChecked() {
+    folder_ = std::filesystem::path(AbsolutePath(path_)).parent_path().string();
     auto text = ReadBoundedText();
     if (!text.ok()) {
       return text.status();

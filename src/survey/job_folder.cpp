@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/file_handle.h"
 #include "survey/job_files.h"
 #include "survey/job_record.h"
 

@@ -141,10 +141,19 @@ TEST(SurveyRacesTest, AFullDiskNamesItsCauseAndSparesTheFinishedResults) {
     // Its files stay in .partial; a record there names paths that exist.
     const fs::path partial = dir.path() / "out" / (job + ".partial");
     EXPECT_FALSE(fs::exists(dir.path() / "out" / job));
+    // Its record there, unless the disk had no room left even for that, which the run says.
     if (fs::exists(partial / "job.json")) {
       const std::string record = ReadText((partial / "job.json").string());
-      const auto path = record.find(partial.string());
-      EXPECT_NE(path, std::string::npos) << record;
+      EXPECT_NE(record.find("\"outcome\": \"failed\""), std::string::npos) << record;
+      EXPECT_NE(record.find("There is not enough space on the disk to write " + partial.string()),
+                std::string::npos)
+          << record;
+    } else {
+      EXPECT_NE(run.err.find("Cannot write the job record: There is not enough space on the "
+                             "disk to write " +
+                             partial.string()),
+                std::string::npos)
+          << run.err;
     }
   }
   EXPECT_GT(failed, 0) << run.err;

@@ -24,6 +24,10 @@ std::optional<SegyDialect> DialectNamed(std::string_view name);
 inline constexpr char kNoClockCorrection[] =
     "CLOCK: SHOT TIMES AS IN THE SHOT TABLE, NO CLOCK CORRECTION APPLIED";
 
+// The text header's line on where the positions, offsets and depths come from, in a run.
+inline constexpr char kGeometryFromTable[] =
+    "POSITIONS, OFFSETS, DEPTHS ROUNDED FROM THE SHOT TABLE'S DECIMAL TEXT";
+
 // How the files of a run are written. The native dialect uses only `dialect`.
 struct SegyOutputOptions {
   SegyDialect dialect = SegyDialect::kNative;
@@ -33,6 +37,7 @@ struct SegyOutputOptions {
   std::int32_t startYear = 0;
   std::int32_t startDay = 0;
   std::string clockNote = kNoClockCorrection;  // a card of the text header for each line
+  std::string geometryNote = kGeometryFromTable;  // one card
 };
 
 // Whether traces of `samples` samples taken `intervalUs` microseconds apart, whose window

@@ -67,6 +67,8 @@ JobFingerprint CurrentFingerprint(const Survey& survey, const SurveyJob& job) {
   fingerprint.channel = survey.channelText;
   fingerprint.segyFormat = survey.dialect == SegyDialect::kStandard ? "standard" : "native";
   fingerprint.clockSyncs = station.clockSyncsPath;
+  fingerprint.placement = std::string(
+      PlacementName(EffectivePlacement(survey.placement, !station.clockSyncsPath.empty())));
   for (const std::string& file : station.recorderFiles) {
     fingerprint.inputs.push_back(StampFile(file));
   }
@@ -125,6 +127,7 @@ Status WriteJobRecord(const std::string& folder, const JobRecord& record) {
                       {"max_time", fingerprint.maxTime},
                       {"channel", fingerprint.channel},
                       {"segy_format", fingerprint.segyFormat},
+                      {"placement", fingerprint.placement},
                       {"clock_syncs", fingerprint.clockSyncs}};
   json["inputs"] = StampsToJson(fingerprint.inputs);
   json["outcome"] = OutcomeName(record.outcome);
@@ -173,6 +176,9 @@ std::optional<JobRecord> ReadJobRecord(const std::string& folder) {
     fingerprint.maxTime = settings.at("max_time").get<std::string>();
     fingerprint.channel = settings.at("channel").get<std::string>();
     fingerprint.segyFormat = settings.at("segy_format").get<std::string>();
+    if (settings.contains("placement")) {
+      fingerprint.placement = settings.at("placement").get<std::string>();
+    }
     fingerprint.clockSyncs = settings.at("clock_syncs").get<std::string>();
     fingerprint.inputs = StampsFromJson(json.at("inputs"));
     const auto outcome = OutcomeFromName(json.at("outcome").get<std::string>());

@@ -31,6 +31,9 @@ struct JobFingerprint {
   std::string maxTime;
   std::string channel;
   std::string segyFormat;  // "native" or "standard"
+  // "native" or "exact", as the run places (a clock correction places exactly); a record
+  // written before placement could be chosen holds none and was placed natively.
+  std::string placement = "native";
   std::string clockSyncs;  // empty for none
   std::vector<FileStamp> inputs;
   bool operator==(const JobFingerprint&) const = default;

@@ -14,7 +14,8 @@ std::string Change(const JobFingerprint& was, const JobFingerprint& is) {
     return "made by version " + was.version;
   }
   if (was.minTime != is.minTime || was.maxTime != is.maxTime || was.channel != is.channel ||
-      was.segyFormat != is.segyFormat || was.clockSyncs != is.clockSyncs) {
+      was.segyFormat != is.segyFormat || was.clockSyncs != is.clockSyncs ||
+      was.placement != is.placement) {
     return "settings changed";
   }
   if (was.inputs == is.inputs) {

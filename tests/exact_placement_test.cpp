@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/byte_order.h"
+#include "batch/batch_command.h"
+#include "batch/batch_options.h"
 #include "base/string_printf.h"
 #include "run/run_conversion.h"
 #include "support/conversion_fixture.h"
@@ -207,6 +211,53 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, ExactPlacement,
                                                               Variant{100.0f, 0.3},
                                                               Variant{1000.0f, 0.3})),
                          VariantName);
+
+// obscut-batch --placement: native unless told, exact on request; a clock correction places
+// exactly, so asking for native placement with one is a wrong command line.
+TEST(BatchPlacement, NativeUnlessToldAndNeverNativeWithAClockCorrection) {
+  struct Case {
+    std::vector<std::string> options;
+    std::optional<Placement> placement;  // nothing: a usage error with `problem`
+    std::string problem;
+  };
+  const std::vector<Case> cases = {
+      {{}, Placement::kNative, ""},
+      {{"--placement", "native"}, Placement::kNative, ""},
+      {{"--placement=exact"}, Placement::kExact, ""},
+      {{"--placement", "exact", "--clock-syncs", "syncs.txt"}, Placement::kExact, ""},
+      {{"--clock-syncs", "syncs.txt"}, Placement::kNative, ""},  // the run places exactly
+      {{"--placement", "Exact"}, std::nullopt, "--placement: 'Exact' is not one of exact, native"},
+      {{"--placement="}, std::nullopt, "--placement: '' is not one of exact, native"},
+      {{"--placement"}, std::nullopt, "option --placement needs a value"},
+      {{"--placement", "native", "--clock-syncs", "syncs.txt"},
+       std::nullopt,
+       "--placement native cannot be used with --clock-syncs: a clock correction places every "
+       "window exactly"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--shot-table", "shots.txt", "--output", "out", "OBS1"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    const BatchArguments parsed = ParseBatchArguments(views);
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    if (c.placement) {
+      EXPECT_EQ(parsed.action, BatchArguments::Action::kRun) << parsed.problem;
+      EXPECT_EQ(parsed.request.placement, *c.placement);
+    } else {
+      EXPECT_EQ(parsed.action, BatchArguments::Action::kUsageError);
+      EXPECT_EQ(parsed.problem, c.problem);
+    }
+  }
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const std::vector<std::string_view> refused = {"--shot-table", "shots.txt", "--output", "out",
+                                                 "--placement", "native", "--clock-syncs",
+                                                 "syncs.txt", "OBS1"};
+  EXPECT_EQ(RunBatchCommand(refused, out, err, false), kBatchExitUsage);
+  std::fclose(out);
+  std::fclose(err);
+  EXPECT_NE(BatchUsage("obscut-batch").find("--placement P"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace obscut

@@ -8,10 +8,10 @@
 // into README.md.
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "cut/window_placement.h"
 #include "recorder/shot_table.h"
@@ -62,9 +62,8 @@ int main() {
   const struct {
     const char* name;
     double seconds;
-  } lengths[] = {{"10 min", 600.0},   {"1.75 h", 6300.0}, {"2.5 h", 9000.0},
-                 {"6 h", 21600.0},    {"1 day", 86400.0}, {"2 days", 172800.0},
-                 {"7 days", 604800.0}};
+  } lengths[] = {{"10 min", 600.0},  {"1.75 h", 6300.0},   {"2.5 h", 9000.0},   {"6 h", 21600.0},
+                 {"1 day", 86400.0}, {"2 days", 172800.0}, {"7 days", 604800.0}};
   const float rates[] = {100.0f, 250.0f, 500.0f, 1000.0f};
   std::printf("| file length |");
   for (const float rate : rates) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/byte_order.h"
+#include "base/string_printf.h"
 #include "batch/batch_command.h"
 #include "batch/batch_options.h"
-#include "base/string_printf.h"
 #include "run/run_conversion.h"
 #include "support/conversion_fixture.h"
 #include "support/recording_observer.h"
@@ -250,9 +250,9 @@ TEST(BatchPlacement, NativeUnlessToldAndNeverNativeWithAClockCorrection) {
   }
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  const std::vector<std::string_view> refused = {"--shot-table", "shots.txt", "--output", "out",
-                                                 "--placement", "native", "--clock-syncs",
-                                                 "syncs.txt", "OBS1"};
+  const std::vector<std::string_view> refused = {"--shot-table",  "shots.txt",   "--output",
+                                                 "out",           "--placement", "native",
+                                                 "--clock-syncs", "syncs.txt",   "OBS1"};
   EXPECT_EQ(RunBatchCommand(refused, out, err, false), kBatchExitUsage);
   std::fclose(out);
   std::fclose(err);

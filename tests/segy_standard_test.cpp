@@ -125,6 +125,7 @@ StandardTextFacts Facts(const std::vector<std::uint8_t>& recorderText) {
   facts.stationY10000 = 451234;
   facts.stationX10000 = -202500;
   facts.clockNote = kNoClockCorrection;
+  facts.geometryNote = kGeometryFromTable;
   facts.recorderText = recorderText;
   return facts;
 }
@@ -152,11 +153,20 @@ TEST(StandardTextHeader, StatesTheFileAndFoldsTheRecorderTextIntoCards) {
   EXPECT_NE(card(4).find("WINDOW FROM -0.5 S AFTER EACH SHOT TIME"), std::string::npos);
   EXPECT_NE(card(5).find("7681 SAMPLES A TRACE EVERY 7812 US (EXACTLY 7812.5 US, 128 SAMPLES/S)"),
             std::string::npos);
-  EXPECT_EQ(card(12).substr(4, sizeof kNoClockCorrection - 1), kNoClockCorrection);
-  EXPECT_EQ(card(14).substr(4, start.size()), start);
+  // Where the positions, offsets and depths are, in which units, and where they come from.
+  EXPECT_EQ(card(8).substr(0, 71),
+            "C 8 SOURCE = SHOT X/Y: TRACE BYTES 73-80; RECEIVER = STATION X/Y: 81-88");
+  EXPECT_EQ(card(9).substr(0, 62),
+            "C 9 X/Y IN DM: SCALAR -10 IN BYTES 71-72, UNITS METRES (89-90)");
+  EXPECT_EQ(card(10).substr(0, 58), "C10 OFFSET (SIGNED RANGE), WHOLE METRES: TRACE BYTES 37-40");
+  EXPECT_EQ(card(11).substr(0, 77),
+            "C11 WATER DEPTH AT SHOT: 61-64, AT STATION: 65-68, IN DM: SCALAR -10 IN 69-70");
+  EXPECT_EQ(card(12).substr(4, sizeof kGeometryFromTable - 1), kGeometryFromTable);
+  EXPECT_EQ(card(15).substr(4, sizeof kNoClockCorrection - 1), kNoClockCorrection);
+  EXPECT_EQ(card(17).substr(4, start.size()), start);
   // 320 characters take four cards of 76 and 16 on a fifth.
-  EXPECT_EQ(card(18).substr(4, 16), std::string(15, ' ') + "Z");
-  EXPECT_EQ(card(19), "C19" + std::string(77, ' '));
+  EXPECT_EQ(card(21).substr(4, 16), std::string(15, ' ') + "Z");
+  EXPECT_EQ(card(22), "C22" + std::string(77, ' '));
 }
 
 TEST(StandardTextHeader, TheWidestValuesStillFitTheirCards) {
@@ -269,14 +279,14 @@ TEST(SegyEncoder, StandardTraceHeaderNumbersFromOneAndAddsScalarDelayYearAndUtc)
     return static_cast<std::int16_t>(LoadBE16(out, offset));
   };
   EXPECT_EQ(at(0, 8), (std::vector<std::uint8_t>{0, 0, 0, 8, 0, 0, 0, 8}));
-  EXPECT_EQ(signed32(36), -1501);      // offset, metres
-  EXPECT_EQ(signed32(60), 31203);      // water depth at the shot
-  EXPECT_EQ(signed32(64), 30004);      // at the station
-  EXPECT_EQ(signed16(68), -10);        // depths in decimetres
-  EXPECT_EQ(signed16(70), -10);        // positions in decimetres
-  EXPECT_EQ(signed32(72), -202501);    // source = the shot
+  EXPECT_EQ(signed32(36), -1501);    // offset, metres
+  EXPECT_EQ(signed32(60), 31203);    // water depth at the shot
+  EXPECT_EQ(signed32(64), 30004);    // at the station
+  EXPECT_EQ(signed16(68), -10);      // depths in decimetres
+  EXPECT_EQ(signed16(70), -10);      // positions in decimetres
+  EXPECT_EQ(signed32(72), -202501);  // source = the shot
   EXPECT_EQ(signed32(76), 49371250);
-  EXPECT_EQ(signed32(80), 6122504);    // receiver group = the station
+  EXPECT_EQ(signed32(80), 6122504);  // receiver group = the station
   EXPECT_EQ(signed32(84), 49375000);
   EXPECT_EQ(at(88, 2), (std::vector<std::uint8_t>{0x00, 0x01}));
   EXPECT_EQ(at(108, 2), (std::vector<std::uint8_t>{0xFE, 0x0C}));              // -500 ms

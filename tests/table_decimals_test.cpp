@@ -23,11 +23,11 @@ TEST(DecimalNumber, ScalesTheTextExactlyAndRoundsHalvesAwayFromZero) {
     std::optional<std::int32_t> expected;
   };
   const std::vector<Case> cases = {
-      {"578.1230", 4, 5781230},     // single precision gives 578.12299
-      {"59.952", 3, 59952},         // single precision gives 59951.99966
+      {"578.1230", 4, 5781230},  // single precision gives 578.12299
+      {"59.952", 3, 59952},      // single precision gives 59951.99966
       {"-59.952", 3, -59952},
       {"4.35", 3, 4350},
-      {"0.00005", 4, 1},            // a half goes away from zero
+      {"0.00005", 4, 1},  // a half goes away from zero
       {"-0.00005", 4, -1},
       {"0.000049999", 4, 0},
       {"4937.12505", 4, 49371251},
@@ -69,9 +69,9 @@ TEST(TableGeometry, StandardValuesComeFromTheTablesTextNotItsSinglePrecision) {
   ASSERT_TRUE(table.ReadShotTableHeader());
   ASSERT_EQ(table.ReadShotRecord(), ShotTable::ReadResult::kShot);
   TraceGeometry g = TableGeometry(table.shot(), table.header(), table.decimals());
-  EXPECT_EQ(g.sourceX, 5781230);   // the shot, decimetres
+  EXPECT_EQ(g.sourceX, 5781230);  // the shot, decimetres
   EXPECT_EQ(g.sourceY, 49371251);
-  EXPECT_EQ(g.groupX, 6122501);    // the station
+  EXPECT_EQ(g.groupX, 6122501);  // the station
   EXPECT_EQ(g.groupY, 49375000);
   EXPECT_EQ(g.offsetMetres, -59952);
   EXPECT_EQ(g.sourceWaterDepth, 12346);  // 1234.55 m: a half, away from zero
@@ -98,7 +98,7 @@ TEST(TableGeometry, ANativeFilesTruncatedValueGivesTheTablesWhereOnlyOneCan) {
     std::optional<std::int64_t> table;
   };
   const std::vector<Case> cases = {
-      {4349, 1000.0, 4350},    // 4.35 km in single precision is 4.3499999
+      {4349, 1000.0, 4350},  // 4.35 km in single precision is 4.3499999
       {-3349, 1000.0, -3350},
       {1000, 1000.0, 1000},
       {0, 1000.0, 0},

@@ -126,13 +126,14 @@ void ExactShotPlanner::PlanFill(std::size_t position, std::int64_t first,
   std::size_t filled = 0;
   std::int64_t firstFrame = first;
   if (first < 0) {
-    filled = static_cast<std::size_t>(-first);  // at most samplesPerTrace: the window reaches
-    firstFrame = 0;                             // the data
+    // Leading zeros; at most samplesPerTrace of them, as the window reaches the data.
+    filled = static_cast<std::size_t>(-first);
+    firstFrame = 0;
     Add(steps, Kind::kZeros, index, 0, filled);
     Add(steps, Kind::kLogStartsBefore, index);
   }
-  std::size_t count = std::min(static_cast<std::size_t>(FrameCount(base) - firstFrame),
-                               samplesPerTrace - filled);
+  std::size_t count =
+      std::min(static_cast<std::size_t>(FrameCount(base) - firstFrame), samplesPerTrace - filled);
   Add(steps, Kind::kFrames, index, filled, count, firstFrame);
   filled += count;
   if (filled == samplesPerTrace) {

@@ -25,8 +25,7 @@ class Preflight : private InputSteps {
     findings_.maxTime = request_.settings.maxTime;
     findings_.dialect = request_.dialect;
     findings_.clockSyncsPath = request_.clockSyncsPath;
-    findings_.placement =
-        EffectivePlacement(request_.placement, !request_.clockSyncsPath.empty());
+    findings_.placement = EffectivePlacement(request_.placement, !request_.clockSyncsPath.empty());
     try {
       Walk();
     } catch (const FileError& error) {
@@ -105,7 +104,7 @@ class Preflight : private InputSteps {
         clockOffset = offset.value();
       }
       planner.PlanShot(forecast.shot, clockOffset, findings_.samplesPerTrace, steps);
-      bool pastEnd = false;  // the window has run past the data of the file that took it
+      bool pastEnd = false;      // the window has run past the data of the file that took it
       bool laterFrames = false;  // and frames of a later file have been taken
       for (const ShotStep& step : steps) {
         switch (step.kind) {

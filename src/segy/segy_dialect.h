@@ -36,7 +36,7 @@ struct SegyOutputOptions {
   // whose date is recognised; 0 for an unknown year, which is then written as 0.
   std::int32_t startYear = 0;
   std::int32_t startDay = 0;
-  std::string clockNote = kNoClockCorrection;  // a card of the text header for each line
+  std::string clockNote = kNoClockCorrection;     // a card of the text header for each line
   std::string geometryNote = kGeometryFromTable;  // one card
 };
 

@@ -60,8 +60,7 @@ TraceGeometry TableGeometry(const ShotRecord& shot, const ShotTableHeader& table
   geometry.groupX = FromTable(decimals.stationX, table.stationX, kKilometresToDecimetres);
   geometry.groupY = FromTable(decimals.stationY, table.stationY, kKilometresToDecimetres);
   geometry.offsetMetres = FromTable(decimals.range, shot.range, kKilometresToMetres);
-  geometry.sourceWaterDepth =
-      FromTable(decimals.waterDepth, shot.waterDepth, kMetresToDecimetres);
+  geometry.sourceWaterDepth = FromTable(decimals.waterDepth, shot.waterDepth, kMetresToDecimetres);
   geometry.groupWaterDepth = FromTable(decimals.line4, table.line4Value, kMetresToDecimetres);
   return geometry;
 }
@@ -94,8 +93,7 @@ NativeGeometry GeometryFromNative(std::span<const std::uint8_t> nativeTrace,
   // The station to the decimetre in the binary header.
   geometry.groupX = Recovered(NativeField(nativeBinary, binary::kStationX), 10000.0, 1, truncated);
   geometry.groupY = Recovered(NativeField(nativeBinary, binary::kStationY), 10000.0, 1, truncated);
-  geometry.offsetMetres =
-      Recovered(NativeField(nativeTrace, trace::kRange), 1000.0, 1, truncated);
+  geometry.offsetMetres = Recovered(NativeField(nativeTrace, trace::kRange), 1000.0, 1, truncated);
   // Rounded to the metre: no more to be had.
   geometry.sourceWaterDepth = Clamped32(NativeField(nativeTrace, trace::kWaterDepth) * 10.0);
   // Line 4 times 1000, truncated: the nearest decimetre is the table's.

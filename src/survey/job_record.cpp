@@ -123,12 +123,10 @@ Status WriteJobRecord(const std::string& folder, const JobRecord& record) {
   json["version"] = fingerprint.version;
   json["job"] = record.job;
   json["command"] = record.command;
-  json["settings"] = {{"min_time", fingerprint.minTime},
-                      {"max_time", fingerprint.maxTime},
-                      {"channel", fingerprint.channel},
-                      {"segy_format", fingerprint.segyFormat},
-                      {"placement", fingerprint.placement},
-                      {"clock_syncs", fingerprint.clockSyncs}};
+  json["settings"] = {
+      {"min_time", fingerprint.minTime},    {"max_time", fingerprint.maxTime},
+      {"channel", fingerprint.channel},     {"segy_format", fingerprint.segyFormat},
+      {"placement", fingerprint.placement}, {"clock_syncs", fingerprint.clockSyncs}};
   json["inputs"] = StampsToJson(fingerprint.inputs);
   json["outcome"] = OutcomeName(record.outcome);
   json["message"] = record.message;

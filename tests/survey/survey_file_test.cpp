@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 #include "survey/job_folder.h"
 #include "survey/job_record.h"
@@ -86,10 +86,10 @@ TEST_F(SurveyFileTest, DefaultsAreThoseOfObscutBatch) {
 }
 
 TEST_F(SurveyFileTest, PlacementIsReadAndGoesIntoEveryJobsRequestAndRecord) {
-  for (const auto& [text, placement] : {std::pair{"exact", Placement::kExact},
-                                        std::pair{"native", Placement::kNative}}) {
-    const Result<Survey> survey = Read(std::string(kSurveyTable) + "placement = \"" + text +
-                                       "\"\n" + kStation07 + kLineP1);
+  for (const auto& [text, placement] :
+       {std::pair{"exact", Placement::kExact}, std::pair{"native", Placement::kNative}}) {
+    const Result<Survey> survey =
+        Read(std::string(kSurveyTable) + "placement = \"" + text + "\"\n" + kStation07 + kLineP1);
     ASSERT_TRUE(survey.ok()) << survey.message();
     const Survey& s = survey.value();
     EXPECT_EQ(s.placement, placement);

@@ -126,6 +126,7 @@ StandardTextFacts Facts(const std::vector<std::uint8_t>& recorderText) {
   facts.stationX10000 = -202500;
   facts.clockNote = kNoClockCorrection;
   facts.geometryNote = kGeometryFromTable;
+  facts.placementNote = kExactPlacementNote;
   facts.recorderText = recorderText;
   return facts;
 }
@@ -162,11 +163,12 @@ TEST(StandardTextHeader, StatesTheFileAndFoldsTheRecorderTextIntoCards) {
   EXPECT_EQ(card(11).substr(0, 77),
             "C11 WATER DEPTH AT SHOT: 61-64, AT STATION: 65-68, IN DM: SCALAR -10 IN 69-70");
   EXPECT_EQ(card(12).substr(4, sizeof kGeometryFromTable - 1), kGeometryFromTable);
-  EXPECT_EQ(card(15).substr(4, sizeof kNoClockCorrection - 1), kNoClockCorrection);
-  EXPECT_EQ(card(17).substr(4, start.size()), start);
+  EXPECT_EQ(card(13).substr(4, sizeof kExactPlacementNote - 1), kExactPlacementNote);
+  EXPECT_EQ(card(16).substr(4, sizeof kNoClockCorrection - 1), kNoClockCorrection);
+  EXPECT_EQ(card(18).substr(4, start.size()), start);
   // 320 characters take four cards of 76 and 16 on a fifth.
-  EXPECT_EQ(card(21).substr(4, 16), std::string(15, ' ') + "Z");
-  EXPECT_EQ(card(22), "C22" + std::string(77, ' '));
+  EXPECT_EQ(card(22).substr(4, 16), std::string(15, ' ') + "Z");
+  EXPECT_EQ(card(23), "C23" + std::string(77, ' '));
 }
 
 TEST(StandardTextHeader, TheWidestValuesStillFitTheirCards) {

@@ -89,6 +89,7 @@ std::vector<std::uint8_t> SegyEncoder::TextHeader(std::span<const std::uint8_t> 
   facts.stationX10000 = Signed(LoadField(native, field::kStationX, kNativeOrder));
   facts.clockNote = options_.clockNote;
   facts.geometryNote = options_.geometryNote;
+  facts.placementNote = options_.placementNote;
   facts.recorderText = recorderText;
   const auto cards = MakeStandardTextHeader(facts);
   return {cards.begin(), cards.end()};

@@ -53,6 +53,7 @@ std::vector<std::string> CardTexts(const StandardTextFacts& facts) {
       "OFFSET (SIGNED RANGE), WHOLE METRES: TRACE BYTES 37-40",
       "WATER DEPTH AT SHOT: 61-64, AT STATION: 65-68, IN DM: SCALAR -10 IN 69-70",
       facts.geometryNote,
+      facts.placementNote,
       "SHOT TIME, UTC: YEAR, DAY, HOUR, MINUTE, WHOLE SECOND IN TRACE BYTES 157-166",
       "SHOT TABLE HEADER VALUES: BINARY HEADER BYTES 3263-3266 AND 3277-3300",
   };

@@ -21,6 +21,8 @@ namespace layout = segy_layout;
 
 inline constexpr char kClockNotRecorded[] =
     "CLOCK: NOT KNOWN; CONVERTED FROM A NATIVE FILE, WHICH DOES NOT RECORD IT";
+inline constexpr char kPlacementNotRecorded[] =
+    "WINDOW PLACEMENT: NOT KNOWN; A NATIVE FILE DOES NOT RECORD IT";
 inline constexpr char kGeometryFromNative[] =
     "POSITIONS, OFFSETS, DEPTHS FROM A NATIVE FILE'S METRES, NOT THE SHOT TABLE";
 
@@ -40,6 +42,7 @@ SegyOutputOptions OptionsFor(const StandardiseRequest& request, const SegyFileRe
   options.minTime = request.minTime;
   options.clockNote = kClockNotRecorded;
   options.geometryNote = kGeometryFromNative;
+  options.placementNote = kPlacementNotRecorded;
   const RecorderHeader start = RecorderTextAsHeader(reader.textHeader());
   const RecorderStartTime time = ParseStartTime(start);
   if (time.fileDay >= 0) {

@@ -236,7 +236,9 @@ def check_text_header(path, channel, check):
                  "C 8 SOURCE = SHOT X/Y: TRACE BYTES 73-80; RECEIVER = STATION X/Y: 81-88")
     check.expect("geometry card", cards[11].rstrip(),
                  "C12 POSITIONS, OFFSETS, DEPTHS ROUNDED FROM THE SHOT TABLE'S DECIMAL TEXT")
-    recorder_text = "".join(card[4:] for card in cards[16:21])
+    check.expect("placement card", cards[12].rstrip(),
+                 "C13 WINDOWS PLACED NATIVELY: SHOT OFFSET IN SINGLE PRECISION, GAPS FROM SHOT")
+    recorder_text = "".join(card[4:] for card in cards[17:22])
     check.expect("recorder text", recorder_text.startswith("05 Jan 96 12:00:00 standard check"), True)
 
 
@@ -262,16 +264,24 @@ def check_clock_cards(batch, folder, check):
             exact = f.read()
         with open(os.path.join(folder, f"standardch{channel}.sgy"), "rb") as f:
             plain = f.read()
-        check.expect(f"exact channel {channel} text and binary header", exact[:3600],
-                     plain[:3600])
+        # The same but for the placement card.
+        placement_card = slice(80 * 12, 80 * 13)
+        check.expect(f"exact channel {channel} placement card",
+                     exact[placement_card].decode("cp037").rstrip(),
+                     "C13 WINDOWS PLACED EXACTLY: EVERY SAMPLE AT ITS OWN TIME ACROSS FILES")
+        check.expect(f"exact channel {channel} text and binary header",
+                     exact[: placement_card.start] + exact[placement_card.stop : 3600],
+                     plain[: placement_card.start] + plain[placement_card.stop : 3600])
         cards = clocked[:3200].decode("cp037")
-        check.expect("clock card", cards[1120:1200].rstrip(),
-                     "C15 CLOCK CORRECTED: OFFSET +0.000000 S AT FIRST SHOT, +0.000000 S AT LAST")
-        check.expect("synchronisations card", cards[1200:1280].rstrip(),
-                     "C16 CLOCK SYNCHRONISATIONS: syncs.txt")
+        check.expect("clock card", cards[1200:1280].rstrip(),
+                     "C16 CLOCK CORRECTED: OFFSET +0.000000 S AT FIRST SHOT, +0.000000 S AT LAST")
+        check.expect("synchronisations card", cards[1280:1360].rstrip(),
+                     "C17 CLOCK SYNCHRONISATIONS: syncs.txt")
+        check.expect("clocked placement card", cards[960:1040].rstrip(),
+                     "C13 WINDOWS PLACED EXACTLY: EVERY SAMPLE AT ITS OWN TIME ACROSS FILES")
         # The recorder text moves down a card; the rest of the file is the same.
         plain_cards = plain[:3200].decode("cp037")
-        for card in range(16, 22):  # "RECORDER HEADER TEXT" and the recorder's five cards
+        for card in range(17, 23):  # "RECORDER HEADER TEXT" and the recorder's five cards
             check.expect(f"card {card + 1} of the clocked file",
                          cards[80 * card + 4 : 80 * card + 80],
                          plain_cards[80 * (card - 1) + 4 : 80 * (card - 1) + 80])
@@ -316,15 +326,19 @@ def check_standardise(segy, folder, check):
             got = f.read()
         with open(os.path.join(folder, f"standardch{channel}.sgy"), "rb") as f:
             wanted = f.read()
-        # A native file does not record whether the clock was corrected: card 15 says so; card
-        # 12 that the positions come from the native file.
-        clock_card = slice(80 * 14, 80 * 15)
+        # A native file does not record whether the clock was corrected: card 16 says so; card
+        # 12 that the positions come from the native file, card 13 that the placement is not
+        # known.
+        clock_card = slice(80 * 15, 80 * 16)
         check.expect("standardised clock card", got[clock_card].decode("cp037").rstrip(),
-                     "C15 CLOCK: NOT KNOWN; CONVERTED FROM A NATIVE FILE, WHICH DOES NOT RECORD IT")
+                     "C16 CLOCK: NOT KNOWN; CONVERTED FROM A NATIVE FILE, WHICH DOES NOT RECORD IT")
         geometry_card = slice(80 * 11, 80 * 12)
         check.expect("standardised geometry card", got[geometry_card].decode("cp037").rstrip(),
                      "C12 POSITIONS, OFFSETS, DEPTHS FROM A NATIVE FILE'S METRES, NOT THE SHOT TABLE")
-        for card in (clock_card, geometry_card):
+        placement_card = slice(80 * 12, 80 * 13)
+        check.expect("standardised placement card", got[placement_card].decode("cp037").rstrip(),
+                     "C13 WINDOW PLACEMENT: NOT KNOWN; A NATIVE FILE DOES NOT RECORD IT")
+        for card in (clock_card, geometry_card, placement_card):
             got = got[: card.start] + wanted[card] + got[card.stop :]
         # Positions and offsets are the table's where the native value allows only one, else
         # a metre off at most; the water depth is the native file's whole metres.

@@ -17,8 +17,9 @@
 //   of the table's resolution can have given a truncated one, that value is written; where two
 //   could, the truncated value is kept, and the outcome counts it. A card says where the
 //   values come from.
-// The clock card of the text header says that the clock correction is not recorded in a native
-// file, and a file without traces states the sample interval only to the microsecond.
+// The clock and placement cards of the text header say that neither the clock correction nor
+// the window placement is recorded in a native file, and a file without traces states the
+// sample interval only to the microsecond.
 #pragma once
 
 #include <cstdint>

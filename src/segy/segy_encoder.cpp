@@ -118,8 +118,8 @@ void SegyEncoder::TraceHeader(const TraceHeaderBytes& native, std::uint32_t trac
   StoreField(out, field::kSequenceInReel, sequence, kStandardOrder);
   StoreField(out, field::kDelay,
              static_cast<std::uint32_t>(WindowStartMilliseconds(options_.minTime)), kStandardOrder);
-  const auto store = [&](FieldSpec spec, std::int32_t value) {
-    StoreField(out, spec, static_cast<std::uint32_t>(value), kStandardOrder);
+  const auto store = [&](FieldSpec place, std::int32_t value) {
+    StoreField(out, place, static_cast<std::uint32_t>(value), kStandardOrder);
   };
   store(field::kOffset, geometry.offsetMetres);
   store(field::kSourceWaterDepth, geometry.sourceWaterDepth);

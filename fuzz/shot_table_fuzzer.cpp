@@ -26,6 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (++lines > table->bytesRead() || table->bytesRead() > table->length()) {
         std::abort();
       }
+      // The decimal text kept for standard files scales at every power they use, and beyond.
+      const ShotTableDecimals& decimals = table->decimals();
+      for (const DecimalNumber& number : {decimals.shotY, decimals.shotX, decimals.range,
+                                          decimals.waterDepth, decimals.stationY}) {
+        for (const int power : {-30, 0, 1, 3, 4, 30}) {
+          (void)ScaledRounded(number, power);
+        }
+      }
     }
   }
   table->Close();

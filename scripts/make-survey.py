@@ -109,6 +109,8 @@ def main():
         f"max_time = {options.max_time:g}",
         "channel = 0",
         f'segy_format = "{options.segy_format}"',
+        # Every sample at its own time; a survey file without the key places natively.
+        'placement = "exact"',
         "",
     ]
     for station in stations:

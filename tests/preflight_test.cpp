@@ -77,9 +77,11 @@ TEST(PreflightReport, DescribesFilesGapsOverlapsAndWhatEveryShotGets) {
   const std::vector<std::string> expected = {
       "Recorder files, in processing order: 3",
       "    1  OBS00001.001  \"05 Jan 96 12:00:00\"  10 samples/s  100 frames",
-      "       day 5 12:00:00.000 to day 5 12:00:10.000, then a gap of 2.000 s",
+      "       day 5 12:00:00.000 to day 5 12:00:10.000, the next file starts 2.000 s after its "
+      "end",
       "    2  OBS00002.001  \"05 Jan 96 12:00:12\"  10 samples/s  100 frames",
-      "       day 5 12:00:12.000 to day 5 12:00:22.000, then an overlap of 1.000 s",
+      "       day 5 12:00:12.000 to day 5 12:00:22.000, the next file starts 1.000 s before its "
+      "end",
       "    3  OBS00003.001  \"05 Jan 96 12:00:21\"  10 samples/s  50 frames",
       "       day 5 12:00:21.000 to day 5 12:00:26.000",
       "Files whose date is not recognised: none",
@@ -88,14 +90,16 @@ TEST(PreflightReport, DescribesFilesGapsOverlapsAndWhatEveryShotGets) {
       "  station Y 45.1234, X -20.25; header values 1 2 3 4, 0.004, 5, 6",
       "  9 shot lines read: shot 1 at day 5 11:59:50.000 to shot 9 at day 5 12:01:00.000",
       "Traces: window from 0 to 3 s after each shot",
+      "  native placement: offsets from a file's start in single precision, a gap's fill "
+      "counted from the shot's time",
       "  30 samples per trace at 10 samples/s, sample interval 100000 us",
       "  warning: the sample interval does not fit its 16-bit header field; 34464 us would be "
       "written",
       "Shots: 6 of 9 would get a trace",
       "  from one file (2): 3, 8",
       "  with leading zeros (1): 2",
-      "  continued into the next file (2): 4-5",
-      "  over a recording gap (1): 4",
+      "  continued into the next file with no fill (1): 5",
+      "  continued into the next file with 10 fill samples (1): 4",
       "  padded after the last file (1): 6",
       "  taken by no file (3): 1, 7, 9",
       "The run would finish with 6 traces.",
@@ -127,6 +131,66 @@ TEST(PreflightReport, WarnsOfMoreSamplesThanASignedCountHolds) {
                 "  33000 samples per trace at 10 samples/s, sample interval 100000 us");
   ASSERT_NE(samples, lines.end());
   EXPECT_EQ(*(samples + 1), "  warning: " + warning);
+}
+
+// Regression: on touching files the report listed "then no gap" for the file and then the
+// same shots "over a recording gap", as native placement counts a gap's fill from the shot's
+// time. Each placement now says what it does at a boundary, in one wording.
+TEST(PreflightReport, SaysWhatThePlacementDoesAtEveryBoundary) {
+  struct Case {
+    Placement placement;
+    std::vector<TestRecording> recordings;
+    std::string boundary;  // the first file's line after its times
+    std::vector<std::string> continued;
+  };
+  const std::vector<Case> cases = {
+      {Placement::kNative,
+       {Recording("05 Jan 96 12:00:00", 100), Recording("05 Jan 96 12:00:10", 100)},
+       ", the next file starts at its end",
+       {"  continued into the next file with 1 fill sample (1): 1"}},
+      {Placement::kExact,
+       {Recording("05 Jan 96 12:00:00", 100), Recording("05 Jan 96 12:00:10", 100)},
+       ", then continued into the next file with no fill",
+       {"  continued into the next file with no fill (1): 1"}},
+      {Placement::kNative,
+       {Recording("05 Jan 96 12:00:00", 100), Recording("05 Jan 96 12:00:12", 100)},
+       ", the next file starts 2.000 s after its end",
+       {"  continued into the next file with 21 fill samples (1): 1"}},
+      {Placement::kExact,
+       {Recording("05 Jan 96 12:00:00", 100), Recording("05 Jan 96 12:00:12", 100)},
+       ", then continued into the next file with 20 fill samples",
+       {"  continued into the next file with 20 fill samples (1): 1"}},
+      {Placement::kNative,
+       {Recording("05 Jan 96 12:00:00", 100), Recording("05 Jan 96 12:00:09", 100)},
+       ", the next file starts 1.000 s before its end",
+       {"  continued into the next file with no fill (1): 1"}},
+      {Placement::kExact,
+       {Recording("05 Jan 96 12:00:00", 100), Recording("05 Jan 96 12:00:09", 100)},
+       ", then continued into the next file overlapping by 10 samples",
+       {"  continued into the next file overlapping by 10 samples (1): 1"}},
+  };
+  for (const Case& c : cases) {
+    TestSurvey survey;
+    survey.placement = c.placement;
+    for (std::size_t i = 0; i < c.recordings.size(); ++i) {
+      survey.AddRecording("OBS0000" + std::to_string(i + 1) + ".001", c.recordings[i]);
+    }
+    // 8.96 s into the first file: its nearest sample is the 90th, 0.04 s after the shot.
+    survey.SetShots({Shot(1, 12, 0, "8.96")});
+    const std::vector<std::string> lines =
+        Lines(FormatPreflightReport(RunPreflight(survey.Request(survey.Settings(0.0f, 5.0f)))));
+    SCOPED_TRACE(std::string(PlacementName(c.placement)) + c.boundary);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "       day 5 12:00:00.000 to day 5 12:00:10.000" + c.boundary);
+    std::vector<std::string> continued;
+    for (const std::string& line : lines) {
+      if (line.rfind("  continued", 0) == 0 || line.find("no gap") != std::string::npos ||
+          line.find("over a") != std::string::npos) {
+        continued.push_back(line);
+      }
+    }
+    EXPECT_EQ(continued, c.continued);
+  }
 }
 
 TEST(PreflightReport, NamesUnrecognisedDatesRateChangesAndWhereTheRunWouldStop) {
@@ -185,7 +249,8 @@ struct AgreementCase {
   const char* name;
   std::vector<TestRecording> recordings;
   float maxTime;
-  bool runStops;
+  bool runStops;       // with native placement
+  bool runStopsExact;  // with exact placement, which runs on through every file
 };
 
 TEST(PreflightReport, AgreesWithWhatTheRunDoes) {
@@ -194,30 +259,42 @@ TEST(PreflightReport, AgreesWithWhatTheRunDoes) {
        {Recording("05 Jan 96 12:00:00", 100), Recording("05 Jan 96 12:00:12", 100),
         Recording("05 Jan 96 12:00:21", 50)},
        3.0f,
+       false,
        false},
       {"a next file too short for the window",
        {Recording("05 Jan 96 12:00:00", 100), Recording("05 Jan 96 12:00:12", 100),
         Recording("05 Jan 96 12:00:22", 5)},
        3.0f,
-       true},
+       true,
+       false},
       {"a file whose date is not recognised",
        {Recording("05 Jan 96 12:00:00", 100), Recording("05 Xxx 96 12:00:12", 100),
         Recording("05 Jan 96 12:00:21", 50)},
        3.0f,
+       false,
        false},
       {"a sample rate change",
        {Recording("05 Jan 96 12:00:00", 100), Recording("05 Jan 96 12:00:12", 200, 20.0f),
         Recording("05 Jan 96 12:00:21", 50)},
        3.0f,
+       false,
        false},
       {"a window longer than a trace may be",
        {Recording("05 Jan 96 12:00:00", 100)},
        7000.0f,
+       true,
        true},
   };
-  for (const AgreementCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const auto& [c, placement] :
+       {std::pair{cases[0], Placement::kNative}, std::pair{cases[1], Placement::kNative},
+        std::pair{cases[2], Placement::kNative}, std::pair{cases[3], Placement::kNative},
+        std::pair{cases[4], Placement::kNative}, std::pair{cases[0], Placement::kExact},
+        std::pair{cases[1], Placement::kExact}, std::pair{cases[2], Placement::kExact},
+        std::pair{cases[3], Placement::kExact}, std::pair{cases[4], Placement::kExact}}) {
+    SCOPED_TRACE(std::string(c.name) + ", " + std::string(PlacementName(placement)));
+    const bool runStops = placement == Placement::kExact ? c.runStopsExact : c.runStops;
     TestSurvey survey;
+    survey.placement = placement;
     for (std::size_t i = 0; i < c.recordings.size(); ++i) {
       survey.AddRecording("OBS0000" + std::to_string(i + 1) + ".001", c.recordings[i]);
     }
@@ -226,8 +303,8 @@ TEST(PreflightReport, AgreesWithWhatTheRunDoes) {
     const PreflightFindings findings = RunPreflight(survey.Request(settings));
     const testing::ConversionResult run = survey.Convert(settings);
 
-    EXPECT_EQ(run.outcome == RunOutcome::kStopped, c.runStops);
-    EXPECT_EQ(findings.stopMessage.has_value(), c.runStops);
+    EXPECT_EQ(run.outcome == RunOutcome::kStopped, runStops);
+    EXPECT_EQ(findings.stopMessage.has_value(), runStops);
     if (findings.stopMessage) {
       ASSERT_FALSE(run.messages.empty());
       EXPECT_EQ(*findings.stopMessage, run.messages.back());
@@ -237,8 +314,15 @@ TEST(PreflightReport, AgreesWithWhatTheRunDoes) {
               LoggedShots(log, R"(\nShot (-?\d+) starts before)"));
     EXPECT_EQ(ForecastShots(findings, &ShotForecast::padded),
               LoggedShots(log, R"(\n  Shot (-?\d+) meets the last)"));
-    EXPECT_EQ(ForecastShots(findings, &ShotForecast::continued),
-              LoggedShots(log, R"(\n  Shot (-?\d+) is also matched)"));
+    // A window that ran on through later files and was padded after the last is continued
+    // too, without the also-matched line.
+    std::set<int> continuedOrPadded = LoggedShots(log, R"(\n  Shot (-?\d+) is also matched)");
+    for (const int shot : ForecastShots(findings, &ShotForecast::padded)) {
+      if (ForecastShots(findings, &ShotForecast::continued).count(shot) != 0) {
+        continuedOrPadded.insert(shot);
+      }
+    }
+    EXPECT_EQ(ForecastShots(findings, &ShotForecast::continued), continuedOrPadded);
     std::set<int> traced = LoggedShots(log, R"(\nShot (-?\d+) is matched)");
     const std::set<int> continued = LoggedShots(log, R"(\n  Shot (-?\d+) is also matched)");
     const std::set<int> padded = LoggedShots(log, R"(\n  Shot (-?\d+) meets the last)");

@@ -125,6 +125,8 @@ StandardTextFacts Facts(const std::vector<std::uint8_t>& recorderText) {
   facts.stationY10000 = 451234;
   facts.stationX10000 = -202500;
   facts.clockNote = kNoClockCorrection;
+  facts.geometryNote = kGeometryFromTable;
+  facts.placementNote = kExactPlacementNote;
   facts.recorderText = recorderText;
   return facts;
 }
@@ -152,11 +154,21 @@ TEST(StandardTextHeader, StatesTheFileAndFoldsTheRecorderTextIntoCards) {
   EXPECT_NE(card(4).find("WINDOW FROM -0.5 S AFTER EACH SHOT TIME"), std::string::npos);
   EXPECT_NE(card(5).find("7681 SAMPLES A TRACE EVERY 7812 US (EXACTLY 7812.5 US, 128 SAMPLES/S)"),
             std::string::npos);
-  EXPECT_EQ(card(12).substr(4, sizeof kNoClockCorrection - 1), kNoClockCorrection);
-  EXPECT_EQ(card(14).substr(4, start.size()), start);
+  // Where the positions, offsets and depths are, in which units, and where they come from.
+  EXPECT_EQ(card(8).substr(0, 71),
+            "C 8 SOURCE = SHOT X/Y: TRACE BYTES 73-80; RECEIVER = STATION X/Y: 81-88");
+  EXPECT_EQ(card(9).substr(0, 62),
+            "C 9 X/Y IN DM: SCALAR -10 IN BYTES 71-72, UNITS METRES (89-90)");
+  EXPECT_EQ(card(10).substr(0, 58), "C10 OFFSET (SIGNED RANGE), WHOLE METRES: TRACE BYTES 37-40");
+  EXPECT_EQ(card(11).substr(0, 77),
+            "C11 WATER DEPTH AT SHOT: 61-64, AT STATION: 65-68, IN DM: SCALAR -10 IN 69-70");
+  EXPECT_EQ(card(12).substr(4, sizeof kGeometryFromTable - 1), kGeometryFromTable);
+  EXPECT_EQ(card(13).substr(4, sizeof kExactPlacementNote - 1), kExactPlacementNote);
+  EXPECT_EQ(card(16).substr(4, sizeof kNoClockCorrection - 1), kNoClockCorrection);
+  EXPECT_EQ(card(18).substr(4, start.size()), start);
   // 320 characters take four cards of 76 and 16 on a fifth.
-  EXPECT_EQ(card(18).substr(4, 16), std::string(15, ' ') + "Z");
-  EXPECT_EQ(card(19), "C19" + std::string(77, ' '));
+  EXPECT_EQ(card(22).substr(4, 16), std::string(15, ' ') + "Z");
+  EXPECT_EQ(card(23), "C23" + std::string(77, ' '));
 }
 
 TEST(StandardTextHeader, TheWidestValuesStillFitTheirCards) {
@@ -200,7 +212,9 @@ TEST(SegyEncoder, NativeBytesPassThroughUnchanged) {
   }
   EXPECT_EQ(native.BinaryHeader(binary), binary);
   std::vector<std::uint8_t> out(240);
-  native.TraceHeader(trace, 5, out);
+  TraceGeometry geometry;
+  geometry.sourceX = 123456;
+  native.TraceHeader(trace, 5, geometry, out);
   EXPECT_TRUE(std::equal(out.begin(), out.end(), trace.begin()));
   const std::vector<std::uint16_t> counts = {0, 1, 32768, 65535};
   const std::vector<std::uint8_t> recorded = {0, 1, 1, 1};
@@ -238,21 +252,44 @@ TEST(SegyEncoder, StandardTraceHeaderNumbersFromOneAndAddsScalarDelayYearAndUtc)
   TraceHeaderBytes native{};
   StoreLE32(native, 0, 7);  // native sequence: traces before this one
   StoreLE32(native, 4, 7);
-  StoreLE32(native, 36, static_cast<std::uint32_t>(-1500));   // range
-  StoreLE32(native, 80, static_cast<std::uint32_t>(-20250));  // shot X
+  StoreLE32(native, 36, static_cast<std::uint32_t>(-1500));   // range, truncated
+  StoreLE32(native, 60, 3120);                                // water depth, metres
+  StoreLE32(native, 72, 612250);                              // station X, truncated
+  StoreLE32(native, 80, static_cast<std::uint32_t>(-20250));  // shot X, truncated
   StoreLE16(native, 158, 5);             // day 5: the next year after a day-360 start
   StoreLE16(native, 166, 2);             // GMT
   StoreLEFloat32(native, 180, 7812.5f);  // the unrounded interval
+  // The positions, offset and depths come from the table's text, not from the native fields.
+  TraceGeometry geometry;
+  geometry.sourceX = -202501;  // the shot, decimetres
+  geometry.sourceY = 49371250;
+  geometry.groupX = 6122504;  // the station
+  geometry.groupY = 49375000;
+  geometry.offsetMetres = -1501;
+  geometry.sourceWaterDepth = 31203;  // decimetres
+  geometry.groupWaterDepth = 30004;
   std::vector<std::uint8_t> out(240, 0xEE);
-  SegyEncoder(Standard()).TraceHeader(native, 7, out);
+  SegyEncoder(Standard()).TraceHeader(native, 7, geometry, out);
   const auto at = [&](std::size_t offset, std::size_t width) {
     return std::vector<std::uint8_t>(out.begin() + static_cast<std::ptrdiff_t>(offset),
                                      out.begin() + static_cast<std::ptrdiff_t>(offset + width));
   };
+  const auto signed32 = [&](std::size_t offset) {
+    return static_cast<std::int32_t>(LoadBE32(out, offset));
+  };
+  const auto signed16 = [&](std::size_t offset) {
+    return static_cast<std::int16_t>(LoadBE16(out, offset));
+  };
   EXPECT_EQ(at(0, 8), (std::vector<std::uint8_t>{0, 0, 0, 8, 0, 0, 0, 8}));
-  EXPECT_EQ(at(36, 4), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFA, 0x24}));
-  EXPECT_EQ(at(70, 2), (std::vector<std::uint8_t>{0xFC, 0x18}));  // -1000
-  EXPECT_EQ(at(80, 4), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xB0, 0xE6}));
+  EXPECT_EQ(signed32(36), -1501);    // offset, metres
+  EXPECT_EQ(signed32(60), 31203);    // water depth at the shot
+  EXPECT_EQ(signed32(64), 30004);    // at the station
+  EXPECT_EQ(signed16(68), -10);      // depths in decimetres
+  EXPECT_EQ(signed16(70), -10);      // positions in decimetres
+  EXPECT_EQ(signed32(72), -202501);  // source = the shot
+  EXPECT_EQ(signed32(76), 49371250);
+  EXPECT_EQ(signed32(80), 6122504);  // receiver group = the station
+  EXPECT_EQ(signed32(84), 49375000);
   EXPECT_EQ(at(88, 2), (std::vector<std::uint8_t>{0x00, 0x01}));
   EXPECT_EQ(at(108, 2), (std::vector<std::uint8_t>{0xFE, 0x0C}));              // -500 ms
   EXPECT_EQ(at(156, 4), (std::vector<std::uint8_t>{0x07, 0xCD, 0x00, 0x05}));  // 1997, day 5

@@ -277,6 +277,11 @@ ScanCursor::Result ScanCursor::ReadInteger(std::int64_t& value) {
 }
 
 ScanCursor::Result ScanCursor::ReadFloat(float& value) {
+  DecimalNumber unused;
+  return ReadFloat(value, unused);
+}
+
+ScanCursor::Result ScanCursor::ReadFloat(float& value, DecimalNumber& decimal) {
   if (!SkipSpace()) {
     return Result::kEndOfInput;
   }
@@ -284,7 +289,9 @@ ScanCursor::Result ScanCursor::ReadFloat(float& value) {
   if (!token.complete) {
     return Result::kMismatch;
   }
-  value = ConvertFloatToken(text_.substr(pos_, token.value_length));
+  const std::string_view valueText = text_.substr(pos_, token.value_length);
+  value = ConvertFloatToken(valueText);
+  decimal = ParseDecimalNumber(valueText);
   pos_ += token.length;
   return Result::kOk;
 }
@@ -296,8 +303,11 @@ int ScanValues(std::string_view text, std::span<const ScanSlot> slots) {
     ScanCursor::Result result = ScanCursor::Result::kOk;
     if (auto* integer = std::get_if<std::int64_t*>(&slot)) {
       result = cursor.ReadInteger(**integer);
+    } else if (auto* real = std::get_if<float*>(&slot)) {
+      result = cursor.ReadFloat(**real);
     } else {
-      result = cursor.ReadFloat(*std::get<float*>(slot));
+      const FloatWithDecimal& both = std::get<FloatWithDecimal>(slot);
+      result = cursor.ReadFloat(*both.value, *both.decimal);
     }
     if (result == ScanCursor::Result::kEndOfInput) {
       return converted == 0 ? -1 : converted;

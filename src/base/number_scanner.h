@@ -12,6 +12,8 @@
 #include <string_view>
 #include <variant>
 
+#include "base/decimal_number.h"
+
 namespace obscut {
 
 // atoi: leading white space, one optional sign, decimal digits up to the first other
@@ -42,6 +44,8 @@ class ScanCursor {
   // the mantissa, while a lone "0x" or a cut-off "infinity" is a matching failure.
   // Out-of-range values become infinity or zero, as strtof gives them.
   Result ReadFloat(float& value);
+  // The same, and the value's text as a decimal number in `decimal` (see decimal_number.h).
+  Result ReadFloat(float& value, DecimalNumber& decimal);
 
  private:
   // Skips white space; false when the text ends.
@@ -52,10 +56,15 @@ class ScanCursor {
 };
 
 // Runs a scanf-style format made only of "%d" and "%f" directives, one slot per directive:
-// an int64 slot reads "%d", a float slot "%f". Returns sscanf's count: the number of values
+// an int64 slot reads "%d", a float slot "%f", a FloatWithDecimal slot "%f" and keeps the
+// value's decimal text as well. Returns sscanf's count: the number of values
 // converted, or -1 when the input ended before the first value. Slots that were not
 // converted keep their values.
-using ScanSlot = std::variant<std::int64_t*, float*>;
+struct FloatWithDecimal {
+  float* value;
+  DecimalNumber* decimal;
+};
+using ScanSlot = std::variant<std::int64_t*, float*, FloatWithDecimal>;
 int ScanValues(std::string_view text, std::span<const ScanSlot> slots);
 
 }  // namespace obscut

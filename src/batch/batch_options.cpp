@@ -35,6 +35,7 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
   std::optional<std::string> output;
   NumberFieldTexts numbers{"60", "0", "0"};
   std::string dialect = "native";
+  std::optional<std::string> placement;
   bool options_ended = false;
   bool clock_syncs_given = false;
 
@@ -82,6 +83,8 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
       target = &dialect;
     } else if (name == "--clock-syncs") {
       target = &result.request.clockSyncsPath;
+    } else if (name == "--placement") {
+      target = &placement.emplace();
     } else {
       return UsageError("unknown option " + std::string(name));
     }
@@ -108,6 +111,18 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
   result.request.dialect = *chosen;
   if (result.request.clockSyncsPath.empty() && clock_syncs_given) {
     return UsageError("--clock-syncs needs a file name");
+  }
+  if (placement) {
+    const std::optional<Placement> named = PlacementNamed(*placement);
+    if (!named) {
+      return UsageError("--placement: '" + *placement + "' is not one of exact, native");
+    }
+    if (*named == Placement::kNative && clock_syncs_given) {
+      return UsageError(
+          "--placement native cannot be used with --clock-syncs: a clock correction places "
+          "every window exactly");
+    }
+    result.request.placement = *named;
   }
   const auto checked = CheckNumberFields(numbers);
   if (const auto* rejection = std::get_if<NumberFieldRejection>(&checked)) {
@@ -149,6 +164,13 @@ std::string BatchUsage(std::string_view program) {
          "                     as 2023-07-14T06:00:00.000Z; a shot at reference time t is\n"
          "                     cut at instrument time t + offset(t), the offset interpolated\n"
          "                     linearly between synchronisations (constant for one)\n"
+         "  --placement P      native (default): windows placed as earlier versions did,\n"
+         "                     byte for byte (the shot's offset from a file's start in\n"
+         "                     single precision, a gap's fill counted from the shot time,\n"
+         "                     at most one next file); exact: every sample at its own time\n"
+         "                     (touching files join without fill, overlaps are not taken\n"
+         "                     twice, through any number of files); --clock-syncs always\n"
+         "                     places exactly\n"
          "  --show-log         open the processing log in the text viewer at the end\n"
          "  --check            write nothing: report what the run would find and do\n"
          "  --help             show this help and exit\n"

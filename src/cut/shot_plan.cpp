@@ -38,12 +38,20 @@ std::size_t AddFrames(std::vector<ShotStep>& steps, std::size_t file,
 
 }  // namespace
 
-ShotPlanner::ShotPlanner(const RecorderCatalog& catalog, float minTime, float maxTime)
-    : catalog_(catalog), minTime_(minTime), maxTime_(maxTime) {}
+ShotPlanner::ShotPlanner(const RecorderCatalog& catalog, float minTime, float maxTime,
+                         Placement placement)
+    : catalog_(catalog),
+      minTime_(minTime),
+      maxTime_(maxTime),
+      placement_(placement),
+      exact_(catalog, minTime, maxTime) {}
 
 void ShotPlanner::PlanShot(const ShotRecord& shot, std::optional<double> clockOffset,
                            std::optional<std::uint16_t> samplesPerTrace,
                            std::vector<ShotStep>& steps) const {
+  if (EffectivePlacement(placement_, clockOffset.has_value()) == Placement::kExact) {
+    return exact_.PlanShot(shot, clockOffset, samplesPerTrace, steps);
+  }
   steps.clear();
   const std::int32_t shotDay = ShotDayOnRecorderClock(shot, clockOffset);
   for (std::size_t i = 0; i < catalog_.size(); ++i) {

@@ -10,6 +10,9 @@
 // continues into the next file (zeros for a recording gap, then that file's frames from its
 // first one) or, at the last file, is padded with zeros.
 //
+// That is native placement. A planner made for exact placement, or given a clock offset,
+// leaves the shot to ExactShotPlanner (exact_shot_plan.h).
+//
 // Planning reads and writes nothing, so a preview of a run can use it as the run does.
 #pragma once
 
@@ -19,44 +22,25 @@
 #include <string>
 #include <vector>
 
+#include "cut/exact_shot_plan.h"
+#include "cut/placement.h"
+#include "cut/shot_step.h"
 #include "recorder/recorder_catalog.h"
 #include "recorder/shot_table.h"
 
 namespace obscut {
 
-struct ShotStep {
-  enum class Kind {
-    kLogDateNotRecognised,  // `file`'s date is not recognised
-    kWriteOutputHeaders,    // from `file`'s header; fixes the trace length at `count`
-    kLogStartsBefore,       // the window starts before `file`'s first sample
-    kZeros,                 // window samples `windowIndex` on, `count` of them, are zero
-    kFrames,                // `count` frames of `file` from frame `firstFrame` on go into the
-                            // window from sample `windowIndex` on
-    kLogExtendsBeyond,      // the window runs past `file`'s data
-    kLogMeetsLastFile,      // `count` identical lines, one per zero padded after `file`
-    kWriteTrace,            // the window is complete
-    kLogMatched,            // the window came from `file` alone
-    kLogAlsoMatched,        // the window was completed from `file`
-    kStop,                  // the run stops with `message`
-  };
-  Kind kind;
-  std::size_t file = 0;  // index in the catalog
-  std::size_t windowIndex = 0;
-  std::size_t count = 0;
-  std::int64_t firstFrame = 0;
-  std::string message;
-};
-
 class ShotPlanner {
  public:
-  // `catalog` must outlive the planner.
-  ShotPlanner(const RecorderCatalog& catalog, float minTime, float maxTime);
+  // `catalog` must outlive the planner and not change while it is used.
+  ShotPlanner(const RecorderCatalog& catalog, float minTime, float maxTime,
+              Placement placement = Placement::kNative);
 
   // Replaces `steps` with what `shot` does, in order. `clockOffset` is the seconds the
   // recorder's clock is ahead of the shot table's at the shot (window_placement.h), nothing
   // without a clock correction. `samplesPerTrace` is the run's trace length, or nothing while
   // the output headers are still pending. A shot that gets no trace and does not stop the run
-  // ends without a kWriteTrace step.
+  // ends without a kWriteTrace step. A clock offset implies exact placement.
   void PlanShot(const ShotRecord& shot, std::optional<double> clockOffset,
                 std::optional<std::uint16_t> samplesPerTrace, std::vector<ShotStep>& steps) const;
   void PlanShot(const ShotRecord& shot, std::optional<std::uint16_t> samplesPerTrace,
@@ -77,6 +61,8 @@ class ShotPlanner {
   const RecorderCatalog& catalog_;
   float minTime_;
   float maxTime_;
+  Placement placement_;
+  ExactShotPlanner exact_;
 };
 
 }  // namespace obscut

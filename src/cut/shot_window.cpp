@@ -7,11 +7,11 @@ namespace obscut {
 
 ShotWindowExtractor::ShotWindowExtractor(const RecorderCatalog& catalog, float minTime,
                                          float maxTime, ChannelBuffers& window,
-                                         ShotReceiver& receiver)
+                                         ShotReceiver& receiver, Placement placement)
     : catalog_(catalog),
       window_(window),
       receiver_(receiver),
-      planner_(catalog, minTime, maxTime) {}
+      planner_(catalog, minTime, maxTime, placement) {}
 
 const std::string& ShotWindowExtractor::lastFileRead() const {
   static const std::string kNone;

@@ -49,9 +49,10 @@ class ShotWindowExtractor {
  public:
   // Everything referred to must outlive the extractor. `catalog` describes the run's
   // recorder files in processing order, as the dump pass read them; the window runs from
-  // `minTime` to `maxTime` seconds after each shot.
+  // `minTime` to `maxTime` seconds after each shot, placed as `placement` says.
   ShotWindowExtractor(const RecorderCatalog& catalog, float minTime, float maxTime,
-                      ChannelBuffers& window, ShotReceiver& receiver);
+                      ChannelBuffers& window, ShotReceiver& receiver,
+                      Placement placement = Placement::kNative);
 
   // Fails with the message that stops the run. Raises FileError when a recorder file cannot
   // be opened, read or positioned, or has lost data since the dump pass, or the receiver

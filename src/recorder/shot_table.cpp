@@ -39,7 +39,8 @@ bool ShotTable::ReadShotTableHeader() {
     // A line that does not parse is no error: what it does not supply keeps its value.
     switch (line_number) {
       case 2:
-        Scan(*line, {&header_.stationY, &header_.stationX});
+        Scan(*line, {FloatWithDecimal{&header_.stationY, &decimals_.stationY},
+                     FloatWithDecimal{&header_.stationX, &decimals_.stationX}});
         break;
       case 3: {
         std::array<std::int64_t, 4> values{};
@@ -53,7 +54,7 @@ bool ShotTable::ReadShotTableHeader() {
         break;
       }
       case 4:
-        Scan(*line, {&header_.line4Value});
+        Scan(*line, {FloatWithDecimal{&header_.line4Value, &decimals_.line4}});
         break;
       case 5:
       case 6: {
@@ -80,8 +81,11 @@ ShotTable::ReadResult ShotTable::ReadShotRecord() {
     std::int64_t day = shot_.shotDay;
     std::int64_t hour = shot_.shotHour;
     std::int64_t minute = shot_.shotMinute;
-    const int count = Scan(*line, {&number, &day, &hour, &minute, &shot_.shotSecond, &shot_.shotY,
-                                   &shot_.shotX, &shot_.range, &shot_.waterDepth});
+    const int count = Scan(*line, {&number, &day, &hour, &minute, &shot_.shotSecond,
+                                   FloatWithDecimal{&shot_.shotY, &decimals_.shotY},
+                                   FloatWithDecimal{&shot_.shotX, &decimals_.shotX},
+                                   FloatWithDecimal{&shot_.range, &decimals_.range},
+                                   FloatWithDecimal{&shot_.waterDepth, &decimals_.waterDepth}});
     if (count < 0) {
       continue;  // only white space: no shot on this line
     }

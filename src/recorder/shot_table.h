@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "base/decimal_number.h"
 #include "platform/text_line_reader.h"
 
 namespace obscut {
@@ -45,6 +46,19 @@ struct ShotRecord {
   float waterDepth = 0.0f;
 };
 
+// The decimal text of the values that outputs keep at the table's resolution, which single
+// precision loses (it holds 578.1230 as 578.1229858): the station's position and line 4 of the
+// header, the position, range and water depth of the current shot line.
+struct ShotTableDecimals {
+  DecimalNumber stationY;
+  DecimalNumber stationX;
+  DecimalNumber line4;
+  DecimalNumber shotY;
+  DecimalNumber shotX;
+  DecimalNumber range;
+  DecimalNumber waterDepth;
+};
+
 class ShotTable {
  public:
   static constexpr std::size_t kLineBufferSize = 400;
@@ -65,6 +79,8 @@ class ShotTable {
 
   const ShotTableHeader& header() const { return header_; }
   const ShotRecord& shot() const { return shot_; }
+  // The decimal text of header() and shot(), read with them.
+  const ShotTableDecimals& decimals() const { return decimals_; }
 
   // How far reading has come, for progress displays.
   std::int64_t bytesRead() const { return reader_.bytesRead(); }
@@ -78,6 +94,7 @@ class ShotTable {
   TextLineReader reader_;
   ShotTableHeader header_;
   ShotRecord shot_;
+  ShotTableDecimals decimals_;
 };
 
 }  // namespace obscut

@@ -30,6 +30,7 @@ class Preflight : private InputSteps {
     findings_.maxTime = request_.settings.maxTime;
     findings_.dialect = request_.dialect;
     findings_.clockSyncsPath = request_.clockSyncsPath;
+    findings_.placement = EffectivePlacement(request_.placement, !request_.clockSyncsPath.empty());
     try {
       Walk();
     } catch (const FileError& error) {
@@ -87,7 +88,8 @@ class Preflight : private InputSteps {
   }
 
   void ForecastShots(ShotTable& table, const std::optional<FileError>& outputProblem) {
-    const ShotPlanner planner(findings_.catalog, findings_.minTime, findings_.maxTime);
+    const ShotPlanner planner(findings_.catalog, findings_.minTime, findings_.maxTime,
+                              request_.placement);
     std::vector<ShotStep> steps;
     for (;;) {
       const ShotTable::ReadResult result = table.ReadShotRecord();
@@ -108,7 +110,8 @@ class Preflight : private InputSteps {
         clockOffset = offset.value();
       }
       planner.PlanShot(forecast.shot, clockOffset, findings_.samplesPerTrace, steps);
-      bool pastEnd = false;  // the window has run past the data of the file that took it
+      bool pastEnd = false;      // the window has run past the data of the file that took it
+      bool laterFrames = false;  // and frames of a later file have been taken
       for (const ShotStep& step : steps) {
         switch (step.kind) {
           case ShotStep::Kind::kWriteOutputHeaders:
@@ -125,6 +128,7 @@ class Preflight : private InputSteps {
               forecast = ShotForecast();
               forecast.shot = shot;
               pastEnd = false;
+              laterFrames = false;
             }
             break;
           case ShotStep::Kind::kLogStartsBefore:
@@ -138,9 +142,19 @@ class Preflight : private InputSteps {
               forecast.gapZeros += static_cast<std::int64_t>(step.count);
             }
             break;
+          case ShotStep::Kind::kFrames:
+            if (pastEnd) {
+              // A later file's frames that do not start at its first one skip the overlap.
+              forecast.overlapSamples += step.firstFrame;
+              laterFrames = true;
+            }
+            break;
           case ShotStep::Kind::kLogMeetsLastFile:
+            // The zeros just planned pad the window after the last file; any before them
+            // bridged gaps of a window that ran on through later files.
             forecast.padded = true;
-            forecast.gapZeros = 0;
+            forecast.gapZeros -= static_cast<std::int64_t>(step.count);
+            forecast.continued = laterFrames || forecast.gapZeros > 0;
             break;
           case ShotStep::Kind::kLogAlsoMatched:
             forecast.continued = true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clock/shot_clock.h"
+#include "cut/placement.h"
 #include "recorder/recorder_catalog.h"
 #include "recorder/shot_table.h"
 #include "run/run_request.h"
@@ -26,6 +27,9 @@ struct ShotForecast {
   bool continued = false;     // the window runs on into the next file
   bool padded = false;        // the window is padded with zeros after the last file
   std::int64_t gapZeros = 0;  // zeros for a recording gap in a continued window
+  // Samples of a later file not taken because earlier samples already fill their place
+  // (exact placement; native placement takes them, late by the overlap).
+  std::int64_t overlapSamples = 0;
 };
 
 struct PreflightFindings {
@@ -42,6 +46,7 @@ struct PreflightFindings {
   float minTime = 0.0f;
   float maxTime = 0.0f;
   SegyDialect dialect = SegyDialect::kNative;
+  Placement placement = Placement::kNative;  // as the run would place, the clock considered
   // Fixed by the first file that a shot gets as far as; the rate comes from that file.
   std::optional<std::uint16_t> samplesPerTrace;
   float traceSampleRate = 0.0f;

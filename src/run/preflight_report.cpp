@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <utility>
 
 #include "base/string_printf.h"
 #include "cut/window_length.h"
 #include "cut/window_placement.h"
 #include "recorder/recorder_file.h"
 #include "run/preflight_notes.h"
+#include "recorder/start_time.h"
 
 namespace obscut {
 namespace {
@@ -56,6 +59,39 @@ double EndSeconds(const CataloguedRecorder& file) {
          static_cast<double>(FrameCount(file)) / static_cast<double>(file.sampleRate);
 }
 
+// What becomes of a window that runs on into the next file: the one wording of a boundary.
+std::string ContinuationText(std::int64_t fillSamples, std::int64_t overlapSamples) {
+  if (overlapSamples > 0) {
+    return StringPrintf("continued into the next file overlapping by %lld sample%s",
+                        static_cast<long long>(overlapSamples), overlapSamples == 1 ? "" : "s");
+  }
+  if (fillSamples > 0) {
+    return StringPrintf("continued into the next file with %lld fill sample%s",
+                        static_cast<long long>(fillSamples), fillSamples == 1 ? "" : "s");
+  }
+  return "continued into the next file with no fill";
+}
+
+// The boundary between `file` and `next`, the next in processing order. Exact placement joins
+// files at a count of samples the files' times fix, at one rate; native placement counts the
+// fill of each window from its shot's time, so only the files' times are told here and each
+// shot's own count in the list of shots.
+std::string NextFileText(Placement placement, const CataloguedRecorder& file,
+                         const CataloguedRecorder& next) {
+  const double gap = FileStartSeconds(next.start) - EndSeconds(file);
+  if (placement == Placement::kExact && file.sampleRate == next.sampleRate) {
+    const std::int64_t samples = RoundHalfAway(gap * static_cast<double>(file.sampleRate));
+    return "then " + ContinuationText(samples, -samples);
+  }
+  if (gap > 0.0) {
+    return StringPrintf("the next file starts %.3f s after its end", gap);
+  }
+  if (gap < 0.0) {
+    return StringPrintf("the next file starts %.3f s before its end", -gap);
+  }
+  return "the next file starts at its end";
+}
+
 std::string RecorderLine(const PreflightFindings& findings, std::size_t i) {
   const CataloguedRecorder& file = findings.catalog[i];
   std::string line = StringPrintf("  %3zu  %s  \"%s\"", i + 1, FileName(file.path).c_str(),
@@ -71,15 +107,8 @@ std::string RecorderLine(const PreflightFindings& findings, std::size_t i) {
   line += "\n       " + DayTime(FileStartSeconds(file.start)) + " to " + DayTime(EndSeconds(file));
   if (i + 1 < findings.catalog.size()) {
     const CataloguedRecorder& next = findings.catalog[i + 1];
-    if (next.start.fileDay >= 0) {
-      const double gap = FileStartSeconds(next.start) - EndSeconds(file);
-      if (gap > 0.0) {
-        line += StringPrintf(", then a gap of %.3f s", gap);
-      } else if (gap < 0.0) {
-        line += StringPrintf(", then an overlap of %.3f s", -gap);
-      } else {
-        line += ", then no gap";
-      }
+    if (next.start.fileDay >= 0 && UsableSampleRate(next.sampleRate)) {
+      line += ", " + NextFileText(findings.placement, file, next);
     }
   }
   return line + "\n";
@@ -135,6 +164,13 @@ void AppendTraceLength(const PreflightFindings& findings, std::string& report) {
   report +=
       StringPrintf("Traces: window from %g to %g s after each shot\n",
                    static_cast<double>(findings.minTime), static_cast<double>(findings.maxTime));
+  if (findings.placement == Placement::kExact) {
+    report += "  placed exactly: every recorded sample at its own time\n";
+  } else {
+    report +=
+        "  native placement: offsets from a file's start in single precision, a gap's fill "
+        "counted from the shot's time\n";
+  }
   if (findings.dialect == SegyDialect::kStandard) {
     report += "  written as standard SEG-Y (revision 1, big-endian, samples = count - 32768)\n";
   }
@@ -235,6 +271,25 @@ void AppendClock(const PreflightFindings& findings, std::string& report) {
   }
 }
 
+// The continued windows, one list for each way of joining the files.
+void AppendContinuedShots(const PreflightFindings& findings, std::string& report) {
+  std::set<std::pair<std::int64_t, std::int64_t>> joins;  // (overlap, fill), no fill first
+  for (const ShotForecast& forecast : findings.shots) {
+    if (forecast.continued) {
+      joins.insert({forecast.overlapSamples, forecast.gapZeros});
+    }
+  }
+  for (const auto& [overlap, fill] : joins) {
+    const std::string label = ContinuationText(fill, overlap);
+    AppendShotList(
+        findings, label.c_str(),
+        [&](const ShotForecast& f) {
+          return f.continued && f.overlapSamples == overlap && f.gapZeros == fill;
+        },
+        report);
+  }
+}
+
 void AppendShots(const PreflightFindings& findings, std::string& report) {
   std::size_t traces = 0;
   for (const ShotForecast& forecast : findings.shots) {
@@ -247,12 +302,7 @@ void AppendShots(const PreflightFindings& findings, std::string& report) {
       report);
   AppendShotList(
       findings, "with leading zeros", [](const ShotForecast& f) { return f.leadingZeros; }, report);
-  AppendShotList(
-      findings, "continued into the next file", [](const ShotForecast& f) { return f.continued; },
-      report);
-  AppendShotList(
-      findings, "over a recording gap",
-      [](const ShotForecast& f) { return f.continued && f.gapZeros > 0; }, report);
+  AppendContinuedShots(findings, report);
   AppendShotList(
       findings, "padded after the last file", [](const ShotForecast& f) { return f.padded; },
       report);

@@ -45,9 +45,10 @@ class ConversionRun : private InputSteps {
       return StopRun(outputs.status());
     }
     outputs_.emplace(std::move(outputs).value());
-    ShotRecording recording(log_, *outputs_, inputs_.shotTable->header());
+    ShotRecording recording(log_, *outputs_, inputs_.shotTable->header(),
+                            inputs_.shotTable->decimals());
     ShotWindowExtractor extractor(inputs_.catalog, settings.minTime, settings.maxTime, window_,
-                                  recording);
+                                  recording, request_.placement);
 
     // The shot lines, strictly in table order.
     ShotTable& table = *inputs_.shotTable;

@@ -163,6 +163,10 @@ SegyOutputOptions OutputOptionsFor(const RunRequest& request, const RunInputs& i
   SegyOutputOptions options;
   options.dialect = request.dialect;
   options.minTime = inputs.settings.minTime;
+  options.placementNote =
+      EffectivePlacement(request.placement, !request.clockSyncsPath.empty()) == Placement::kExact
+          ? kExactPlacementNote
+          : kNativePlacementNote;
   for (const CataloguedRecorder& file : inputs.catalog) {
     if (file.start.fileDay >= 0) {
       options.startYear = StartYear(file.header);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cut/placement.h"
 #include "run/run_settings.h"
 #include "segy/segy_dialect.h"
 
@@ -18,6 +19,9 @@ struct RunRequest {
   SegyDialect dialect = SegyDialect::kNative;
   // The recorder's clock synchronisations; empty for none (shot times used as they stand).
   std::string clockSyncsPath;
+  // How windows are laid on the recorder files; a clock-corrected run places exactly whatever
+  // this says.
+  Placement placement = Placement::kNative;
 };
 
 }  // namespace obscut

@@ -38,7 +38,7 @@ void ShotRecording::WriteOutputHeaders(const CataloguedRecorder& file,
 }
 
 Status ShotRecording::WriteTrace(const ShotRecord& shot, const ChannelBuffers& window) {
-  return outputs_.WriteTrace(shot, table_, window);
+  return outputs_.WriteTrace(shot, table_, window, decimals_);
 }
 
 }  // namespace obscut

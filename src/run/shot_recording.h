@@ -11,9 +11,11 @@ namespace obscut {
 
 class ShotRecording : public ShotReceiver {
  public:
-  // Everything referred to must outlive the recording.
-  ShotRecording(ProcessingLog& log, SegyOutputSet& outputs, const ShotTableHeader& table)
-      : log_(log), outputs_(outputs), table_(table) {}
+  // Everything referred to must outlive the recording. `decimals` are the shot table's, which
+  // hold the current shot line's when its trace is written.
+  ShotRecording(ProcessingLog& log, SegyOutputSet& outputs, const ShotTableHeader& table,
+                const ShotTableDecimals& decimals)
+      : log_(log), outputs_(outputs), table_(table), decimals_(decimals) {}
 
   void LogShotStep(const ShotStep& step, const ShotRecord& shot,
                    const std::string& filePath) override;
@@ -24,6 +26,7 @@ class ShotRecording : public ShotReceiver {
   ProcessingLog& log_;
   SegyOutputSet& outputs_;
   const ShotTableHeader& table_;
+  const ShotTableDecimals& decimals_;
 };
 
 }  // namespace obscut

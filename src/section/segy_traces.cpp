@@ -5,6 +5,7 @@
 
 #include "segy/segy_header_fields.h"
 #include "segy/segy_layout.h"
+#include "segy/trace_geometry.h"
 
 namespace obscut {
 namespace {
@@ -165,7 +166,13 @@ SegyTraceHeader SegyTraces::Header(std::size_t trace) const {
   const SegyTraceFields fields = TraceFields(trace);
   SegyTraceHeader out;
   out.shotNumber = fields.shotNumber;
-  out.rangeKm = static_cast<double>(fields.rangeMetres) / 1000.0;
+  std::int64_t rangeMetres = fields.rangeMetres;
+  if (shape_.dialect == SegyDialect::kNative) {
+    // The native field is the range truncated from single precision, often a metre short of
+    // the table's: the table's metre where only one can have given it.
+    rangeMetres = TableValueFromTruncated(rangeMetres, 1000.0).value_or(rangeMetres);
+  }
+  out.rangeKm = static_cast<double>(rangeMetres) / 1000.0;
   double depth = fields.waterDepth;
   const std::int16_t scalar = fields.depthScalar;
   if (scalar > 0) {

@@ -43,7 +43,8 @@ struct SegyShape {
 // What a record section needs of one trace header.
 struct SegyTraceHeader {
   std::int32_t shotNumber = 0;
-  double rangeKm = 0.0;           // signed offset
+  double rangeKm = 0.0;           // signed offset, to the metre the shot table gives where the
+                                  // file allows (see TableValueFromTruncated)
   double waterDepthMetres = 0.0;  // 0 when the header does not give it
 };
 

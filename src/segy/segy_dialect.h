@@ -24,6 +24,16 @@ std::optional<SegyDialect> DialectNamed(std::string_view name);
 inline constexpr char kNoClockCorrection[] =
     "CLOCK: SHOT TIMES AS IN THE SHOT TABLE, NO CLOCK CORRECTION APPLIED";
 
+// The text header's line on where the positions, offsets and depths come from, in a run.
+inline constexpr char kGeometryFromTable[] =
+    "POSITIONS, OFFSETS, DEPTHS ROUNDED FROM THE SHOT TABLE'S DECIMAL TEXT";
+
+// The text header's line on how the windows were laid on the recorder files.
+inline constexpr char kNativePlacementNote[] =
+    "WINDOWS PLACED NATIVELY: SHOT OFFSET IN SINGLE PRECISION, GAPS FROM SHOT";
+inline constexpr char kExactPlacementNote[] =
+    "WINDOWS PLACED EXACTLY: EVERY SAMPLE AT ITS OWN TIME ACROSS FILES";
+
 // How the files of a run are written. The native dialect uses only `dialect`.
 struct SegyOutputOptions {
   SegyDialect dialect = SegyDialect::kNative;
@@ -32,7 +42,9 @@ struct SegyOutputOptions {
   // whose date is recognised; 0 for an unknown year, which is then written as 0.
   std::int32_t startYear = 0;
   std::int32_t startDay = 0;
-  std::string clockNote = kNoClockCorrection;  // a card of the text header for each line
+  std::string clockNote = kNoClockCorrection;        // a card of the text header for each line
+  std::string geometryNote = kGeometryFromTable;     // one card
+  std::string placementNote = kNativePlacementNote;  // one card
 };
 
 // Whether traces of `samples` samples taken `intervalUs` microseconds apart, whose window

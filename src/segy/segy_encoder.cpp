@@ -88,6 +88,8 @@ std::vector<std::uint8_t> SegyEncoder::TextHeader(std::span<const std::uint8_t> 
   facts.stationY10000 = Signed(LoadField(native, field::kStationY, kNativeOrder));
   facts.stationX10000 = Signed(LoadField(native, field::kStationX, kNativeOrder));
   facts.clockNote = options_.clockNote;
+  facts.geometryNote = options_.geometryNote;
+  facts.placementNote = options_.placementNote;
   facts.recorderText = recorderText;
   const auto cards = MakeStandardTextHeader(facts);
   return {cards.begin(), cards.end()};
@@ -103,7 +105,7 @@ BinaryHeaderBytes SegyEncoder::BinaryHeader(const BinaryHeaderBytes& native) con
 }
 
 void SegyEncoder::TraceHeader(const TraceHeaderBytes& native, std::uint32_t traceIndex,
-                              std::span<std::uint8_t> out) const {
+                              const TraceGeometry& geometry, std::span<std::uint8_t> out) const {
   if (options_.dialect == SegyDialect::kNative) {
     std::copy(native.begin(), native.end(), out.begin());
     return;
@@ -116,6 +118,16 @@ void SegyEncoder::TraceHeader(const TraceHeaderBytes& native, std::uint32_t trac
   StoreField(out, field::kSequenceInReel, sequence, kStandardOrder);
   StoreField(out, field::kDelay,
              static_cast<std::uint32_t>(WindowStartMilliseconds(options_.minTime)), kStandardOrder);
+  const auto store = [&](FieldSpec place, std::int32_t value) {
+    StoreField(out, place, static_cast<std::uint32_t>(value), kStandardOrder);
+  };
+  store(field::kOffset, geometry.offsetMetres);
+  store(field::kSourceWaterDepth, geometry.sourceWaterDepth);
+  store(field::kGroupWaterDepth, geometry.groupWaterDepth);
+  store(field::kSourceX, geometry.sourceX);
+  store(field::kSourceY, geometry.sourceY);
+  store(field::kGroupX, geometry.groupX);
+  store(field::kGroupY, geometry.groupY);
   if (options_.startYear > 0) {
     const auto shotDay =
         static_cast<std::int16_t>(LoadField(native, layout::trace::kDayOfYear, kNativeOrder));

@@ -15,6 +15,7 @@
 #include "base/byte_order.h"
 #include "segy/segy_dialect.h"
 #include "segy/segy_headers.h"
+#include "segy/trace_geometry.h"
 
 namespace obscut {
 
@@ -35,9 +36,10 @@ class SegyEncoder {
 
   BinaryHeaderBytes BinaryHeader(const BinaryHeaderBytes& native) const;
 
-  // The header of trace `traceIndex` (from 0) into `out`, 240 bytes.
+  // The header of trace `traceIndex` (from 0) into `out`, 240 bytes. A standard header takes
+  // its positions, offset and depths from `geometry`; a native one passes `native` through.
   void TraceHeader(const TraceHeaderBytes& native, std::uint32_t traceIndex,
-                   std::span<std::uint8_t> out) const;
+                   const TraceGeometry& geometry, std::span<std::uint8_t> out) const;
 
   // The samples of one trace into `out` (2 bytes each): `counts` are the recorder's values,
   // `recorded` is 0 where the window has no data, else 1.

@@ -122,8 +122,9 @@ inline constexpr FixedField kBinaryFixed[] = {
 
 // Trace header fields with the same value in every trace of a standard file.
 inline constexpr FixedField kTraceFixed[] = {
-    {{70, 2}, -1000},   // 71-72    int16  coordinate scalar: divide bytes 73-88 by 1000
-    {{88, 2}, 1},       // 89-90    int16  coordinate units: 1, length
+    {{68, 2}, -10},     // 69-70    int16  depth scalar: divide bytes 41-68 by 10
+    {{70, 2}, -10},     // 71-72    int16  coordinate scalar: divide bytes 73-88 by 10
+    {{88, 2}, 1},       // 89-90    int16  coordinate units: 1, length (metres)
     {{166, 2}, 4},      // 167-168  int16  time basis code: 4, UTC
     // The standard's X coordinate of the ensemble: not the native file's unrounded sample
     // interval, which a reader would take for a coordinate. The text header states it.
@@ -135,6 +136,15 @@ inline constexpr FieldSpec kSequenceInLine = trace::kSequenceInLine;  // 1-4  in
 inline constexpr FieldSpec kSequenceInReel = trace::kSequenceInReel;  // 5-8  int32  from 1
 inline constexpr FieldSpec kDelay = trace::kDelay;      // 109-110  int16  window start, ms
 inline constexpr FieldSpec kYear{156, 2};               // 157-158  int16  year of the shot
+// Positions, offset and depths at the shot table's resolution (trace_geometry.h), in place of
+// the native values: the source is the shot, the receiver group the station.
+inline constexpr FieldSpec kOffset{36, 4};              // 37-40    int32  signed range, metres
+inline constexpr FieldSpec kSourceWaterDepth{60, 4};    // 61-64    int32  at the shot, dm
+inline constexpr FieldSpec kGroupWaterDepth{64, 4};     // 65-68    int32  at the station, dm
+inline constexpr FieldSpec kSourceX{72, 4};             // 73-76    int32  shot X, dm
+inline constexpr FieldSpec kSourceY{76, 4};             // 77-80    int32  shot Y, dm
+inline constexpr FieldSpec kGroupX{80, 4};              // 81-84    int32  station X, dm
+inline constexpr FieldSpec kGroupY{84, 4};              // 85-88    int32  station Y, dm
 }  // namespace standard
 // clang-format on
 

@@ -65,7 +65,7 @@ void SegyOutputSet::WriteOutputHeaders(const RecorderHeader& recorder, const Sho
 }
 
 Status SegyOutputSet::WriteTrace(const ShotRecord& shot, const ShotTableHeader& table,
-                                 const ChannelBuffers& buffers) {
+                                 const ChannelBuffers& buffers, const ShotTableDecimals& decimals) {
   SetTraceHeaderShotFields(traceHeader_, traceCount_, shot, table);
 
   // Header and samples go out in one write per file, from a buffer kept for the run.
@@ -76,7 +76,7 @@ Status SegyOutputSet::WriteTrace(const ShotRecord& shot, const ShotTableHeader& 
   } catch (const std::bad_alloc&) {
     return Status::Failed(cut_message::kNoMemory);
   }
-  encoder_.TraceHeader(traceHeader_, tracesWritten_, trace_);
+  encoder_.TraceHeader(traceHeader_, tracesWritten_, TableGeometry(shot, table, decimals), trace_);
   const std::span<std::uint8_t> samples = std::span(trace_).subspan(segy_layout::kTraceHeaderSize);
   const std::span<const std::uint8_t> recorded = buffers.Recorded().first(samplesPerTrace_);
   for (ChannelFile& output : files_) {

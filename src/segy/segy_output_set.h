@@ -51,9 +51,10 @@ class SegyOutputSet {
                           std::uint16_t samplesPerTrace);
 
   // Appends one trace to every file: file k gets channel k of `buffers` (the chosen channel in
-  // single-channel mode). Fails, with nothing written, when its memory cannot be had.
+  // single-channel mode). Fails, with nothing written, when its memory cannot be had. A
+  // standard file takes positions, offsets and depths from `decimals`, the table's text.
   Status WriteTrace(const ShotRecord& shot, const ShotTableHeader& table,
-                    const ChannelBuffers& buffers);
+                    const ChannelBuffers& buffers, const ShotTableDecimals& decimals = {});
 
   // Writes the trace count into every file's binary header and closes the files.
   void FinishOutputSet();

@@ -25,6 +25,8 @@ struct StandardTextFacts {
   std::int32_t stationY10000 = 0;
   std::int32_t stationX10000 = 0;
   std::string clockNote;                       // one card for each line
+  std::string geometryNote;                    // one card
+  std::string placementNote;                   // one card
   std::span<const std::uint8_t> recorderText;  // the recorder header's ASCII part
 };
 

@@ -115,9 +115,17 @@ int RunStandardise(std::span<const std::string_view> arguments, std::FILE* err) 
   request.input = files[0];
   request.output = files[1];
   try {
-    if (Status done = StandardiseSegyFile(request); !done.ok()) {
+    const Result<StandardiseOutcome> done = StandardiseSegyFile(request);
+    if (!done.ok()) {
       return Failed(err, done.message());
     }
+    // Said on the error stream, as the converted file is the output.
+    std::fprintf(err,
+                 "%s: positions, offsets and depths are the native file's (shot positions and "
+                 "offsets truncated to the metre, water depths rounded to the metre); %lld of "
+                 "them could be either of two table values and keep the truncated one; a run "
+                 "with --segy-format standard takes them from the shot table\n",
+                 request.output.c_str(), static_cast<long long>(done.value().truncatedValues));
   } catch (const FileError& error) {
     return Failed(err, error.what());
   }

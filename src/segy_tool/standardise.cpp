@@ -21,6 +21,10 @@ namespace layout = segy_layout;
 
 inline constexpr char kClockNotRecorded[] =
     "CLOCK: NOT KNOWN; CONVERTED FROM A NATIVE FILE, WHICH DOES NOT RECORD IT";
+inline constexpr char kPlacementNotRecorded[] =
+    "WINDOW PLACEMENT: NOT KNOWN; A NATIVE FILE DOES NOT RECORD IT";
+inline constexpr char kGeometryFromNative[] =
+    "POSITIONS, OFFSETS, DEPTHS FROM A NATIVE FILE'S METRES, NOT THE SHOT TABLE";
 
 // The recorder's start time from the head of the native text header, which holds the recorder
 // header's text from its byte 192 on.
@@ -37,6 +41,8 @@ SegyOutputOptions OptionsFor(const StandardiseRequest& request, const SegyFileRe
   options.dialect = SegyDialect::kStandard;
   options.minTime = request.minTime;
   options.clockNote = kClockNotRecorded;
+  options.geometryNote = kGeometryFromNative;
+  options.placementNote = kPlacementNotRecorded;
   const RecorderHeader start = RecorderTextAsHeader(reader.textHeader());
   const RecorderStartTime time = ParseStartTime(start);
   if (time.fileDay >= 0) {
@@ -67,7 +73,7 @@ class TemporaryOutput {
 };
 
 Status Convert(SegyFileReader& reader, int channel, const SegyOutputOptions& options,
-               OutputFile& out) {
+               OutputFile& out, std::int64_t& truncatedValues) {
   const SegyEncoder encoder(options);
   std::vector<std::uint8_t> native(reader.traceBytes());
   std::vector<std::uint8_t> standard(reader.traceBytes());
@@ -104,7 +110,9 @@ Status Convert(SegyFileReader& reader, int channel, const SegyOutputOptions& opt
       return read;
     }
     std::copy_n(native.begin(), header.size(), header.begin());
-    encoder.TraceHeader(header, static_cast<std::uint32_t>(i), standard);
+    const NativeGeometry geometry = GeometryFromNative(header, reader.binaryHeader());
+    truncatedValues += geometry.truncatedValues;
+    encoder.TraceHeader(header, static_cast<std::uint32_t>(i), geometry.geometry, standard);
     const ByteSpan samples = ByteSpan(native).subspan(layout::kTraceHeaderSize);
     for (std::size_t k = 0; k < counts.size(); ++k) {
       counts[k] = LoadLE16(samples, layout::kBytesPerSample * k);
@@ -131,7 +139,7 @@ std::optional<int> ChannelFromName(const std::string& path) {
   return tail[2] - '0';
 }
 
-Status StandardiseSegyFile(const StandardiseRequest& request) {
+Result<StandardiseOutcome> StandardiseSegyFile(const StandardiseRequest& request) {
   const std::optional<int> channel =
       request.channel ? request.channel : ChannelFromName(request.input);
   if (!channel) {
@@ -154,7 +162,10 @@ Status StandardiseSegyFile(const StandardiseRequest& request) {
 
   TemporaryOutput temporary(request.output + ".part");
   OutputFile out = OutputFile::Create(temporary.path());
-  if (Status converted = Convert(reader, *channel, OptionsFor(request, reader), out);
+  StandardiseOutcome outcome;
+  outcome.traces = reader.traceCount();
+  if (Status converted =
+          Convert(reader, *channel, OptionsFor(request, reader), out, outcome.truncatedValues);
       !converted.ok()) {
     out.CloseAsItStands();
     return converted;
@@ -166,7 +177,7 @@ Status StandardiseSegyFile(const StandardiseRequest& request) {
     throw FileError::FromErrno(request.output, error.value());
   }
   temporary.Keep();
-  return Status::Ok();
+  return outcome;
 }
 
 }  // namespace obscut

@@ -11,10 +11,18 @@
 // - which samples had no data: every sample 0 in the native file is taken for one and written
 //   as 0; a recorded count of exactly 0, the very bottom of the recorder's range, thus becomes
 //   0 instead of -32768.
-// The clock card of the text header says that the clock correction is not recorded in a native
-// file, and a file without traces states the sample interval only to the microsecond.
+// - the positions, offsets and depths at the shot table's resolution: a native file holds the
+//   shot's position and the offset truncated to the metre from single precision, the station's
+//   position to the decimetre and the water depth rounded to the metre. Where only one value
+//   of the table's resolution can have given a truncated one, that value is written; where two
+//   could, the truncated value is kept, and the outcome counts it. A card says where the
+//   values come from.
+// The clock and placement cards of the text header say that neither the clock correction nor
+// the window placement is recorded in a native file, and a file without traces states the
+// sample interval only to the microsecond.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -29,10 +37,17 @@ struct StandardiseRequest {
   std::optional<int> channel;  // 1 to 4; else taken from a name ending in "chN.sgy"
 };
 
+struct StandardiseOutcome {
+  std::int64_t traces = 0;
+  // Positions and offsets that keep the native file's truncated value, as the table's own
+  // could not be told from it.
+  std::int64_t truncatedValues = 0;
+};
+
 // Writes the standard file under a temporary name next to `output` and renames it when it is
 // complete; nothing is left under either name when it fails. Fails with a message naming the
 // file; raises FileError when a file cannot be read or written.
-Status StandardiseSegyFile(const StandardiseRequest& request);
+Result<StandardiseOutcome> StandardiseSegyFile(const StandardiseRequest& request);
 
 // The recorder channel of a run's output file from its name, "...ch3.sgy"; nothing when the
 // name does not end so.

@@ -57,6 +57,7 @@ RunRequest JobRunRequest(const Survey& survey, const SurveyJob& job, const std::
   request.settings.maxTime = survey.maxTime;
   request.settings.outputChannel = survey.channel;
   request.dialect = survey.dialect;
+  request.placement = survey.placement;
   request.clockSyncsPath = survey.station(job.station).clockSyncsPath;
   return request;
 }
@@ -83,6 +84,8 @@ std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& 
   }
   if (!station.clockSyncsPath.empty()) {
     command.insert(command.end(), {"--clock-syncs", relative(station.clockSyncsPath)});
+  } else if (survey.placement == Placement::kExact) {
+    command.insert(command.end(), {"--placement", "exact"});
   }
   command.emplace_back("--");
   for (const std::string& file : station.recorderFiles) {

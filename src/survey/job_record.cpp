@@ -77,6 +77,8 @@ JobFingerprint CurrentFingerprint(const Survey& survey, const SurveyJob& job) {
   fingerprint.channel = survey.channelText;
   fingerprint.segyFormat = survey.dialect == SegyDialect::kStandard ? "standard" : "native";
   fingerprint.clockSyncs = SurveyRelativePath(survey, station.clockSyncsPath);
+  fingerprint.placement = std::string(
+      PlacementName(EffectivePlacement(survey.placement, !station.clockSyncsPath.empty())));
   const auto stamp = [&survey](const std::string& file) {
     FileStamp stamped = StampFile(file);
     stamped.path = SurveyRelativePath(survey, file);
@@ -137,11 +139,10 @@ Status WriteJobRecord(const std::string& folder, const JobRecord& record) {
   json["version"] = fingerprint.version;
   json["job"] = record.job;
   json["command"] = record.command;
-  json["settings"] = {{"min_time", fingerprint.minTime},
-                      {"max_time", fingerprint.maxTime},
-                      {"channel", fingerprint.channel},
-                      {"segy_format", fingerprint.segyFormat},
-                      {"clock_syncs", fingerprint.clockSyncs}};
+  json["settings"] = {
+      {"min_time", fingerprint.minTime},    {"max_time", fingerprint.maxTime},
+      {"channel", fingerprint.channel},     {"segy_format", fingerprint.segyFormat},
+      {"placement", fingerprint.placement}, {"clock_syncs", fingerprint.clockSyncs}};
   json["inputs"] = StampsToJson(fingerprint.inputs);
   json["outcome"] = OutcomeName(record.outcome);
   json["message"] = record.message;
@@ -180,6 +181,9 @@ std::optional<JobRecord> ReadJobRecord(const std::string& folder) {
     fingerprint.maxTime = settings.at("max_time").get<std::string>();
     fingerprint.channel = settings.at("channel").get<std::string>();
     fingerprint.segyFormat = settings.at("segy_format").get<std::string>();
+    if (settings.contains("placement")) {
+      fingerprint.placement = settings.at("placement").get<std::string>();
+    }
     fingerprint.clockSyncs = settings.at("clock_syncs").get<std::string>();
     fingerprint.inputs = StampsFromJson(json.at("inputs"));
     const auto outcome = OutcomeFromName(json.at("outcome").get<std::string>());

@@ -30,7 +30,10 @@ struct JobFingerprint {
   std::string minTime;
   std::string maxTime;
   std::string channel;
-  std::string segyFormat;         // "native" or "standard"
+  std::string segyFormat;  // "native" or "standard"
+  // "native" or "exact", as the run places (a clock correction places exactly); a record
+  // written before placement could be chosen holds none and was placed natively.
+  std::string placement = "native";
   std::string clockSyncs;         // empty for none
   std::vector<FileStamp> inputs;  // paths relative to the survey file's folder
   bool operator==(const JobFingerprint&) const = default;

@@ -85,6 +85,7 @@ std::string FingerprintChange(const Survey& survey, const JobFingerprint& was,
   Compare("max_time", was.maxTime, is.maxTime, changes);
   Compare("channel", was.channel, is.channel, changes);
   Compare("segy_format", was.segyFormat, is.segyFormat, changes);
+  Compare("placement", was.placement, is.placement, changes);
   Compare("clock_syncs", SurveyRelativePath(survey, was.clockSyncs), is.clockSyncs, changes);
   std::map<std::string, FileStamp> before;
   for (FileStamp old : was.inputs) {

@@ -248,7 +248,8 @@ class SurveyFileReader {
   Status ReadSettings(const toml::table& table) {
     const std::string where = "[survey]";
     if (Status keys =
-            CheckKeys(table, where, {"output", "min_time", "max_time", "channel", "segy_format"});
+            CheckKeys(table, where,
+                      {"output", "min_time", "max_time", "channel", "segy_format", "placement"});
         !keys.ok()) {
       return keys;
     }
@@ -313,6 +314,23 @@ class SurveyFileReader {
         return Problem(format.value()->place,
                        "segy_format \"" + name + "\" is neither \"standard\" nor \"native\"");
       }
+    }
+    return ReadPlacement(table, where);
+  }
+
+  Status ReadPlacement(const toml::table& table, const std::string& where) {
+    auto placement = OptionalString(table, "placement", where);
+    if (!placement.ok()) {
+      return placement.status();
+    }
+    if (placement.value()) {
+      const std::string& name = placement.value()->value;
+      const std::optional<Placement> named = PlacementNamed(name);
+      if (!named) {
+        return Problem(placement.value()->place,
+                       "placement \"" + name + "\" is neither \"exact\" nor \"native\"");
+      }
+      survey_.placement = *named;
     }
     return Status::Ok();
   }

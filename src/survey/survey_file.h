@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "cut/placement.h"
 #include "segy/segy_dialect.h"
 
 namespace obscut {
@@ -45,6 +46,9 @@ struct Survey {
   float maxTime = 60.0f;
   std::int32_t channel = 0;
   SegyDialect dialect = SegyDialect::kNative;
+  // Native when the file does not say, so that older survey files and their jobs keep their
+  // meaning; a station with clock synchronisations is placed exactly whatever this says.
+  Placement placement = Placement::kNative;
   std::vector<SurveyStation> stations;
   std::vector<SurveyLine> lines;
   std::vector<SurveyJob> jobs;  // line by line, each in its stations' order

@@ -54,7 +54,7 @@ TEST(CorrectedPlacement, KeepsTheShotsTimeInDoublePrecisionADayIntoAFile) {
   EXPECT_EQ(FirstFrame(catalog, shot, -1.5), 8638850);
 }
 
-TEST(CorrectedPlacement, SearchesTheFilesByTheDayOfTheCorrectedTime) {
+TEST(CorrectedPlacement, PlacesByTheCorrectedTimeAcrossMidnight) {
   const RecorderCatalog catalog = DayLongFile();
   ShotRecord shot;
   shot.shotDay = 4;
@@ -68,13 +68,19 @@ TEST(CorrectedPlacement, SearchesTheFilesByTheDayOfTheCorrectedTime) {
   planner.PlanShot(shot, std::nullopt, std::uint16_t{100}, steps);
   EXPECT_TRUE(steps.empty());
   EXPECT_EQ(FirstFrame(catalog, shot, 0.75), 25);
-  // A shot early on day 5 whose recorder time is still on day 4 is passed over.
+  // A shot early on day 5 whose recorder time is still on day 4: a corrected run places
+  // exactly, by time alone, so the window starts 25 samples before the file's first.
   shot.shotDay = 5;
   shot.shotHour = 0;
   shot.shotMinute = 0;
   shot.shotSecond = 0.25f;
   planner.PlanShot(shot, -0.5, std::uint16_t{100}, steps);
-  EXPECT_TRUE(steps.empty());
+  ASSERT_GE(steps.size(), 3u);
+  EXPECT_EQ(steps[0].kind, ShotStep::Kind::kZeros);
+  EXPECT_EQ(steps[0].count, 25u);
+  EXPECT_EQ(steps[1].kind, ShotStep::Kind::kLogStartsBefore);
+  EXPECT_EQ(steps[2].kind, ShotStep::Kind::kFrames);
+  EXPECT_EQ(steps[2].count, 75u);
 }
 
 }  // namespace

@@ -61,10 +61,12 @@ TEST(ReadSegySection, ReadsShotRangeIntervalAndTheRecorderCounts) {
   EXPECT_DOUBLE_EQ(section.sampleIntervalSeconds, 0.0078125);
   ASSERT_EQ(section.traces.size(), 2u);
   EXPECT_EQ(section.traces[0].shotNumber, 200);
-  EXPECT_DOUBLE_EQ(section.traces[0].rangeKm, -4.349);
+  // The native fields hold ranges truncated from single precision: -4349 can only be the
+  // table's -4.350 km, and -3349 its -3.350 km, which the section gives.
+  EXPECT_DOUBLE_EQ(section.traces[0].rangeKm, -4.35);
   EXPECT_EQ(section.Counts(0), (std::vector<float>{32768.0f, 32768.0f, 32768.0f}));
   EXPECT_EQ(section.traces[1].shotNumber, 201);
-  EXPECT_DOUBLE_EQ(section.traces[1].rangeKm, -3.349);
+  EXPECT_DOUBLE_EQ(section.traces[1].rangeKm, -3.35);
   // Unsigned counts: 0xFFFF is 65535, not -1.
   EXPECT_EQ(section.Counts(1), (std::vector<float>{65535.0f, 1.0f, 32767.0f}));
 }

@@ -10,6 +10,11 @@ Then, for all four channels:
 
 - segyio reads the trace count, the sample count and interval, the revision and the header
   fields a standard file adds (sequence from 1, coordinate scalar, delay, year, time basis);
+- the positions with their scalar applied are the shot table's to 0.1 m (the source the shot,
+  the receiver the station), the offsets its ranges to 1 m, and the water depths its depths
+  to 0.1 m, where single precision would have lost them;
+- exact placement (--placement exact, and any clock-corrected run) bridges the 1 s gap with
+  exactly 100 zeros where native placement counts 101;
 - every sample is the native file's recorder count minus 32768 where there are data, and 0
   where the native file has zero fill; the recorded count 0 becomes -32768, not 0;
 - the text header decodes with Python's cp037 codec into 40 cards "C 1 " to "C40 ", the last
@@ -23,6 +28,7 @@ Usage: check_standard.py OBSCUT_BATCH [OBSCUT_SEGY]
 """
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -68,20 +74,38 @@ def recorder_file(file_index):
         lambda frame, channel: recorder_sample(file_index, frame, channel))
 
 
+# Positions in km to 0.1 m and ranges to the metre, as a ship's navigation gives them; in
+# single precision 4937.1251 is 4937.125, 578.1230 is 578.12299, 59.952 is 59.951999.
+SHOT_LINES = [
+    # shot, second, Y, X, range, water depth
+    (101, "0.2", "4937.1251", "578.1230", "-59.952", "1234.5"),  # starts 0.3 s before the first file
+    (102, "1.0", "4937.0003", "-578.1237", "-0.5", "3120.3"),  # inside the first file, over the count 0
+    (103, "2.8", "10000.0001", "0.7", "4.35", "5999.9"),  # 70 samples, a 1 s gap, 30 samples
+    (104, "6.3", "-2.0004", "612.4301", "123.457", "0.1"),  # 120 samples, then past the last file
+]
+STATION = ("45.1234", "-20.25")  # Y, X
+STATION_DEPTH = "3000.4"
 SHOT_TABLE = (
     "standard check\n"
-    "45.1234 -20.25\n"
+    f"{STATION[0]} {STATION[1]}\n"
     "1 2 3 4\n"
-    "0.004\n"
+    f"{STATION_DEPTH}\n"
     "5\n"
     "6\n"
     "shot day hour min sec y x range depth\n"
-    "101 5 12 0 0.2 45.5 -20.25 -1.5 1234.5\n"  # starts 0.3 s before the first file
-    "102 5 12 0 1.0 45.5 -20.25 -0.5 1234.5\n"  # inside the first file, over the count 0
-    "103 5 12 0 2.8 45.5 -20.25 0.5 1234.5\n"  # 70 samples, a 1 s gap, 30 samples
-    "104 5 12 0 6.3 45.5 -20.25 1.5 1234.5\n"  # 120 samples, then past the last file
-)
-SHOTS = [101, 102, 103, 104]
+) + "".join(f"{shot} 5 12 0 {second} {y} {x} {rng} {depth}\n"
+            for shot, second, y, x, rng, depth in SHOT_LINES)
+SHOTS = [line[0] for line in SHOT_LINES]
+
+
+def decimetres(km_text):
+    """A table value in km as whole decimetres, from its decimal text."""
+    from decimal import Decimal, ROUND_HALF_UP
+    return int((Decimal(km_text) * 10000).to_integral_value(rounding=ROUND_HALF_UP))
+
+
+def be32(data, at):
+    return int.from_bytes(data[at : at + 4], "big", signed=True)
 
 
 class Checker:
@@ -123,6 +147,8 @@ def native_counts(path):
 def check_standard_file(path, native_path, channel, check):
     name = os.path.basename(path)
     counts = native_counts(native_path)
+    with open(path, "rb") as f:
+        raw = f.read()
     with segyio.open(path) as f:  # segyio's defaults: big-endian, revision 1
         check.expect(f"{name} trace count", f.tracecount, len(SHOTS))
         check.expect(f"{name} samples", len(f.samples), SAMPLES_PER_TRACE)
@@ -136,25 +162,44 @@ def check_standard_file(path, native_path, channel, check):
         for index, shot in enumerate(SHOTS):
             header = f.header[index]
             field = segyio.TraceField
+            _, _, y, x, rng, depth = SHOT_LINES[index]
             wanted = {
                 field.TRACE_SEQUENCE_LINE: index + 1,
                 field.TRACE_SEQUENCE_FILE: index + 1,
                 field.FieldRecord: shot,
-                field.SourceGroupScalar: -1000,
+                field.SourceGroupScalar: -10,
+                field.ElevationScalar: -10,
                 field.CoordinateUnits: 1,
                 field.DelayRecordingTime: int(MIN_TIME * 1000),
                 field.YearDataRecorded: YEAR,
                 field.DayOfYear: 5,
                 field.TimeBaseCode: 4,
-                field.GroupX: -20250,
-                field.GroupY: 45500,
-                field.SourceY: 45123,
-                field.SourceX: -20250,
-                field.offset: [-1500, -500, 500, 1500][index],
                 field.TRACE_SAMPLE_COUNT: SAMPLES_PER_TRACE,
             }
             for key, value in wanted.items():
                 check.expect(f"{name} trace {index} header {key}", header[key], value)
+            # The positions with segyio's scalar applied, against the table's metres.
+            scale = 1.0 / 10.0 if header[field.SourceGroupScalar] == -10 else float("nan")
+            positions = {
+                "shot X (source)": (header[field.SourceX], x),
+                "shot Y (source)": (header[field.SourceY], y),
+                "station X (receiver)": (header[field.GroupX], STATION[1]),
+                "station Y (receiver)": (header[field.GroupY], STATION[0]),
+            }
+            for what, (stored, km) in positions.items():
+                metres = stored * scale
+                check.expect(f"{name} trace {index} {what} within 0.1 m of {km} km",
+                             abs(metres - float(km) * 1000.0) < 0.05 + 1e-6, True)
+                check.expect(f"{name} trace {index} {what} decimetres", stored, decimetres(km))
+            check.expect(f"{name} trace {index} offset within 1 m of {rng} km",
+                         abs(header[field.offset] - float(rng) * 1000.0) <= 0.5 + 1e-6, True)
+            # segyio 1.8 reads bytes 61-64 and 65-68 as 2-byte fields: read them here.
+            trace_at = 3600 + index * (240 + 2 * SAMPLES_PER_TRACE)
+            for what, at, metres_text in (("water depth at the shot", 60, depth),
+                                          ("water depth at the station", 64, STATION_DEPTH)):
+                stored = be32(raw, trace_at + at) / 10.0
+                check.expect(f"{name} trace {index} {what} within 0.1 m of {metres_text} m",
+                             abs(stored - float(metres_text)) < 0.05 + 1e-6, True)
             samples = [int(v) for v in f.trace[index]]
             native = counts[index]
             fill = 0
@@ -170,8 +215,8 @@ def check_standard_file(path, native_path, channel, check):
             if channel == 1 and shot == 102:
                 check.expect(f"{name} recorded count 0", native[ZERO_SAMPLE], 0)
                 check.expect(f"{name} recorded count 0 as sample", samples[ZERO_SAMPLE], -32768)
-            # The gap's zeros are counted as the recorder's clock ticks, by repeated addition
-            # of the sample period: 101 of them for the 1 s gap.
+            # Native placement counts the gap's zeros from the shot time by repeated addition of
+            # the sample period: 101 of them for the 1 s gap, one more than the gap holds.
             wanted_fill = {101: 30, 102: 0, 103: 101, 104: 80}[shot]
             check.expect(f"{name} trace {index} samples without data", fill, wanted_fill)
 
@@ -187,36 +232,67 @@ def check_text_header(path, channel, check):
     check.expect("channel card", cards[2][:33], f"C 3 RECORDER CHANNEL {channel}; STATION Y")
     check.expect("station on its card", "Y 45.1234 X -20.2500" in cards[2], True)
     check.expect("window card", "WINDOW FROM -0.5 S" in cards[3], True)
-    recorder_text = "".join(card[4:] for card in cards[13:18])
+    check.expect("source card", cards[7].rstrip(),
+                 "C 8 SOURCE = SHOT X/Y: TRACE BYTES 73-80; RECEIVER = STATION X/Y: 81-88")
+    check.expect("geometry card", cards[11].rstrip(),
+                 "C12 POSITIONS, OFFSETS, DEPTHS ROUNDED FROM THE SHOT TABLE'S DECIMAL TEXT")
+    check.expect("placement card", cards[12].rstrip(),
+                 "C13 WINDOWS PLACED NATIVELY: SHOT OFFSET IN SINGLE PRECISION, GAPS FROM SHOT")
+    recorder_text = "".join(card[4:] for card in cards[17:22])
     check.expect("recorder text", recorder_text.startswith("05 Jan 96 12:00:00 standard check"), True)
 
 
 def check_clock_cards(batch, folder, check):
-    """A run with clock synchronisations names the correction on the cards; a constant offset
-    of 0 leaves every other byte as the uncorrected run wrote it."""
+    """A run with clock synchronisations names the correction on the cards and places exactly:
+    a constant offset of 0 leaves every other byte as a run with --placement exact wrote it,
+    which bridges the 1 s gap of shot 103 with exactly 100 zeros."""
     syncs = os.path.join(folder, "syncs.txt")
     with open(syncs, "w", encoding="ascii") as out:
         out.write("# no drift\nreference instrument\n1996-01-05T12:00:00Z 1996-01-05T12:00:00Z\n")
     run(batch_command(batch, folder, "clocked", "--segy-format", "standard", "--clock-syncs",
                       syncs), check, "standard run with clock synchronisations")
+    run(batch_command(batch, folder, "exact", "--segy-format", "standard", "--placement",
+                      "exact"), check, "standard run with exact placement")
+    result = run(batch_command(batch, folder, "refused", "--placement", "native",
+                               "--clock-syncs", syncs), check, "native placement with a clock", 2)
+    check.expect("native placement with a clock: message",
+                 "a clock correction places every window exactly" in result.stderr, True)
     for channel in range(1, 5):
         with open(os.path.join(folder, f"clockedch{channel}.sgy"), "rb") as f:
             clocked = f.read()
+        with open(os.path.join(folder, f"exactch{channel}.sgy"), "rb") as f:
+            exact = f.read()
         with open(os.path.join(folder, f"standardch{channel}.sgy"), "rb") as f:
             plain = f.read()
+        # The same but for the placement card.
+        placement_card = slice(80 * 12, 80 * 13)
+        check.expect(f"exact channel {channel} placement card",
+                     exact[placement_card].decode("cp037").rstrip(),
+                     "C13 WINDOWS PLACED EXACTLY: EVERY SAMPLE AT ITS OWN TIME ACROSS FILES")
+        check.expect(f"exact channel {channel} text and binary header",
+                     exact[: placement_card.start] + exact[placement_card.stop : 3600],
+                     plain[: placement_card.start] + plain[placement_card.stop : 3600])
         cards = clocked[:3200].decode("cp037")
-        check.expect("clock card", cards[880:960].rstrip(),
-                     "C12 CLOCK CORRECTED: OFFSET +0.000000 S AT FIRST SHOT, +0.000000 S AT LAST")
-        check.expect("synchronisations card", cards[960:1040].rstrip(),
-                     "C13 CLOCK SYNCHRONISATIONS: syncs.txt")
+        check.expect("clock card", cards[1200:1280].rstrip(),
+                     "C16 CLOCK CORRECTED: OFFSET +0.000000 S AT FIRST SHOT, +0.000000 S AT LAST")
+        check.expect("synchronisations card", cards[1280:1360].rstrip(),
+                     "C17 CLOCK SYNCHRONISATIONS: syncs.txt")
+        check.expect("clocked placement card", cards[960:1040].rstrip(),
+                     "C13 WINDOWS PLACED EXACTLY: EVERY SAMPLE AT ITS OWN TIME ACROSS FILES")
         # The recorder text moves down a card; the rest of the file is the same.
         plain_cards = plain[:3200].decode("cp037")
-        for card in range(13, 19):  # "RECORDER HEADER TEXT" and the recorder's five cards
+        for card in range(17, 23):  # "RECORDER HEADER TEXT" and the recorder's five cards
             check.expect(f"card {card + 1} of the clocked file",
                          cards[80 * card + 4 : 80 * card + 80],
                          plain_cards[80 * (card - 1) + 4 : 80 * (card - 1) + 80])
         check.expect(f"clocked channel {channel} after the text header", clocked[3200:],
-                     plain[3200:])
+                     exact[3200:])
+        with segyio.open(os.path.join(folder, f"exactch{channel}.sgy")) as f:
+            gap = [int(v) for v in f.trace[2]]
+        # 70 samples of the first file, 100 zeros, 30 of the second: none of them mid-scale.
+        check.expect(f"exact channel {channel} shot 103 zeros", gap.count(0), 100)
+        check.expect(f"exact channel {channel} shot 103 zeros in place",
+                     all(v == 0 for v in gap[70:170]) and 0 not in gap[:70] + gap[170:], True)
 
 
 def check_too_long(batch, folder, check):
@@ -241,17 +317,43 @@ def check_standardise(segy, folder, check):
     for channel in range(1, 5):
         native = os.path.join(folder, f"nativech{channel}.sgy")
         converted = os.path.join(folder, f"convertedch{channel}.sgy")
-        run([segy, "standardise", f"--min-time={MIN_TIME}", native, converted], check,
-            f"standardise channel {channel}")
+        result = run([segy, "standardise", f"--min-time={MIN_TIME}", native, converted], check,
+                     f"standardise channel {channel}")
+        ambiguous = re.search(r"; (\d+) of them could be either of two table values", result.stderr)
+        check.expect("standardise says the values are the native file's", bool(ambiguous), True)
+        ambiguous = int(ambiguous.group(1)) if ambiguous else 0
         with open(converted, "rb") as f:
             got = f.read()
         with open(os.path.join(folder, f"standardch{channel}.sgy"), "rb") as f:
             wanted = f.read()
-        # A native file does not record whether the clock was corrected: card 12 says so.
-        clock_card = slice(80 * 11, 80 * 12)
+        # A native file does not record whether the clock was corrected: card 16 says so; card
+        # 12 that the positions come from the native file, card 13 that the placement is not
+        # known.
+        clock_card = slice(80 * 15, 80 * 16)
         check.expect("standardised clock card", got[clock_card].decode("cp037").rstrip(),
-                     "C12 CLOCK: NOT KNOWN; CONVERTED FROM A NATIVE FILE, WHICH DOES NOT RECORD IT")
-        got = got[: clock_card.start] + wanted[clock_card] + got[clock_card.stop :]
+                     "C16 CLOCK: NOT KNOWN; CONVERTED FROM A NATIVE FILE, WHICH DOES NOT RECORD IT")
+        geometry_card = slice(80 * 11, 80 * 12)
+        check.expect("standardised geometry card", got[geometry_card].decode("cp037").rstrip(),
+                     "C12 POSITIONS, OFFSETS, DEPTHS FROM A NATIVE FILE'S METRES, NOT THE SHOT TABLE")
+        placement_card = slice(80 * 12, 80 * 13)
+        check.expect("standardised placement card", got[placement_card].decode("cp037").rstrip(),
+                     "C13 WINDOW PLACEMENT: NOT KNOWN; A NATIVE FILE DOES NOT RECORD IT")
+        for card in (clock_card, geometry_card, placement_card):
+            got = got[: card.start] + wanted[card] + got[card.stop :]
+        # Positions and offsets are the table's where the native value allows only one, else
+        # a metre off at most; the water depth is the native file's whole metres.
+        differing = 0
+        for index in range(len(SHOTS)):
+            trace_at = 3600 + index * (240 + 2 * SAMPLES_PER_TRACE)
+            for at, most in ((36, 1), (72, 10), (76, 10), (80, 0), (84, 0), (60, 5)):
+                mine, theirs = be32(got, trace_at + at), be32(wanted, trace_at + at)
+                check.expect(f"standardised trace {index} field {at + 1} near the table's "
+                             f"({mine} and {theirs})", abs(mine - theirs) <= most, True)
+                differing += 1 if mine != theirs and at != 60 else 0
+                got = got[: trace_at + at] + wanted[trace_at + at : trace_at + at + 4] + \
+                    got[trace_at + at + 4 :]
+        check.expect(f"standardised channel {channel}: at most the {ambiguous} values it says "
+                     f"kept truncated differ ({differing})", differing <= ambiguous, True)
         # A recorded count of exactly 0 cannot be told from fill in a native file.
         if channel == 1:
             at = 3600 + (240 + 2 * SAMPLES_PER_TRACE) * 1 + 240 + 2 * ZERO_SAMPLE

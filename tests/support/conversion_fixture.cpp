@@ -91,6 +91,7 @@ RunRequest TestSurvey::Request(const RunSettings& settings) const {
   RunRequest request;
   request.recorderFiles = recordings;
   request.settings = settings;
+  request.placement = placement;
   return request;
 }
 

@@ -85,6 +85,7 @@ class TestSurvey {
   std::string File(const std::string& name) const { return dir_.File(name); }
 
   std::vector<std::string> recordings;
+  Placement placement = Placement::kNative;  // of every request and conversion
 
  private:
   ScratchDir dir_;

@@ -2,9 +2,14 @@
 // line and column of the fault, before anything is written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "survey/job_folder.h"
+#include "survey/job_record.h"
 #include "survey/survey_file.h"
 #include "survey/survey_fixture.h"
 
@@ -80,6 +85,24 @@ TEST_F(SurveyFileTest, DefaultsAreThoseOfObscutBatch) {
   EXPECT_EQ(survey.value().maxTime, 60.0f);
   EXPECT_EQ(survey.value().channel, 0);
   EXPECT_EQ(survey.value().dialect, SegyDialect::kNative);
+  // Survey files written before placement could be chosen keep their meaning.
+  EXPECT_EQ(survey.value().placement, Placement::kNative);
+}
+
+TEST_F(SurveyFileTest, PlacementIsReadAndGoesIntoEveryJobsRequestAndRecord) {
+  for (const auto& [text, placement] :
+       {std::pair{"exact", Placement::kExact}, std::pair{"native", Placement::kNative}}) {
+    const Result<Survey> survey =
+        Read(std::string(kSurveyTable) + "placement = \"" + text + "\"\n" + kStation07 + kLineP1);
+    ASSERT_TRUE(survey.ok()) << survey.message();
+    const Survey& s = survey.value();
+    EXPECT_EQ(s.placement, placement);
+    EXPECT_EQ(JobRunRequest(s, s.jobs[0], "out").placement, placement);
+    EXPECT_EQ(CurrentFingerprint(s, s.jobs[0]).placement, text);
+    const std::vector<std::string> command = JobBatchCommand(s, s.jobs[0]);
+    EXPECT_EQ(std::find(command.begin(), command.end(), "exact") != command.end(),
+              placement == Placement::kExact);
+  }
 }
 
 std::string Repeated(const std::string& text, int times) {
@@ -121,6 +144,8 @@ TEST_F(SurveyFileTest, EveryBadFileNamesTheLineAndColumnOfItsFault) {
        "channel 5 in [survey] is not one of 1 to 4, nor 0 for all four"},
       {"unknown SEG-Y format", head + "segy_format = \"stndard\"\n" + kStation07 + kLineP1, "3:15",
        "segy_format \"stndard\" is neither"},
+      {"unknown placement", head + "placement = \"precise\"\n" + kStation07 + kLineP1, "3:13",
+       "placement \"precise\" is neither \"exact\" nor \"native\""},
       {"name of wrong type", head + "[[station]]\nname = 7\n", "4:8",
        "name in [[station]] must be a string, not an integer"},
       {"stations not an array", head + kStation07 + kLineP1 + "stations = \"OBS07\"\n", "9:12",

@@ -1,0 +1,33 @@
+// One step of what a shot does, as a planner works it out and the extractor carries it out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace obscut {
+
+struct ShotStep {
+  enum class Kind {
+    kLogDateNotRecognised,  // `file`'s date is not recognised
+    kWriteOutputHeaders,    // from `file`'s header; fixes the trace length at `count`
+    kLogStartsBefore,       // the window starts before `file`'s first sample
+    kZeros,                 // window samples `windowIndex` on, `count` of them, are zero
+    kFrames,                // `count` frames of `file` from frame `firstFrame` on go into the
+                            // window from sample `windowIndex` on
+    kLogExtendsBeyond,      // the window runs past `file`'s data
+    kLogMeetsLastFile,      // `count` identical lines, one per zero padded after `file`
+    kWriteTrace,            // the window is complete
+    kLogMatched,            // the window came from `file` alone
+    kLogAlsoMatched,        // the window was completed from `file`
+    kStop,                  // the run stops with `message`
+  };
+  Kind kind;
+  std::size_t file = 0;  // index in the catalog
+  std::size_t windowIndex = 0;
+  std::size_t count = 0;
+  std::int64_t firstFrame = 0;
+  std::string message;
+};
+
+}  // namespace obscut

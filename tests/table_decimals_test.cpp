@@ -1,0 +1,117 @@
+// The shot table's values at its own resolution: decimal text scaled and rounded exactly, the
+// positions, offsets and depths of a standard file made of them, and what a native file's
+// truncated values still tell of them.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/decimal_number.h"
+#include "recorder/shot_table.h"
+#include "segy/segy_headers.h"
+#include "segy/trace_geometry.h"
+#include "support/scratch_dir.h"
+
+namespace obscut {
+namespace {
+
+TEST(DecimalNumber, ScalesTheTextExactlyAndRoundsHalvesAwayFromZero) {
+  struct Case {
+    const char* text;
+    int power;
+    std::optional<std::int32_t> expected;
+  };
+  const std::vector<Case> cases = {
+      {"578.1230", 4, 5781230},  // single precision gives 578.12299
+      {"59.952", 3, 59952},      // single precision gives 59951.99966
+      {"-59.952", 3, -59952},
+      {"4.35", 3, 4350},
+      {"0.00005", 4, 1},  // a half goes away from zero
+      {"-0.00005", 4, -1},
+      {"0.000049999", 4, 0},
+      {"4937.12505", 4, 49371251},
+      {"10000.0001", 4, 100000001},  // 10 000 km of northing in decimetres
+      {"+3120.", 1, 31200},
+      {".5", 0, 1},
+      {"1e3", 1, 10000},
+      {"2.5E-1", 1, 3},
+      {"0", 4, 0},
+      {"-0.0", 4, 0},
+      {"000123.4500", 1, 1235},
+      {"123456789012345678901234", -20, 1235},  // digits beyond 18 are dropped
+      {"214748.3647", 4, 2147483647},
+      {"214748.3648", 4, std::nullopt},  // beyond 32 bits
+      {"1e400", 0, std::nullopt},
+      {"0x1p3", 0, std::nullopt},  // not plain decimal text: the caller falls back
+      {"inf", 0, std::nullopt},
+      {"nan", 0, std::nullopt},
+      {"1.2.3", 0, std::nullopt},
+      {"", 0, std::nullopt},
+      {"-", 0, std::nullopt},
+      {"1e", 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " x 10^" + std::to_string(c.power));
+    EXPECT_EQ(ScaledRounded(ParseDecimalNumber(c.text), c.power), c.expected);
+  }
+}
+
+TEST(TableGeometry, StandardValuesComeFromTheTablesTextNotItsSinglePrecision) {
+  testing::ScratchDir dir;
+  testing::WriteText(dir.File("shots.txt"),
+                     "line\n4937.5000 612.2501\n1 2 3 4\n3000.45\n5\n6\ncaption\n"
+                     "1 5 12 0 1.5 4937.1251 578.1230 -59.952 1234.55 trailing text\n"
+                     "2 5 12 1 1.5 0x1p3 nan\n");
+  Result<ShotTable> opened = ShotTable::OpenShotTable(dir.File("shots.txt"));
+  ASSERT_TRUE(opened.ok());
+  ShotTable& table = opened.value();
+  ASSERT_TRUE(table.ReadShotTableHeader());
+  ASSERT_EQ(table.ReadShotRecord(), ShotTable::ReadResult::kShot);
+  TraceGeometry g = TableGeometry(table.shot(), table.header(), table.decimals());
+  EXPECT_EQ(g.sourceX, 5781230);  // the shot, decimetres
+  EXPECT_EQ(g.sourceY, 49371251);
+  EXPECT_EQ(g.groupX, 6122501);  // the station
+  EXPECT_EQ(g.groupY, 49375000);
+  EXPECT_EQ(g.offsetMetres, -59952);
+  EXPECT_EQ(g.sourceWaterDepth, 12346);  // 1234.55 m: a half, away from zero
+  EXPECT_EQ(g.groupWaterDepth, 30005);
+  // The native trace header of the same shot: truncated from single precision.
+  TraceHeaderBytes native{};
+  SetTraceHeaderShotFields(native, 0, table.shot(), table.header());
+  EXPECT_EQ(static_cast<std::int32_t>(LoadLE32(native, 36)), -59951);
+  EXPECT_EQ(static_cast<std::int32_t>(LoadLE32(native, 80)), 578122);
+
+  // Text that is no plain decimal number is rounded from the value read; a value the line
+  // does not give keeps the previous line's, text and all.
+  ASSERT_EQ(table.ReadShotRecord(), ShotTable::ReadResult::kShot);
+  g = TableGeometry(table.shot(), table.header(), table.decimals());
+  EXPECT_EQ(g.sourceY, 80000);  // 0x1p3 km is 8 km
+  EXPECT_EQ(g.sourceX, 0);      // nan
+  EXPECT_EQ(g.offsetMetres, -59952);
+}
+
+TEST(TableGeometry, ANativeFilesTruncatedValueGivesTheTablesWhereOnlyOneCan) {
+  struct Case {
+    std::int64_t truncated;
+    double scale;
+    std::optional<std::int64_t> table;
+  };
+  const std::vector<Case> cases = {
+      {4349, 1000.0, 4350},  // 4.35 km in single precision is 4.3499999
+      {-3349, 1000.0, -3350},
+      {1000, 1000.0, 1000},
+      {0, 1000.0, 0},
+      {451234, 10000.0, 451234},
+      {-59951, 1000.0, std::nullopt},  // -59.951 and -59.952 km both truncate to it
+      {578122, 1000.0, std::nullopt},
+      {5781229, 10000.0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.truncated) + " at " + std::to_string(c.scale));
+    EXPECT_EQ(TableValueFromTruncated(c.truncated, c.scale), c.table);
+  }
+}
+
+}  // namespace
+}  // namespace obscut

@@ -95,6 +95,9 @@ Result<ChannelWindow> ReadChannelWindow(std::span<const MiniseedIndex> files,
       return Result<ChannelWindow>::Failed(Where(file, r) + ": " + decoded.message());
     }
     DecodedRecord& samples = decoded.value();
+    if (!samples.warning.empty()) {
+      out.warnings.push_back(Where(file, r) + ": " + samples.warning);
+    }
 
     if (grid) {
       if (std::abs(1.0 - r.sample_rate / grid->rate) > kRateTolerance ||

@@ -62,6 +62,8 @@ struct ChannelWindow {
   std::vector<RecordUse> records;  // in the order they were read
   // Every data quality indicator of the records read, each once, in order of appearance.
   std::string qualities;
+  // What was read but looks wrong, each naming the file and the record's byte offset.
+  std::vector<std::string> warnings;
 };
 
 // Reads the samples of `source_id` ("NET.STA.LOC.CHA") whose times fall in `window`, from the

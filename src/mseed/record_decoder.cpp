@@ -117,6 +117,21 @@ Result<DecodedRecord> DecodeRecord(ByteSpan bytes, const IndexedRecord& expected
           StringPrintf("samples of libmseed's type '%c', which are not read",
                        record->sampletype));
   }
+  const bool steim = h.encoding == static_cast<std::uint8_t>(Encoding::kSteim1) ||
+                     h.encoding == static_cast<std::uint8_t>(Encoding::kSteim2);
+  // The first frame holds the first sample (word 1) and the last (word 2).
+  constexpr std::size_t kLastSampleWord = 8;
+  const auto check_at = static_cast<std::size_t>(h.data_offset) + kLastSampleWord;
+  if (steim && count > 0 && check_at + 4 <= bytes.size()) {
+    const auto last = static_cast<std::int32_t>(h.data_order == ByteOrder::kBigEndian
+                                                    ? LoadBE32(bytes, check_at)
+                                                    : LoadLE32(bytes, check_at));
+    if (last != decoded.integers.back()) {
+      decoded.warning = StringPrintf(
+          "the last of %zu samples decodes as %d where the record's check value is %d", count,
+          decoded.integers.back(), last);
+    }
+  }
   return decoded;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/byte_order.h"
@@ -16,6 +17,10 @@ struct DecodedRecord {
   std::vector<std::int32_t> integers;  // when !floating
   std::vector<double> floats;          // when floating
   std::size_t size() const { return floating ? floats.size() : integers.size(); }
+  // Set when the samples decode but a Steim record's last sample differs from the record's
+  // own check value (its reverse integration constant): a sample count or differences that
+  // lie. libmseed only warns about this, and some loggers write it wrong, so it is a warning.
+  std::string warning;
 };
 
 // Decodes `bytes`, the whole record that the index describes as `expected`. Fails when the

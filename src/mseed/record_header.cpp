@@ -264,6 +264,10 @@ HeaderParse ParseRecordHeader(ByteSpan b) {
     if (next < last_end) {
       return Fail(StringPrintf("a blockette at byte %zu of the record, inside the one before", next));
     }
+    if (h.record_length > 0 && next + blockette::kLinkLength > static_cast<std::size_t>(h.record_length)) {
+      return Fail(StringPrintf("a blockette at byte %zu of a record of %d bytes", next,
+                               h.record_length));
+    }
     if (next + blockette::kLinkLength > b.size()) {
       return {Result<RecordHeader>::Failed("the record's blockettes lie past the bytes read"),
               next + b100::kLength};

@@ -87,8 +87,8 @@ Result<ChannelWindow> ReadChannelWindow(std::span<const MiniseedIndex> files,
     const std::size_t got = open->Read(bytes);
     if (got < bytes.size()) {
       return Result<ChannelWindow>::Failed(
-          Where(file, r) + StringPrintf(": cut short, %zu of its %d bytes are left in the file",
-                                        got, r.length));
+          Where(file, r) +
+          StringPrintf(": cut short, %zu of its %d bytes are left in the file", got, r.length));
     }
     Result<DecodedRecord> decoded = DecodeRecord(bytes, r);
     if (!decoded.ok()) {
@@ -103,11 +103,11 @@ Result<ChannelWindow> ReadChannelWindow(std::span<const MiniseedIndex> files,
       if (std::abs(1.0 - r.sample_rate / grid->rate) > kRateTolerance ||
           samples.floating != grid->floating) {
         const MiniseedIndex& first_file = files[grid->first.file];
-        return Result<ChannelWindow>::Failed(StringPrintf(
-            "%s changes from %.10g samples per second of %s (%s) to %.10g of %s (%s)",
-            source_id.c_str(), grid->rate, grid->floating ? "floats" : "integers",
-            Where(first_file, *grid->first.record).c_str(), r.sample_rate,
-            samples.floating ? "floats" : "integers", Where(file, r).c_str()));
+        return Result<ChannelWindow>::Failed(
+            StringPrintf("%s changes from %.10g samples per second of %s (%s) to %.10g of %s (%s)",
+                         source_id.c_str(), grid->rate, grid->floating ? "floats" : "integers",
+                         Where(first_file, *grid->first.record).c_str(), r.sample_rate,
+                         samples.floating ? "floats" : "integers", Where(file, r).c_str()));
       }
       const double off_us = static_cast<double>(r.start_us) - grid->DueUs();
       if (std::abs(off_us) > 0.5e6 / grid->rate) {

@@ -27,7 +27,7 @@ struct TimeWindow {
 
 // Samples on one grid: sample i lies at anchor_us + (first_index + i) * 1e6 / sample_rate.
 struct Segment {
-  std::int64_t anchor_us = 0;  // start of the segment's first record
+  std::int64_t anchor_us = 0;    // start of the segment's first record
   std::int64_t first_index = 0;  // grid position of the first sample held (window clipping)
   double sample_rate = 0.0;
   bool floating = false;
@@ -57,9 +57,9 @@ struct RecordUse {
 };
 
 struct ChannelWindow {
-  std::vector<Segment> segments;  // in time order, none empty
+  std::vector<Segment> segments;     // in time order, none empty
   std::vector<SegmentBreak> breaks;  // breaks[i] lies between segments[i] and segments[i + 1]
-  std::vector<RecordUse> records;  // in the order they were read
+  std::vector<RecordUse> records;    // in the order they were read
   // Every data quality indicator of the records read, each once, in order of appearance.
   std::string qualities;
   // What was read but looks wrong, each naming the file and the record's byte offset.

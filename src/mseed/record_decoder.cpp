@@ -45,8 +45,8 @@ std::string LibmseedReason() {
 
 Result<DecodedRecord> DecodeRecord(ByteSpan bytes, const IndexedRecord& expected) {
   if (bytes.size() != static_cast<std::size_t>(expected.length)) {
-    return Result<DecodedRecord>::Failed(StringPrintf(
-        "%zu bytes read of a record of %d bytes", bytes.size(), expected.length));
+    return Result<DecodedRecord>::Failed(
+        StringPrintf("%zu bytes read of a record of %d bytes", bytes.size(), expected.length));
   }
   // Our own reading of the header first: it checks every offset libmseed will follow.
   const HeaderParse parse = ParseRecordHeader(bytes);
@@ -73,20 +73,18 @@ Result<DecodedRecord> DecodeRecord(ByteSpan bytes, const IndexedRecord& expected
   const int status = msr_unpack(copy.data(), static_cast<int>(copy.size()), &raw, 1, 0);
   const std::unique_ptr<MSRecord, RecordFree> record(raw);
   if (status != MS_NOERROR || record == nullptr) {
-    return Result<DecodedRecord>::Failed(
-        StringPrintf("libmseed cannot decode it: %s%s", ms_errorstr(status),
-                     LibmseedReason().c_str()));
+    return Result<DecodedRecord>::Failed(StringPrintf(
+        "libmseed cannot decode it: %s%s", ms_errorstr(status), LibmseedReason().c_str()));
   }
   if (record->numsamples != h.sample_count || record->samplecnt != h.sample_count) {
-    return Result<DecodedRecord>::Failed(
-        StringPrintf("%lld samples decoded where the header gives %d%s",
-                     static_cast<long long>(record->numsamples), h.sample_count,
-                     LibmseedReason().c_str()));
+    return Result<DecodedRecord>::Failed(StringPrintf(
+        "%lld samples decoded where the header gives %d%s",
+        static_cast<long long>(record->numsamples), h.sample_count, LibmseedReason().c_str()));
   }
   if (record->starttime != h.start_us) {
-    return Result<DecodedRecord>::Failed(StringPrintf(
-        "libmseed reads a start time %lld microseconds from ours",
-        static_cast<long long>(record->starttime - h.start_us)));
+    return Result<DecodedRecord>::Failed(
+        StringPrintf("libmseed reads a start time %lld microseconds from ours",
+                     static_cast<long long>(record->starttime - h.start_us)));
   }
 
   DecodedRecord decoded;
@@ -114,8 +112,7 @@ Result<DecodedRecord> DecodeRecord(ByteSpan bytes, const IndexedRecord& expected
     }
     default:
       return Result<DecodedRecord>::Failed(
-          StringPrintf("samples of libmseed's type '%c', which are not read",
-                       record->sampletype));
+          StringPrintf("samples of libmseed's type '%c', which are not read", record->sampletype));
   }
   const bool steim = h.encoding == static_cast<std::uint8_t>(Encoding::kSteim1) ||
                      h.encoding == static_cast<std::uint8_t>(Encoding::kSteim2);
@@ -127,9 +124,9 @@ Result<DecodedRecord> DecodeRecord(ByteSpan bytes, const IndexedRecord& expected
                                                     ? LoadBE32(bytes, check_at)
                                                     : LoadLE32(bytes, check_at));
     if (last != decoded.integers.back()) {
-      decoded.warning = StringPrintf(
-          "the last of %zu samples decodes as %d where the record's check value is %d", count,
-          decoded.integers.back(), last);
+      decoded.warning =
+          StringPrintf("the last of %zu samples decodes as %d where the record's check value is %d",
+                       count, decoded.integers.back(), last);
     }
   }
   return decoded;

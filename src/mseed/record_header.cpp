@@ -65,7 +65,9 @@ constexpr FieldSpec kRate{4, 4};
 constexpr std::size_t kLength = 12;
 }  // namespace b100
 
-std::uint8_t Byte(ByteSpan b, FieldSpec f) { return b[f.offset]; }
+std::uint8_t Byte(ByteSpan b, FieldSpec f) {
+  return b[f.offset];
+}
 
 std::uint32_t Unsigned(ByteSpan b, FieldSpec f, ByteOrder order) {
   if (f.width == 1) {
@@ -78,7 +80,9 @@ std::int32_t Signed16(ByteSpan b, FieldSpec f, ByteOrder order) {
   return static_cast<std::int16_t>(LoadField(b, f, order));
 }
 
-bool IsQuality(std::uint8_t c) { return c == 'D' || c == 'R' || c == 'Q' || c == 'M'; }
+bool IsQuality(std::uint8_t c) {
+  return c == 'D' || c == 'R' || c == 'Q' || c == 'M';
+}
 
 bool PlausibleDate(ByteSpan b, ByteOrder order) {
   const std::uint32_t year = LoadField(b, fixed::kYear, order);
@@ -164,7 +168,9 @@ std::int64_t Capacity(std::uint8_t encoding, std::int64_t payload) {
   return -1;
 }
 
-HeaderParse Fail(std::string message) { return {Result<RecordHeader>::Failed(std::move(message))}; }
+HeaderParse Fail(std::string message) {
+  return {Result<RecordHeader>::Failed(std::move(message))};
+}
 
 }  // namespace
 
@@ -262,11 +268,13 @@ HeaderParse ParseRecordHeader(ByteSpan b) {
   std::size_t last_end = kFixedHeaderLength;
   while (next != 0) {
     if (next < last_end) {
-      return Fail(StringPrintf("a blockette at byte %zu of the record, inside the one before", next));
+      return Fail(
+          StringPrintf("a blockette at byte %zu of the record, inside the one before", next));
     }
-    if (h.record_length > 0 && next + blockette::kLinkLength > static_cast<std::size_t>(h.record_length)) {
-      return Fail(StringPrintf("a blockette at byte %zu of a record of %d bytes", next,
-                               h.record_length));
+    if (h.record_length > 0 &&
+        next + blockette::kLinkLength > static_cast<std::size_t>(h.record_length)) {
+      return Fail(
+          StringPrintf("a blockette at byte %zu of a record of %d bytes", next, h.record_length));
     }
     if (next + blockette::kLinkLength > b.size()) {
       return {Result<RecordHeader>::Failed("the record's blockettes lie past the bytes read"),
@@ -289,8 +297,8 @@ HeaderParse ParseRecordHeader(ByteSpan b) {
     if (type == b1000::kType) {
       have_1000 = true;
       h.encoding = Byte(at, b1000::kEncoding);
-      h.data_order = Byte(at, b1000::kWordOrder) == 0 ? ByteOrder::kLittleEndian
-                                                      : ByteOrder::kBigEndian;
+      h.data_order =
+          Byte(at, b1000::kWordOrder) == 0 ? ByteOrder::kLittleEndian : ByteOrder::kBigEndian;
       const unsigned exponent = Byte(at, b1000::kLengthExponent);
       if (exponent < 7 || exponent > 20) {
         return Fail(StringPrintf("a record length of 2^%u bytes in blockette 1000 (2^7 to 2^20)",
@@ -315,16 +323,16 @@ HeaderParse ParseRecordHeader(ByteSpan b) {
   }
   if (h.sample_count > 0) {
     if (h.data_offset < static_cast<std::int32_t>(last_end) || h.data_offset >= h.record_length) {
-      return Fail(StringPrintf("the samples said to begin at byte %d of a record of %d bytes, "
-                               "whose headers end at byte %zu",
-                               h.data_offset, h.record_length, last_end));
+      return Fail(
+          StringPrintf("the samples said to begin at byte %d of a record of %d bytes, "
+                       "whose headers end at byte %zu",
+                       h.data_offset, h.record_length, last_end));
     }
     const std::int64_t capacity = Capacity(h.encoding, h.record_length - h.data_offset);
     if (capacity >= 0 && h.sample_count > capacity) {
       return Fail(StringPrintf("%d samples said to be in %d bytes of %s, which hold at most %lld",
                                h.sample_count, h.record_length - h.data_offset,
-                               EncodingName(h.encoding).c_str(),
-                               static_cast<long long>(capacity)));
+                               EncodingName(h.encoding).c_str(), static_cast<long long>(capacity)));
     }
   }
 
@@ -344,8 +352,7 @@ HeaderParse ParseRecordHeader(ByteSpan b) {
                                std::int64_t{Byte(b, fixed::kHour)} * 3600 +
                                std::int64_t{Byte(b, fixed::kMinute)} * 60 + Byte(b, fixed::kSecond);
   h.start_us = seconds * 1'000'000 + std::int64_t{fraction} * 100 + microseconds;
-  const auto correction =
-      static_cast<std::int32_t>(LoadField(b, fixed::kTimeCorrection, order));
+  const auto correction = static_cast<std::int32_t>(LoadField(b, fixed::kTimeCorrection, order));
   if (correction != 0 && (Byte(b, fixed::kActivityFlags) & fixed::kTimeCorrectionApplied) == 0) {
     h.start_us += std::int64_t{correction} * 100;
   }

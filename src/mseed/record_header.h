@@ -36,7 +36,7 @@ bool IsDecodedEncoding(std::uint8_t code);
 bool IsFloatEncoding(std::uint8_t code);
 
 struct RecordHeader {
-  std::string network;   // trailing spaces removed
+  std::string network;  // trailing spaces removed
   std::string station;
   std::string location;  // may be empty
   std::string channel;

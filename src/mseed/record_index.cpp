@@ -20,8 +20,8 @@ class HeaderReader {
   // Up to `length` bytes from `offset`, fewer at the end of the file.
   ByteSpan Bytes(std::int64_t offset, std::size_t length) {
     const std::int64_t available = std::max<std::int64_t>(0, file_size_ - offset);
-    length = static_cast<std::size_t>(std::min<std::int64_t>(
-        static_cast<std::int64_t>(length), available));
+    length = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(length), available));
     if (offset < buffer_offset_ ||
         offset + static_cast<std::int64_t>(length) > buffer_offset_ + buffer_filled_) {
       buffer_.resize(std::max(length, kChunk));
@@ -63,9 +63,9 @@ Result<MiniseedIndex> IndexMiniseedFile(const std::string& path) {
   index.file_size = file.Length();
   HeaderReader reader(file, index.file_size);
   const auto fault = [&](std::int64_t offset, const std::string& reason) {
-    return Result<MiniseedIndex>::Failed(
-        StringPrintf("%s: the miniSEED record at byte %lld: %s", path.c_str(),
-                     static_cast<long long>(offset), reason.c_str()));
+    return Result<MiniseedIndex>::Failed(StringPrintf("%s: the miniSEED record at byte %lld: %s",
+                                                      path.c_str(), static_cast<long long>(offset),
+                                                      reason.c_str()));
   };
 
   std::int64_t offset = 0;
@@ -97,10 +97,10 @@ Result<MiniseedIndex> IndexMiniseedFile(const std::string& path) {
     }
     const RecordHeader& h = parse.header.value();
     if (offset + h.record_length > index.file_size) {
-      return fault(offset, StringPrintf("a record of %d bytes cut short by the end of the file, "
-                                        "%lld bytes left",
-                                        h.record_length,
-                                        static_cast<long long>(index.file_size - offset)));
+      return fault(offset,
+                   StringPrintf("a record of %d bytes cut short by the end of the file, "
+                                "%lld bytes left",
+                                h.record_length, static_cast<long long>(index.file_size - offset)));
     }
     IndexedRecord record;
     record.offset = offset;

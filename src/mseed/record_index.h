@@ -12,15 +12,15 @@
 namespace obscut::mseed {
 
 struct IndexedRecord {
-  std::int64_t offset = 0;  // byte offset in the file
-  std::int32_t length = 0;  // bytes
+  std::int64_t offset = 0;   // byte offset in the file
+  std::int32_t length = 0;   // bytes
   std::uint32_t source = 0;  // into MiniseedIndex::sources
   // First sample, microseconds since 1970-01-01 00:00:00 UTC, time correction included.
   std::int64_t start_us = 0;
   std::int32_t sample_count = 0;
-  double sample_rate = 0.0;  // samples per second
+  double sample_rate = 0.0;   // samples per second
   std::uint8_t encoding = 0;  // the code of blockette 1000 (record_header.h: Encoding)
-  char quality = 'D';  // D, R, Q or M
+  char quality = 'D';         // D, R, Q or M
 
   // The time just after the last sample, in microseconds (fractional).
   double EndUs() const;

@@ -89,9 +89,9 @@ struct EncodingCase {
 };
 
 TEST(ChannelWindow, EveryEncodingByteOrderAndRecordLength) {
-  const EncodingCase encodings[] = {{1, "int16", 32767},    {3, "int32", 2e9},
-                                    {4, "float32", 8e6},    {5, "float64", 2e9},
-                                    {10, "Steim 1", 2e9},  {11, "Steim 2", 5e8}};
+  const EncodingCase encodings[] = {{1, "int16", 32767},  {3, "int32", 2e9},
+                                    {4, "float32", 8e6},  {5, "float64", 2e9},
+                                    {10, "Steim 1", 2e9}, {11, "Steim 2", 5e8}};
   for (const EncodingCase& e : encodings) {
     for (const bool big_endian : {true, false}) {
       for (const int record_length : {128, 512, 4096}) {
@@ -241,9 +241,13 @@ TEST(ChannelWindow, HalfASampleOffTheGridStartsANewSegment) {
     std::size_t segments;
   };
   const Case cases[] = {
-      {"on the grid", 0, 1},       {"0.4 sample late", 4000, 1}, {"0.4 sample early", -4000, 1},
-      {"half a sample late", 5000, 1}, {"0.6 sample late", 6000, 2},
-      {"0.6 sample early", -6000, 2}, {"a whole sample late", 10000, 2},
+      {"on the grid", 0, 1},
+      {"0.4 sample late", 4000, 1},
+      {"0.4 sample early", -4000, 1},
+      {"half a sample late", 5000, 1},
+      {"0.6 sample late", 6000, 2},
+      {"0.6 sample early", -6000, 2},
+      {"a whole sample late", 10000, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -328,13 +332,16 @@ TEST(ChannelWindow, SampleCountsThatLieNameTheFileAndRecord) {
   };
   const Case cases[] = {
       {"count larger than the frames hold",
-       [](auto& b) { StoreBE16(b, 512 + 30, static_cast<std::uint16_t>(LoadBE16(b, 512 + 30) + 40)); },
+       [](auto& b) {
+         StoreBE16(b, 512 + 30, static_cast<std::uint16_t>(LoadBE16(b, 512 + 30) + 40));
+       },
        true, "only decoded"},
-      {"Steim frames zeroed",
-       [](auto& b) { std::fill(b.begin() + 512 + 64, b.begin() + 1024, 0); }, true,
-       "only decoded 0 samples"},
+      {"Steim frames zeroed", [](auto& b) { std::fill(b.begin() + 512 + 64, b.begin() + 1024, 0); },
+       true, "only decoded 0 samples"},
       {"count smaller than the frames hold",
-       [](auto& b) { StoreBE16(b, 512 + 30, static_cast<std::uint16_t>(LoadBE16(b, 512 + 30) - 3)); },
+       [](auto& b) {
+         StoreBE16(b, 512 + 30, static_cast<std::uint16_t>(LoadBE16(b, 512 + 30) - 3));
+       },
        false, "does not match"},
   };
   for (const Case& c : cases) {
@@ -380,15 +387,17 @@ TEST(ChannelWindow, FileChangedSinceItsIndex) {
   const Result<ChannelWindow> read =
       ReadChannelWindow(files, kSource, {run.start_us, run.start_us + 100'000'000});
   ASSERT_FALSE(read.ok());
-  EXPECT_EQ(read.message(), path + ": the miniSEED record at byte 512: the record is no longer "
-                                   "what the file held when it was indexed");
+  EXPECT_EQ(read.message(), path +
+                                ": the miniSEED record at byte 512: the record is no longer "
+                                "what the file held when it was indexed");
   bytes.resize(700);
   WriteBytes(path, bytes);
   const Result<ChannelWindow> cut =
       ReadChannelWindow(files, kSource, {run.start_us, run.start_us + 100'000'000});
   ASSERT_FALSE(cut.ok());
-  EXPECT_EQ(cut.message(), path + ": the miniSEED record at byte 512: cut short, 188 of its 512 "
-                                  "bytes are left in the file");
+  EXPECT_EQ(cut.message(), path +
+                               ": the miniSEED record at byte 512: cut short, 188 of its 512 "
+                               "bytes are left in the file");
 }
 
 TEST(ChannelWindow, UnknownChannelOrEmptyWindowGivesNoSegments) {

@@ -72,7 +72,8 @@ std::vector<std::uint8_t> PackWithLibmseed(const PackedRun& run) {
 void AppendWithLibmseed(const std::string& path, const PackedRun& run) {
   const std::vector<std::uint8_t> bytes = PackWithLibmseed(run);
   std::ofstream out(path, std::ios::binary | std::ios::app);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   ASSERT_TRUE(out.good()) << path;
 }
 
@@ -90,8 +91,8 @@ std::vector<LibmseedRecord> ReadRecordsWithLibmseed(const std::string& path) {
       break;
     }
     LibmseedRecord record;
-    record.source_id = std::string(msr->network) + "." + msr->station + "." + msr->location +
-                       "." + msr->channel;
+    record.source_id =
+        std::string(msr->network) + "." + msr->station + "." + msr->location + "." + msr->channel;
     record.quality = msr->dataquality;
     record.start_us = msr->starttime;
     record.sample_count = msr->samplecnt;
@@ -146,8 +147,8 @@ void WriteSac(const std::string& path, const SacTrace& trace) {
   }
   put_text(448, 16, "-12345");
   const auto count = static_cast<std::int32_t>(trace.values.size());
-  put_float(0, static_cast<float>(trace.interval));  // delta
-  put_float(5, 0.0f);                                // b
+  put_float(0, static_cast<float>(trace.interval));                // delta
+  put_float(5, 0.0f);                                              // b
   put_float(6, static_cast<float>(trace.interval * (count - 1)));  // e
   put_int(70, trace.year);
   put_int(71, trace.day);
@@ -155,7 +156,7 @@ void WriteSac(const std::string& path, const SacTrace& trace) {
   put_int(73, trace.minute);
   put_int(74, trace.second);
   put_int(75, trace.millisecond);
-  put_int(76, 6);   // header version
+  put_int(76, 6);  // header version
   put_int(79, count);
   put_int(85, 1);   // time series
   put_int(105, 1);  // evenly spaced

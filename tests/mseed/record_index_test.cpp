@@ -146,7 +146,9 @@ TEST(MiniseedIndex, TellsMiniseedFromOtherFilesByContent) {
     WriteSac(dir.File("a.sac"), trace);
     sac_bytes = ReadBytes(dir.File("a.sac"));
   }
-  const auto text = [](const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+  const auto text = [](const std::string& s) {
+    return std::vector<std::uint8_t>(s.begin(), s.end());
+  };
   std::vector<std::uint8_t> bad_quality = big;
   bad_quality[6] = 'X';
   std::vector<std::uint8_t> bad_hour = big;
@@ -182,7 +184,7 @@ TEST(MiniseedIndex, TellsMiniseedFromOtherFilesByContent) {
 struct HostileCase {
   const char* name;
   std::function<void(std::vector<std::uint8_t>&)> spoil;
-  const char* reason;  // part of the message after the file and offset
+  const char* reason;   // part of the message after the file and offset
   std::int64_t offset;  // of the record named
 };
 
@@ -206,8 +208,8 @@ TEST(MiniseedIndex, HostileFilesNameTheFileAndTheRecordOffset) {
        "no miniSEED data record header", 256},
       {"record length beyond 2^20", [](auto& b) { b[1024 + 48 + 6] = 30; },
        "a record length of 2^30 bytes in blockette 1000", 1024},
-      {"record length below 2^7", [](auto& b) { b[48 + 6] = 6; },
-       "a record length of 2^6 bytes", 0},
+      {"record length below 2^7", [](auto& b) { b[48 + 6] = 6; }, "a record length of 2^6 bytes",
+       0},
       {"first blockette inside the fixed header", set16(512 + 46, 20),
        "a blockette at byte 20 of the record, inside the one before", 512},
       {"blockette chain loops", set16(48 + 2, 48),
@@ -222,8 +224,8 @@ TEST(MiniseedIndex, HostileFilesNameTheFileAndTheRecordOffset) {
        "the samples said to begin at byte 600 of a record of 512 bytes", 0},
       {"samples beginning inside the blockettes", set16(1024 + 44, 50),
        "the samples said to begin at byte 50", 1024},
-      {"quality indicator X", [](auto& b) { b[1024 + 6] = 'X'; },
-       "no miniSEED data record header", 1024},
+      {"quality indicator X", [](auto& b) { b[1024 + 6] = 'X'; }, "no miniSEED data record header",
+       1024},
       {"day 0", set16(512 + 22, 0), "a record start date outside the years 1900 to 2100", 512},
       {"fraction of 10000", set16(28, 10000),
        "a start time fraction of 10000 ten-thousandths of a second", 0},
@@ -244,7 +246,8 @@ TEST(MiniseedIndex, HostileFilesNameTheFileAndTheRecordOffset) {
     const Result<MiniseedIndex> index = IndexMiniseedFile(path);
     ASSERT_FALSE(index.ok());
     const std::int64_t offset = c.offset >= 0 ? c.offset : static_cast<std::int64_t>(good.size());
-    const std::string where = path + ": the miniSEED record at byte " + std::to_string(offset) + ": ";
+    const std::string where =
+        path + ": the miniSEED record at byte " + std::to_string(offset) + ": ";
     EXPECT_EQ(index.message().rfind(where, 0), 0u) << index.message();
     EXPECT_NE(index.message().find(c.reason), std::string::npos) << index.message();
   }
@@ -272,8 +275,9 @@ TEST(MiniseedIndex, SparseHugeFileIsNotReadWhole) {
   std::filesystem::resize_file(path, std::uintmax_t{20} << 30);
   const Result<MiniseedIndex> index = IndexMiniseedFile(path);
   ASSERT_FALSE(index.ok());
-  EXPECT_EQ(index.message(), path + ": the miniSEED record at byte 512: no miniSEED data record "
-                                    "header (sequence number, quality indicator or time)");
+  EXPECT_EQ(index.message(), path +
+                                 ": the miniSEED record at byte 512: no miniSEED data record "
+                                 "header (sequence number, quality indicator or time)");
 }
 
 }  // namespace

@@ -28,8 +28,9 @@ void Convert(const ScratchDir& dir, const std::string& sac, const std::string& o
       << "sac2mseed is missing: install Debian's sac2mseed (scripts/install-deps.sh)";
   ProcessRequest request;
   request.program = OBSCUT_SAC2MSEED_PATH;
-  request.arguments = {"-e", std::to_string(encoding), "-r", std::to_string(record_length),
-                       "-s", "1", "-o", out, sac};
+  request.arguments = {
+      "-e", std::to_string(encoding), "-r", std::to_string(record_length), "-s", "1", "-o", out,
+      sac};
   request.folder = dir.path();
   const ProcessResult result = RunProcess(request);
   ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
@@ -61,7 +62,8 @@ TEST(Sac2mseed, EverySampleAtItsTime) {
     late.second = 30;
     late.millisecond = 250;
     late.interval = 0.01;
-    std::vector<double> walk = RandomWalk(6000, static_cast<std::uint32_t>(c.encoding + c.record_length));
+    std::vector<double> walk =
+        RandomWalk(6000, static_cast<std::uint32_t>(c.encoding + c.record_length));
     late.values.assign(walk.begin(), walk.begin() + 2975);  // up to midnight
     SacTrace early = late;
     early.year = 2025;
@@ -116,11 +118,10 @@ TEST(Sac2mseed, EverySampleAtItsTime) {
       EXPECT_GE(s.SampleTimeUs(0), static_cast<double>(window.start_us));
       EXPECT_LT(s.SampleTimeUs(0) - 10'000.0,
                 static_cast<double>(std::max(window.start_us, start)));
-      const std::size_t expected_count =
-          std::min<std::size_t>(walk.size() - first_index,
-                                static_cast<std::size_t>(std::ceil(
-                                    (static_cast<double>(window.end_us) - s.SampleTimeUs(0)) /
-                                    10'000.0)));
+      const std::size_t expected_count = std::min<std::size_t>(
+          walk.size() - first_index,
+          static_cast<std::size_t>(
+              std::ceil((static_cast<double>(window.end_us) - s.SampleTimeUs(0)) / 10'000.0)));
       ASSERT_EQ(s.size(), expected_count);
       for (std::size_t i = 0; i < s.size(); ++i) {
         ASSERT_EQ(s.integers[i], static_cast<std::int32_t>(walk[first_index + i])) << i;

@@ -10,12 +10,17 @@
 namespace obscut::mseed {
 namespace {
 
-// A window of the file held in memory: headers of small records come from one read, a large
-// record costs one read of its header, never of its samples.
+// A window of the file held in memory: headers of small records come from one read of many
+// records, a larger record costs one read of its header, never of its samples.
 class HeaderReader {
  public:
   explicit HeaderReader(BinaryFile& file, std::int64_t file_size)
       : file_(file), file_size_(file_size) {}
+
+  // Records this long or longer are read header by header; shorter ones a chunk at a time.
+  void SetRecordLength(std::int32_t length) {
+    chunk_ = length < kHeaderByHeader ? kChunk : kUsualHeaderLength;
+  }
 
   // Up to `length` bytes from `offset`, fewer at the end of the file.
   ByteSpan Bytes(std::int64_t offset, std::size_t length) {
@@ -24,7 +29,7 @@ class HeaderReader {
         std::min<std::int64_t>(static_cast<std::int64_t>(length), available));
     if (offset < buffer_offset_ ||
         offset + static_cast<std::int64_t>(length) > buffer_offset_ + buffer_filled_) {
-      buffer_.resize(std::max(length, kChunk));
+      buffer_.resize(std::max(length, chunk_));
       file_.Seek(offset);
       buffer_offset_ = offset;
       buffer_filled_ = static_cast<std::int64_t>(file_.Read(buffer_));
@@ -35,6 +40,8 @@ class HeaderReader {
 
  private:
   static constexpr std::size_t kChunk = 64 * 1024;
+  static constexpr std::int32_t kHeaderByHeader = 2048;
+  std::size_t chunk_ = kChunk;
   BinaryFile& file_;
   std::int64_t file_size_;
   std::vector<std::uint8_t> buffer_;
@@ -119,6 +126,7 @@ Result<MiniseedIndex> IndexMiniseedFile(const std::string& path) {
     record.quality = h.quality;
     index.records.push_back(record);
     offset += h.record_length;
+    reader.SetRecordLength(h.record_length);
   }
   if (index.records.empty()) {
     return Result<MiniseedIndex>::Failed(path + ": an empty file, no miniSEED records");

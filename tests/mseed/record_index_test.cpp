@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "base/byte_order.h"
+#include "mseed/channel_window.h"
 #include "mseed/record_header.h"
 #include "mseed/record_index.h"
 #include "mseed_writers.h"
@@ -250,6 +251,58 @@ TEST(MiniseedIndex, HostileFilesNameTheFileAndTheRecordOffset) {
         path + ": the miniSEED record at byte " + std::to_string(offset) + ": ";
     EXPECT_EQ(index.message().rfind(where, 0), 0u) << index.message();
     EXPECT_NE(index.message().find(c.reason), std::string::npos) << index.message();
+  }
+}
+
+// Blockettes and samples far into a large record, past the bytes first read for a header:
+// the index reads on, and the samples decode from where the header says.
+TEST(MiniseedIndex, BlockettesFarIntoALargeRecord) {
+  for (const std::size_t blockette_at : {1000u, 4080u}) {
+    SCOPED_TRACE(blockette_at);
+    ScratchDir dir;
+    PackedRun run;
+    run.encoding = 3;
+    run.record_length = 8192;
+    run.microseconds = false;
+    run.start_us = UtcMicros(2024, 5, 6, 7, 8, 900000);
+    run.values = RandomWalk(300, 13);
+    std::vector<std::uint8_t> bytes = PackWithLibmseed(run);
+    ASSERT_EQ(bytes.size(), 8192u);
+    // Blockette 1000 moves from byte 48, the samples to byte 4096.
+    const std::size_t data_at = LoadBE16(bytes, 44);
+    ASSERT_LE(data_at, 64u);
+    std::copy(bytes.begin() + data_at, bytes.begin() + data_at + 1200, bytes.begin() + 4096);
+    std::copy(bytes.begin() + 48, bytes.begin() + 56, bytes.begin() + blockette_at);
+    std::fill(bytes.begin() + 48, bytes.begin() + 56, 0);
+    StoreBE16(bytes, blockette_at + 2, 0);
+    StoreBE16(bytes, 46, static_cast<std::uint16_t>(blockette_at));
+    StoreBE16(bytes, 44, 4096);
+    // Twice, so that the second record's header is read from the buffer of the first.
+    std::vector<std::uint8_t> file = bytes;
+    bytes[26] = 11;  // 3 s later
+    file.insert(file.end(), bytes.begin(), bytes.end());
+    const std::string path = dir.File("far.mseed");
+    WriteBytes(path, file);
+
+    const std::vector<LibmseedRecord> theirs = ReadRecordsWithLibmseed(path);
+    ASSERT_EQ(theirs.size(), 2u);
+    const Result<MiniseedIndex> ours = IndexMiniseedFile(path);
+    ASSERT_TRUE(ours.ok()) << ours.message();
+    ASSERT_EQ(ours.value().records.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(ours.value().records[i].start_us, theirs[i].start_us);
+      EXPECT_EQ(ours.value().records[i].sample_count, 300);
+      EXPECT_EQ(ours.value().records[i].length, 8192);
+    }
+    const Result<mseed::ChannelWindow> read = mseed::ReadChannelWindow(
+        std::span(&ours.value(), 1), "XX.OBS01.00.HHZ", {run.start_us, run.start_us + 3'000'000});
+    ASSERT_TRUE(read.ok()) << read.message();
+    ASSERT_EQ(read.value().segments.size(), 1u);
+    const mseed::Segment& s = read.value().segments[0];
+    ASSERT_EQ(s.size(), 300u);
+    for (std::size_t i = 0; i < 300; ++i) {
+      ASSERT_EQ(s.integers[i], static_cast<std::int32_t>(run.values[i])) << i;
+    }
   }
 }
 

@@ -34,8 +34,15 @@ struct RecordFree {
 };
 
 std::string LibmseedReason() {
-  std::string reason = libmseed_messages;
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) {
+  std::string reason;
+  for (const char c : libmseed_messages) {
+    if (c == '\n') {
+      reason += "; ";
+    } else {
+      reason.push_back(c);
+    }
+  }
+  while (!reason.empty() && (reason.back() == ' ' || reason.back() == ';')) {
     reason.pop_back();
   }
   return reason.empty() ? std::string() : " (libmseed: " + reason + ")";

@@ -13,6 +13,7 @@
 #include "mseed_writers.h"
 #include "platform/file_error.h"
 #include "support/scratch_dir.h"
+#include "survey_files/recorder_writer.h"
 
 namespace obscut::testing {
 namespace {
@@ -162,7 +163,16 @@ TEST(MiniseedIndex, TellsMiniseedFromOtherFilesByContent) {
     std::vector<std::uint8_t> bytes;
     bool miniseed;
   };
+  const std::vector<SampleFrame> frames(8);
+  const std::vector<std::uint8_t> recorder = EncodeRecorderFile({}, frames);
+  RecorderHeaderFields fast;
+  fast.sampleRate = 1000.0f;
+  fast.asciiHeader = "31 Dec 99 23:59:59 OBS";
+  const std::vector<std::uint8_t> recorder_fast = EncodeRecorderFile(fast, frames);
+
   const std::vector<Case> cases = {
+      {"recorder file", recorder, false},
+      {"recorder file of another start and rate", recorder_fast, false},
       {"big-endian record", big, true},
       {"little-endian record", little, true},
       {"the first 48 bytes only", std::vector<std::uint8_t>(big.begin(), big.begin() + 48), true},

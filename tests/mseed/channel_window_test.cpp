@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "base/byte_order.h"
 #include "mseed/channel_window.h"
@@ -398,6 +399,55 @@ TEST(ChannelWindow, FileChangedSinceItsIndex) {
   EXPECT_EQ(cut.message(), path +
                                ": the miniSEED record at byte 512: cut short, 188 of its 512 "
                                "bytes are left in the file");
+}
+
+// A survey runs stations on several threads: reads of the same files at once, sound and
+// spoilt records mixed, give each thread what a read alone gives.
+TEST(ChannelWindow, ReadsOnSeveralThreadsAtOnce) {
+  ScratchDir dir;
+  PackedRun run;
+  run.start_us = UtcMicros(2024, 3, 0, 0, 0, 0);
+  run.values = RandomWalk(6000, 91);
+  std::vector<std::uint8_t> bytes = PackWithLibmseed(run);
+  const std::size_t spoilt = bytes.size() / 2 / 512 * 512;
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(spoilt) + 64,
+            bytes.begin() + static_cast<std::ptrdiff_t>(spoilt) + 512, 0);
+  WriteBytes(dir.File("a.mseed"), bytes);
+  const std::vector<MiniseedIndex> files = IndexAll({dir.File("a.mseed")});
+  const TimeWindow sound{run.start_us, run.start_us + 5'000'000};
+  const TimeWindow whole{run.start_us, run.start_us + 100'000'000};
+  const Result<ChannelWindow> alone = ReadChannelWindow(files, kSource, sound);
+  const Result<ChannelWindow> alone_fails = ReadChannelWindow(files, kSource, whole);
+  ASSERT_TRUE(alone.ok()) << alone.message();
+  ASSERT_FALSE(alone_fails.ok());
+  std::vector<int> same(8, 0);
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t t = 0; t < same.size(); ++t) {
+      threads.emplace_back([&, t] {
+        for (int round = 0; round < 20; ++round) {
+          if (t % 2 == 0) {
+            const Result<ChannelWindow> read = ReadChannelWindow(files, kSource, sound);
+            if (!read.ok() ||
+                read.value().segments[0].integers != alone.value().segments[0].integers) {
+              return;
+            }
+          } else {
+            const Result<ChannelWindow> read = ReadChannelWindow(files, kSource, whole);
+            if (read.ok() || read.message() != alone_fails.message()) {
+              return;
+            }
+          }
+        }
+        same[t] = 1;
+      });
+    }
+  }
+  EXPECT_EQ(same, std::vector<int>(8, 1));
+  EXPECT_NE(alone_fails.message().find(": the miniSEED record at byte " + std::to_string(spoilt) +
+                                       ": libmseed cannot decode it"),
+            std::string::npos)
+      << alone_fails.message();
 }
 
 TEST(ChannelWindow, UnknownChannelOrEmptyWindowGivesNoSegments) {

@@ -4,8 +4,8 @@
     make_seeds.py --synth BUILD/tools/obscut-synth --out BUILD/fuzz-seeds
 
 writes OUT/recorder_header_fuzzer, OUT/shot_table_fuzzer, OUT/whole_run_fuzzer,
-OUT/number_scanner_fuzzer and OUT/segy_reader_fuzzer (hand-made SEG-Y files of both byte
-orders and every sample format), one file per seed, replacing what an earlier call wrote. The
+OUT/number_scanner_fuzzer, OUT/segy_reader_fuzzer (hand-made SEG-Y files of both byte
+orders and every sample format) and OUT/miniseed_fuzzer (hand-made miniSEED records), one file per seed, replacing what an earlier call wrote. The
 whole-run and number-scanner seeds follow the input layouts described at the top of
 whole_run_fuzzer.cpp and number_scanner_fuzzer.cpp. With --batch BUILD/src/batch/obscut-batch
 it also writes OUT/segy_file_fuzzer: the native and standard SEG-Y files of the surveys, and
@@ -226,6 +226,61 @@ shot_table = "shots/A.txt"
 }
 
 
+def miniseed_record(big_endian, encoding, samples, start_second=0, reclen_exponent=8,
+                    quality=b"D", station=b"OBS01", microseconds=None):
+    """One miniSEED 2 data record of 2**reclen_exponent bytes: the fixed header, blockette
+    1000 (and 1001 when microseconds is given), the samples from byte 64. Steim 1 and 2 use
+    one frame of four 8-bit differences a word, which both codes share."""
+    e = ">" if big_endian else "<"
+    length = 1 << reclen_exponent
+    header = b"000001" + quality + b" " + station.ljust(5) + b"00" + b"HHZ" + b"XX"
+    header += struct.pack(e + "HHBBBBH", 2024, 60, 23, 59, start_second, 0, 1234)
+    header += struct.pack(e + "HhhBBBBiHH", len(samples), 100, 1, 0, 0, 0,
+                          2 if microseconds is not None else 1, 0, 64, 48)
+    blockettes = struct.pack(e + "HHBBBB", 1000, 56 if microseconds is not None else 0,
+                             encoding, 1 if big_endian else 0, reclen_exponent, 0)
+    if microseconds is not None:
+        blockettes += struct.pack(e + "HHBbBB", 1001, 0, 0, microseconds, 0, 1)
+    body = header + blockettes
+    body += bytes(64 - len(body))
+    if encoding in (10, 11):
+        # The 8-bit differences stay in their order whatever the byte order of the words.
+        diffs = [0] + [samples[i] - samples[i - 1] for i in range(1, len(samples))]
+        nibbles = 0
+        packed = b""
+        for word in range(3, 16):
+            chunk = diffs[(word - 3) * 4:(word - 2) * 4]
+            if len(chunk) == 4:
+                nibbles |= 1 << (2 * (15 - word))
+                packed += struct.pack("4b", *chunk)
+            else:
+                packed += bytes(4)
+        data = struct.pack(e + "Iii", nibbles, samples[0], samples[-1]) + packed
+    else:
+        code = {1: "h", 3: "i", 4: "f", 5: "d"}[encoding]
+        data = struct.pack(e + code * len(samples), *samples)
+    return (body + data + bytes(length)).ljust(length, b"\0")[:length]
+
+
+def miniseed_seeds():
+    """Small miniSEED files: every decoded encoding in both byte orders, a second record that
+    continues, gaps, overlaps, another channel's quality."""
+    walk = [5, 7, 3, -20, 100, 90, 91, 92, 40, 0, -1, -128, -100, -90, -91, -95]
+    seeds = {}
+    for big_endian in (True, False):
+        order = "be" if big_endian else "le"
+        for encoding in (1, 3, 4, 5, 10, 11):
+            first = miniseed_record(big_endian, encoding, walk)
+            later = miniseed_record(big_endian, encoding, walk[:12], start_second=1,
+                                    microseconds=-7)
+            seeds[f"miniseed-{encoding}-{order}"] = first + later
+    seeds["miniseed-overlap-quality"] = (
+        miniseed_record(True, 11, walk) +
+        miniseed_record(True, 11, walk[:8], quality=b"Q", microseconds=50) +
+        miniseed_record(True, 3, walk, station=b"OBS02", reclen_exponent=7))
+    return seeds
+
+
 def write(folder, name, data):
     folder.mkdir(parents=True, exist_ok=True)
     (folder / name).write_bytes(data)
@@ -246,7 +301,8 @@ def main():
     reader = args.out / "segy_reader_fuzzer"
     syncs = args.out / "clock_syncs_fuzzer"
     surveys = args.out / "survey_file_fuzzer"
-    for folder in (headers, tables, runs, numbers, segy, reader, syncs, surveys):
+    miniseed = args.out / "miniseed_fuzzer"
+    for folder in (headers, tables, runs, numbers, segy, reader, syncs, surveys, miniseed):
         shutil.rmtree(folder, ignore_errors=True)
 
     with tempfile.TemporaryDirectory() as scratch:
@@ -293,6 +349,8 @@ def main():
         write(syncs, name, text)
     for name, text in SURVEY_FILE_SEEDS.items():
         write(surveys, name, text)
+    for name, data in miniseed_seeds().items():
+        write(miniseed, name, data)
 
 
 if __name__ == "__main__":

@@ -13,6 +13,10 @@ packages+=(qt6-base-dev fonts-dejavu-core fonts-dejavu-extra)
 # libtomlplusplus-dev: the TOML reader of obscut-survey's survey files (with line and column
 # for every fault). nlohmann-json3-dev: the job records (job.json) a survey run leaves.
 packages+=(libtomlplusplus-dev nlohmann-json3-dev)
+# libmseed-dev: libmseed 2, the reference library of the miniSEED format, which decodes the
+# records of miniSEED recordings (src/mseed). sac2mseed: Debian's converter from SAC to
+# miniSEED, the outside writer of the files the miniSEED tests read.
+packages+=(libmseed-dev sac2mseed)
 # parallel: GNU parallel, which a test spreads a survey's jobs with, as the README shows.
 packages+=(parallel)
 # clang with its runtime libraries (libFuzzer and the sanitizers) for the fuzz targets in fuzz/.

@@ -1,0 +1,347 @@
+// The record index against libmseed's own reading of the same files, the content test that
+// tells miniSEED from other files, and hostile files: every fault names the file and the
+// record's byte offset.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "base/byte_order.h"
+#include "mseed/channel_window.h"
+#include "mseed/record_header.h"
+#include "mseed/record_index.h"
+#include "mseed_writers.h"
+#include "platform/file_error.h"
+#include "support/scratch_dir.h"
+#include "survey_files/recorder_writer.h"
+
+namespace obscut::testing {
+namespace {
+
+using mseed::IndexMiniseedFile;
+using mseed::LooksLikeMiniseed;
+using mseed::MiniseedIndex;
+
+struct IndexCase {
+  const char* name;
+  int encoding;
+  int record_length;
+  bool big_endian;
+  double rate;
+  std::int64_t start_us;
+};
+
+TEST(MiniseedIndex, EveryRecordAsLibmseedReadsIt) {
+  const IndexCase cases[] = {
+      {"steim2 512 big-endian", 11, 512, true, 100.0, UtcMicros(2024, 60, 23, 59, 58, 123456)},
+      {"steim1 4096 little-endian", 10, 4096, false, 250.0, UtcMicros(2023, 365, 12, 0, 0, 7)},
+      {"int32 256", 3, 256, true, 50.0, UtcMicros(2021, 1, 0, 0, 0, 0)},
+      {"int16 128 little-endian", 1, 128, false, 1.0, UtcMicros(2020, 366, 23, 59, 30, 999999)},
+      {"float32 1024", 4, 1024, true, 0.1, UtcMicros(1999, 200, 1, 2, 3, 400000)},
+      {"float64 8192 little-endian", 5, 8192, false, 200.0, UtcMicros(2030, 2, 3, 4, 5, 600)},
+      {"steim2 65536", 11, 65536, true, 500.0, UtcMicros(2024, 100, 0, 0, 0, 1)},
+  };
+  for (const IndexCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string path = dir.File("data.mseed");
+    PackedRun run;
+    run.encoding = c.encoding;
+    run.record_length = c.record_length;
+    run.big_endian = c.big_endian;
+    run.rate = c.rate;
+    run.start_us = c.start_us;
+    run.values = RandomWalk(3000, 7, c.encoding == 1 ? 30000 : 8'000'000);
+    AppendWithLibmseed(path, run);
+    // A second channel and station with another quality, interleaved after the first.
+    run.station = "OBS9";
+    run.location = "";
+    run.channel = "BDH";
+    run.quality = 'Q';
+    AppendWithLibmseed(path, run);
+
+    const std::vector<LibmseedRecord> theirs = ReadRecordsWithLibmseed(path);
+    const Result<MiniseedIndex> ours = IndexMiniseedFile(path);
+    ASSERT_TRUE(ours.ok()) << ours.message();
+    const MiniseedIndex& index = ours.value();
+    EXPECT_EQ(index.file_size, static_cast<std::int64_t>(std::filesystem::file_size(path)));
+    EXPECT_EQ(index.sources, (std::vector<std::string>{"XX.OBS01.00.HHZ", "XX.OBS9..BDH"}));
+    ASSERT_EQ(index.records.size(), theirs.size());
+    std::int64_t offset = 0;
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+      const mseed::IndexedRecord& r = index.records[i];
+      EXPECT_EQ(r.offset, offset) << i;
+      EXPECT_EQ(r.length, theirs[i].record_length) << i;
+      EXPECT_EQ(index.sources[r.source], theirs[i].source_id) << i;
+      EXPECT_EQ(r.start_us, theirs[i].start_us) << i;
+      EXPECT_EQ(r.sample_count, theirs[i].sample_count) << i;
+      EXPECT_EQ(r.sample_rate, theirs[i].rate) << i;
+      EXPECT_EQ(r.encoding, theirs[i].encoding) << i;
+      EXPECT_EQ(r.quality, theirs[i].quality) << i;
+      offset += r.length;
+    }
+    EXPECT_EQ(index.records.front().start_us, c.start_us);
+  }
+}
+
+// The fixed header's time correction (0.0001 s units, bytes 40-43) is added to the start time
+// unless activity flag bit 1 (byte 36) says it has been applied, as libmseed reads it.
+TEST(MiniseedIndex, TimeCorrectionAsLibmseedHonoursIt) {
+  struct Case {
+    const char* name;
+    std::int32_t correction;
+    std::uint8_t flags;
+    std::int64_t shift_us;
+  };
+  const Case cases[] = {
+      {"positive, not applied", 12345, 0x00, 1'234'500},
+      {"negative, not applied", -5000, 0x00, -500'000},
+      {"applied already", 12345, 0x02, 0},
+      {"applied, other flags set", -1, 0x03, 0},
+      {"other flags only", -1, 0x01, -100},
+  };
+  for (const bool big_endian : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (big_endian ? " big-endian" : " little-endian"));
+      ScratchDir dir;
+      const std::string path = dir.File("corrected.mseed");
+      PackedRun run;
+      run.big_endian = big_endian;
+      run.start_us = UtcMicros(2024, 10, 5, 6, 7, 8901);
+      run.values = RandomWalk(500, 3);
+      std::vector<std::uint8_t> bytes = PackWithLibmseed(run);
+      ASSERT_EQ(bytes.size(), 1024u);
+      for (std::size_t at = 0; at < bytes.size(); at += 512) {
+        const std::span<std::uint8_t> record(bytes.data() + at, 512);
+        bytes[at + 36] = c.flags;
+        if (big_endian) {
+          StoreBE32(record, 40, static_cast<std::uint32_t>(c.correction));
+        } else {
+          StoreLE32(record, 40, static_cast<std::uint32_t>(c.correction));
+        }
+      }
+      WriteBytes(path, bytes);
+      const std::vector<LibmseedRecord> theirs = ReadRecordsWithLibmseed(path);
+      const Result<MiniseedIndex> ours = IndexMiniseedFile(path);
+      ASSERT_TRUE(ours.ok()) << ours.message();
+      ASSERT_EQ(ours.value().records.size(), 2u);
+      EXPECT_EQ(ours.value().records[0].start_us, run.start_us + c.shift_us);
+      for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(ours.value().records[i].start_us, theirs[i].start_us);
+      }
+    }
+  }
+}
+
+TEST(MiniseedIndex, TellsMiniseedFromOtherFilesByContent) {
+  PackedRun run;
+  run.values = RandomWalk(100, 1);
+  const std::vector<std::uint8_t> big = PackWithLibmseed(run);
+  run.big_endian = false;
+  run.quality = 'M';
+  const std::vector<std::uint8_t> little = PackWithLibmseed(run);
+  std::vector<std::uint8_t> sac_bytes;
+  {
+    ScratchDir dir;
+    SacTrace trace;
+    trace.values = {1, 2, 3};
+    WriteSac(dir.File("a.sac"), trace);
+    sac_bytes = ReadBytes(dir.File("a.sac"));
+  }
+  const auto text = [](const std::string& s) {
+    return std::vector<std::uint8_t>(s.begin(), s.end());
+  };
+  std::vector<std::uint8_t> bad_quality = big;
+  bad_quality[6] = 'X';
+  std::vector<std::uint8_t> bad_hour = big;
+  bad_hour[24] = 24;
+  std::vector<std::uint8_t> bad_sequence = big;
+  bad_sequence[2] = 'A';
+
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    bool miniseed;
+  };
+  const std::vector<SampleFrame> frames(8);
+  const std::vector<std::uint8_t> recorder = EncodeRecorderFile({}, frames);
+  RecorderHeaderFields fast;
+  fast.sampleRate = 1000.0f;
+  fast.asciiHeader = "31 Dec 99 23:59:59 OBS";
+  const std::vector<std::uint8_t> recorder_fast = EncodeRecorderFile(fast, frames);
+
+  const std::vector<Case> cases = {
+      {"recorder file", recorder, false},
+      {"recorder file of another start and rate", recorder_fast, false},
+      {"big-endian record", big, true},
+      {"little-endian record", little, true},
+      {"the first 48 bytes only", std::vector<std::uint8_t>(big.begin(), big.begin() + 48), true},
+      {"47 bytes", std::vector<std::uint8_t>(big.begin(), big.begin() + 47), false},
+      {"empty", {}, false},
+      {"SAC file", sac_bytes, false},
+      {"SEG-Y text header", text(std::string("C 1 CLIENT") + std::string(3190, ' ')), false},
+      {"shot table", text("1 2024 001 00 00 00.000 54.1 10.2 100\n" + std::string(40, ' ')), false},
+      {"zeros", std::vector<std::uint8_t>(4096, 0), false},
+      {"quality X", bad_quality, false},
+      {"hour 24", bad_hour, false},
+      {"letter in the sequence number", bad_sequence, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LooksLikeMiniseed(c.bytes), c.miniseed) << c.name;
+  }
+}
+
+// A record of 512 bytes at each of offsets 0, 512, 1024: hostile changes to one of them.
+struct HostileCase {
+  const char* name;
+  std::function<void(std::vector<std::uint8_t>&)> spoil;
+  const char* reason;   // part of the message after the file and offset
+  std::int64_t offset;  // of the record named
+};
+
+TEST(MiniseedIndex, HostileFilesNameTheFileAndTheRecordOffset) {
+  PackedRun run;
+  run.values = RandomWalk(1200, 11);
+  run.microseconds = false;  // blockette 1000 alone, at byte 48 of each record
+  const std::vector<std::uint8_t> good = PackWithLibmseed(run);
+  ASSERT_GE(good.size(), 3u * 512);
+  const auto set16 = [](std::size_t at, std::uint16_t v) {
+    return [at, v](std::vector<std::uint8_t>& b) { StoreBE16(b, at, v); };
+  };
+  const std::vector<HostileCase> cases = {
+      {"cut inside the second record", [](auto& b) { b.resize(700); },
+       "a record of 512 bytes cut short by the end of the file, 188 bytes left", 512},
+      {"cut inside the first fixed header", [](auto& b) { b.resize(30); },
+       "cut short by the end of the file, 30 bytes left", 0},
+      {"record length lies longer", [](auto& b) { b[512 + 48 + 6] = 16; },
+       "a record of 65536 bytes cut short by the end of the file", 512},
+      {"record length lies shorter", [](auto& b) { b[48 + 6] = 8; },
+       "no miniSEED data record header", 256},
+      {"record length beyond 2^20", [](auto& b) { b[1024 + 48 + 6] = 30; },
+       "a record length of 2^30 bytes in blockette 1000", 1024},
+      {"record length below 2^7", [](auto& b) { b[48 + 6] = 6; }, "a record length of 2^6 bytes",
+       0},
+      {"first blockette inside the fixed header", set16(512 + 46, 20),
+       "a blockette at byte 20 of the record, inside the one before", 512},
+      {"blockette chain loops", set16(48 + 2, 48),
+       "a blockette at byte 48 of the record, inside the one before", 0},
+      {"blockette past the record", set16(48 + 2, 60000),
+       "a blockette at byte 60000 of a record of 512 bytes", 0},
+      {"no blockette 1000", set16(48, 999), "no blockette 1000", 0},
+      {"no blockettes at all", set16(46, 0), "no blockette 1000", 0},
+      {"sample count beyond the payload", set16(512 + 30, 30000),
+       "30000 samples said to be in 448 bytes of Steim 2, which hold at most 735", 512},
+      {"samples beginning past the record", set16(44, 600),
+       "the samples said to begin at byte 600 of a record of 512 bytes", 0},
+      {"samples beginning inside the blockettes", set16(1024 + 44, 50),
+       "the samples said to begin at byte 50", 1024},
+      {"quality indicator X", [](auto& b) { b[1024 + 6] = 'X'; }, "no miniSEED data record header",
+       1024},
+      {"day 0", set16(512 + 22, 0), "a record start date outside the years 1900 to 2100", 512},
+      {"fraction of 10000", set16(28, 10000),
+       "a start time fraction of 10000 ten-thousandths of a second", 0},
+      {"control character in the station", [](auto& b) { b[512 + 9] = 7; },
+       "unprintable characters in the network, station, location or channel code", 512},
+      {"zero rate with samples", [](auto& b) { StoreBE32(b, 512 + 32, 0); },
+       "samples at a sample rate of 0", 512},
+      {"trailing zeros", [](auto& b) { b.resize(b.size() + 100, 0); },
+       "no miniSEED data record header", -1},
+  };
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string path = dir.File("hostile.mseed");
+    std::vector<std::uint8_t> bytes = good;
+    c.spoil(bytes);
+    WriteBytes(path, bytes);
+    const Result<MiniseedIndex> index = IndexMiniseedFile(path);
+    ASSERT_FALSE(index.ok());
+    const std::int64_t offset = c.offset >= 0 ? c.offset : static_cast<std::int64_t>(good.size());
+    const std::string where =
+        path + ": the miniSEED record at byte " + std::to_string(offset) + ": ";
+    EXPECT_EQ(index.message().rfind(where, 0), 0u) << index.message();
+    EXPECT_NE(index.message().find(c.reason), std::string::npos) << index.message();
+  }
+}
+
+// Blockettes and samples far into a large record, past the bytes first read for a header:
+// the index reads on, and the samples decode from where the header says.
+TEST(MiniseedIndex, BlockettesFarIntoALargeRecord) {
+  for (const std::size_t blockette_at : {1000u, 4080u}) {
+    SCOPED_TRACE(blockette_at);
+    ScratchDir dir;
+    PackedRun run;
+    run.encoding = 3;
+    run.record_length = 8192;
+    run.microseconds = false;
+    run.start_us = UtcMicros(2024, 5, 6, 7, 8, 900000);
+    run.values = RandomWalk(300, 13);
+    std::vector<std::uint8_t> bytes = PackWithLibmseed(run);
+    ASSERT_EQ(bytes.size(), 8192u);
+    // Blockette 1000 moves from byte 48, the samples to byte 4096.
+    const std::size_t data_at = LoadBE16(bytes, 44);
+    ASSERT_LE(data_at, 64u);
+    std::copy(bytes.begin() + data_at, bytes.begin() + data_at + 1200, bytes.begin() + 4096);
+    std::copy(bytes.begin() + 48, bytes.begin() + 56, bytes.begin() + blockette_at);
+    std::fill(bytes.begin() + 48, bytes.begin() + 56, 0);
+    StoreBE16(bytes, blockette_at + 2, 0);
+    StoreBE16(bytes, 46, static_cast<std::uint16_t>(blockette_at));
+    StoreBE16(bytes, 44, 4096);
+    // Twice, so that the second record's header is read from the buffer of the first.
+    std::vector<std::uint8_t> file = bytes;
+    bytes[26] = 11;  // 3 s later
+    file.insert(file.end(), bytes.begin(), bytes.end());
+    const std::string path = dir.File("far.mseed");
+    WriteBytes(path, file);
+
+    const std::vector<LibmseedRecord> theirs = ReadRecordsWithLibmseed(path);
+    ASSERT_EQ(theirs.size(), 2u);
+    const Result<MiniseedIndex> ours = IndexMiniseedFile(path);
+    ASSERT_TRUE(ours.ok()) << ours.message();
+    ASSERT_EQ(ours.value().records.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(ours.value().records[i].start_us, theirs[i].start_us);
+      EXPECT_EQ(ours.value().records[i].sample_count, 300);
+      EXPECT_EQ(ours.value().records[i].length, 8192);
+    }
+    const Result<mseed::ChannelWindow> read = mseed::ReadChannelWindow(
+        std::span(&ours.value(), 1), "XX.OBS01.00.HHZ", {run.start_us, run.start_us + 3'000'000});
+    ASSERT_TRUE(read.ok()) << read.message();
+    ASSERT_EQ(read.value().segments.size(), 1u);
+    const mseed::Segment& s = read.value().segments[0];
+    ASSERT_EQ(s.size(), 300u);
+    for (std::size_t i = 0; i < 300; ++i) {
+      ASSERT_EQ(s.integers[i], static_cast<std::int32_t>(run.values[i])) << i;
+    }
+  }
+}
+
+TEST(MiniseedIndex, EmptyFileAndMissingFile) {
+  ScratchDir dir;
+  WriteBytes(dir.File("empty.mseed"), {});
+  const Result<MiniseedIndex> empty = IndexMiniseedFile(dir.File("empty.mseed"));
+  ASSERT_FALSE(empty.ok());
+  EXPECT_EQ(empty.message(), dir.File("empty.mseed") + ": an empty file, no miniSEED records");
+  EXPECT_THROW(static_cast<void>(IndexMiniseedFile(dir.File("missing.mseed"))), FileError);
+}
+
+// A 20 GB file of which only the first record was ever written: the index stops at the hole
+// after it instead of reading the rest.
+TEST(MiniseedIndex, SparseHugeFileIsNotReadWhole) {
+  ScratchDir dir;
+  const std::string path = dir.File("huge.mseed");
+  PackedRun run;
+  run.values = RandomWalk(100, 5);
+  const std::vector<std::uint8_t> first = PackWithLibmseed(run);
+  ASSERT_EQ(first.size(), 512u);
+  WriteBytes(path, first);
+  std::filesystem::resize_file(path, std::uintmax_t{20} << 30);
+  const Result<MiniseedIndex> index = IndexMiniseedFile(path);
+  ASSERT_FALSE(index.ok());
+  EXPECT_EQ(index.message(), path +
+                                 ": the miniSEED record at byte 512: no miniSEED data record "
+                                 "header (sequence number, quality indicator or time)");
+}
+
+}  // namespace
+}  // namespace obscut::testing

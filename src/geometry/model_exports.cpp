@@ -23,7 +23,9 @@ struct WrittenStation {
   std::vector<Written> picks;  // by shot x
 };
 
-bool Finite(double value) { return std::isfinite(value); }
+bool Finite(double value) {
+  return std::isfinite(value);
+}
 
 // The stations in profile order with the picks to write, or why there are none.
 Result<std::vector<WrittenStation>> Select(const std::vector<ExportStation>& stations,
@@ -35,15 +37,14 @@ Result<std::vector<WrittenStation>> Select(const std::vector<ExportStation>& sta
   for (const ExportStation& station : stations) {
     if (!Finite(station.modelXKm) || !Finite(station.acrossKm) || !Finite(station.depthKm) ||
         !Finite(station.staticS)) {
-      return Result<std::vector<WrittenStation>>::Failed(StringPrintf(
-          "Station %s has a position, depth or static shift that is not a number.",
-          station.name.c_str()));
+      return Result<std::vector<WrittenStation>>::Failed(
+          StringPrintf("Station %s has a position, depth or static shift that is not a number.",
+                       station.name.c_str()));
     }
     WrittenStation written{&station, {}};
     for (const ExportPick& pick : station.picks) {
-      if (!options.phases.empty() &&
-          std::find(options.phases.begin(), options.phases.end(), pick.phase) ==
-              options.phases.end()) {
+      if (!options.phases.empty() && std::find(options.phases.begin(), options.phases.end(),
+                                               pick.phase) == options.phases.end()) {
         continue;
       }
       if (!Finite(pick.shotXKm) || !Finite(pick.shotAcrossKm) || !Finite(pick.timeS) ||
@@ -53,10 +54,9 @@ Result<std::vector<WrittenStation>> Select(const std::vector<ExportStation>& sta
             station.name.c_str(), pick.phase.c_str()));
       }
       const auto mapped = options.codes.find(pick.phase);
-      written.picks.push_back({pick.shotXKm, pick.shotAcrossKm, pick.timeS + station.staticS,
-                               pick.uncertaintyS,
-                               mapped == options.codes.end() ? pick.code : mapped->second,
-                               pick.kind});
+      written.picks.push_back(
+          {pick.shotXKm, pick.shotAcrossKm, pick.timeS + station.staticS, pick.uncertaintyS,
+           mapped == options.codes.end() ? pick.code : mapped->second, pick.kind});
     }
     if (written.picks.empty()) {
       continue;
@@ -88,7 +88,7 @@ std::string FastLine(double x, double y, double z, double t, double u, int code)
 }  // namespace
 
 Result<std::string> ExportTxIn(const std::vector<ExportStation>& stations,
-                             const ExportOptions& options) {
+                               const ExportOptions& options) {
   auto selected = Select(stations, options);
   if (!selected.ok()) {
     return selected.status();
@@ -123,7 +123,7 @@ Result<std::string> ExportTxIn(const std::vector<ExportStation>& stations,
 }
 
 Result<std::string> ExportTomo2d(const std::vector<ExportStation>& stations,
-                               const ExportOptions& options) {
+                                 const ExportOptions& options) {
   auto selected = Select(stations, options);
   if (!selected.ok()) {
     return selected.status();
@@ -132,8 +132,8 @@ Result<std::string> ExportTomo2d(const std::vector<ExportStation>& stations,
   constexpr double kSmallestUncertaintyS = 0.001;
   std::string text = StringPrintf("%zu\n", selected.value().size());
   for (const WrittenStation& written : selected.value()) {
-    text += StringPrintf("s %.3f %.3f %zu\n", written.station->modelXKm,
-                         written.station->depthKm, written.picks.size());
+    text += StringPrintf("s %.3f %.3f %zu\n", written.station->modelXKm, written.station->depthKm,
+                         written.picks.size());
     for (const Written& pick : written.picks) {
       text += StringPrintf("r %.3f %.3f %d %.3f %.3f\n", pick.shotXKm, options.gunDepthKm,
                            pick.kind == PhaseKind::kReflection ? 1 : 0, pick.timeS,
@@ -144,7 +144,7 @@ Result<std::string> ExportTomo2d(const std::vector<ExportStation>& stations,
 }
 
 Result<std::string> ExportFast(const std::vector<ExportStation>& stations,
-                             const ExportOptions& options) {
+                               const ExportOptions& options) {
   auto selected = Select(stations, options);
   if (!selected.ok()) {
     return selected.status();

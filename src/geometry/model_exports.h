@@ -64,7 +64,7 @@ struct ExportStation {
 };
 
 struct ExportOptions {
-  std::vector<std::string> phases;  // only picks of these phases; empty: every phase
+  std::vector<std::string> phases;   // only picks of these phases; empty: every phase
   std::map<std::string, int> codes;  // a phase's name -> the code written for it
   double gunDepthKm = 0.0;           // the shots' depth below the sea surface
 };
@@ -72,10 +72,10 @@ struct ExportOptions {
 // Each fails when no pick is left to write, when a number is not finite, and (tx.in) when a
 // code is below 1, as 0 and -1 mark station and closing lines there.
 Result<std::string> ExportTxIn(const std::vector<ExportStation>& stations,
-                             const ExportOptions& options);
-Result<std::string> ExportTomo2d(const std::vector<ExportStation>& stations,
                                const ExportOptions& options);
+Result<std::string> ExportTomo2d(const std::vector<ExportStation>& stations,
+                                 const ExportOptions& options);
 Result<std::string> ExportFast(const std::vector<ExportStation>& stations,
-                             const ExportOptions& options);
+                               const ExportOptions& options);
 
 }  // namespace obscut

@@ -37,7 +37,9 @@ double SignedOffsetKm(MapPoint station, MapPoint shot, double tableRangeKm) {
   return tableRangeKm < 0.0 ? -distance : distance;
 }
 
-double DistanceKm(MapPoint a, MapPoint b) { return std::hypot(b.yKm - a.yKm, b.xKm - a.xKm); }
+double DistanceKm(MapPoint a, MapPoint b) {
+  return std::hypot(b.yKm - a.yKm, b.xKm - a.xKm);
+}
 
 double AzimuthDegrees(MapPoint from, MapPoint to) {
   const double dy = to.yKm - from.yKm;

@@ -19,7 +19,7 @@ enum class GeometryAmbiguity {
 
 struct ShotCoverage {
   GeometryAmbiguity ambiguity = GeometryAmbiguity::kNone;
-  std::string message;  // empty when there is no ambiguity
+  std::string message;         // empty when there is no ambiguity
   double acrossSpreadM = 0.0;  // standard deviation of the shots across their main direction
   double largestGapDeg = 0.0;  // the widest sector around the station without a shot
 };

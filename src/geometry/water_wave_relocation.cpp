@@ -118,12 +118,11 @@ Result<Unknowns> Fit(const std::vector<const WaterPick*>& picks, Unknowns start,
       u = trial;
       cost = trialCost;
       damping = std::max(damping / 10.0, 1e-12);
-      const bool tinyStep = std::fabs(u[kY] - before[kY]) < 1e-7 &&
-                            std::fabs(u[kX] - before[kX]) < 1e-7 &&
-                            std::fabs(u[kZ] - before[kZ]) < 1e-7 &&
-                            std::fabs(u[kV] - before[kV]) < 1e-8 &&
-                            std::fabs(u[kC] - before[kC]) < 1e-8;
-      if (tinyStep || change <= 1e-13 * cost) {
+      const bool tinyStep =
+          std::fabs(u[kY] - before[kY]) < 1e-7 && std::fabs(u[kX] - before[kX]) < 1e-7 &&
+          std::fabs(u[kZ] - before[kZ]) < 1e-7 && std::fabs(u[kV] - before[kV]) < 1e-8 &&
+          std::fabs(u[kC] - before[kC]) < 1e-8;
+      if (tinyStep || change <= 1e-10 * cost) {
         return u;
       }
     }
@@ -148,8 +147,8 @@ double Median(std::vector<double> values) {
 // distributions are not).
 std::size_t DrawIndex(std::mt19937_64& generator, std::size_t count) {
   const std::uint64_t range = static_cast<std::uint64_t>(count);
-  const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() -
-                              std::numeric_limits<std::uint64_t>::max() % range;
+  const std::uint64_t limit =
+      std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % range;
   std::uint64_t value = generator();
   while (value >= limit) {
     value = generator();
@@ -183,9 +182,9 @@ Status CheckPicks(const std::vector<WaterPick>& picks, const DropPosition& drop,
   }
   for (std::size_t i = 0; i < picks.size(); ++i) {
     const WaterPick& p = picks[i];
-    if (!std::isfinite(p.shot.yKm) || !std::isfinite(p.shot.xKm) ||
-        !std::isfinite(p.shotDepthM) || !std::isfinite(p.timeS) || !(p.timeS > 0.0) ||
-        !std::isfinite(p.uncertaintyS) || !(p.uncertaintyS > 0.0)) {
+    if (!std::isfinite(p.shot.yKm) || !std::isfinite(p.shot.xKm) || !std::isfinite(p.shotDepthM) ||
+        !std::isfinite(p.timeS) || !(p.timeS > 0.0) || !std::isfinite(p.uncertaintyS) ||
+        !(p.uncertaintyS > 0.0)) {
       return Status::Failed(StringPrintf(
           "The water-wave pick of shot %d (line %s) is not usable: time %g s, uncertainty "
           "%g s, shot at (%g, %g) km, %g m deep; the time and the uncertainty must be above 0.",
@@ -209,7 +208,9 @@ Status CheckPicks(const std::vector<WaterPick>& picks, const DropPosition& drop,
 
 }  // namespace
 
-int MinimumWaterPicks(bool fitTimeTerm) { return fitTimeTerm ? 10 : 8; }
+int MinimumWaterPicks(bool fitTimeTerm) {
+  return fitTimeTerm ? 10 : 8;
+}
 
 Result<Relocation> RelocateFromWaterWave(const std::vector<WaterPick>& picks,
                                          const DropPosition& drop,
@@ -218,6 +219,20 @@ Result<Relocation> RelocateFromWaterWave(const std::vector<WaterPick>& picks,
     return checked;
   }
   const int minimum = MinimumWaterPicks(options.fitTimeTerm);
+  // A fit that fails in a geometry that cannot fix the station says why it may have.
+  const auto withGeometry = [&](const Status& failure) {
+    std::vector<MapPoint> shots;
+    double meanShotDepthKm = 0.0;
+    for (const WaterPick& pick : picks) {
+      shots.push_back(pick.shot);
+      meanShotDepthKm += pick.shotDepthM / 1000.0 / static_cast<double>(picks.size());
+    }
+    const ShotCoverage coverage =
+        JudgeShotCoverage(shots, drop.place, drop.depthM / 1000.0 - meanShotDepthKm);
+    return coverage.ambiguity == GeometryAmbiguity::kNone
+               ? failure
+               : Status::Failed(failure.message() + " " + coverage.message);
+  };
 
   // Fit, judge every pick by the fit, and fit again without the outliers until the picks
   // used stay the same.
@@ -240,7 +255,7 @@ Result<Relocation> RelocateFromWaterWave(const std::vector<WaterPick>& picks,
     }
     auto fitted = Fit(kept, solution, options.fitTimeTerm, options.maxIterations);
     if (!fitted.ok()) {
-      return fitted.status();
+      return withGeometry(fitted.status());
     }
     solution = fitted.value();
     std::vector<double> residuals;
@@ -266,10 +281,10 @@ Result<Relocation> RelocateFromWaterWave(const std::vector<WaterPick>& picks,
   }
 
   if (!(solution[kV] >= kMinVelocityKmS && solution[kV] <= kMaxVelocityKmS)) {
-    return Result<Relocation>::Failed(StringPrintf(
+    return withGeometry(Status::Failed(StringPrintf(
         "The water-wave fit converged to a water velocity of %.3f km/s, outside %.1f to "
         "%.1f km/s: are these picks of the direct water wave?",
-        solution[kV], kMinVelocityKmS, kMaxVelocityKmS));
+        solution[kV], kMinVelocityKmS, kMaxVelocityKmS)));
   }
 
   std::vector<const WaterPick*> kept;
@@ -300,8 +315,7 @@ Result<Relocation> RelocateFromWaterWave(const std::vector<WaterPick>& picks,
     shots.push_back(pick->shot);
     meanShotDepthKm += pick->shotDepthM / 1000.0 / static_cast<double>(kept.size());
   }
-  relocation.coverage =
-      JudgeShotCoverage(shots, relocation.place, solution[kZ] - meanShotDepthKm);
+  relocation.coverage = JudgeShotCoverage(shots, relocation.place, solution[kZ] - meanShotDepthKm);
 
   // The bootstrap: the same number of picks drawn from those used, with replacement.
   std::array<std::vector<double>, 5> draws;

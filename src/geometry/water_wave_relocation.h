@@ -34,11 +34,11 @@
 namespace obscut {
 
 struct WaterPick {
-  MapPoint shot;              // the shot's map position (km)
-  double shotDepthM = 0.0;    // the source below the sea surface
-  double timeS = 0.0;         // the arrival after the shot, not reduced
-  double uncertaintyS = 0.0;  // must be above 0; weights the pick by 1 / uncertainty^2
-  std::string line;           // for the residual table
+  MapPoint shot;                // the shot's map position (km)
+  double shotDepthM = 0.0;      // the source below the sea surface
+  double timeS = 0.0;           // the arrival after the shot, not reduced
+  double uncertaintyS = 0.0;    // must be above 0; weights the pick by 1 / uncertainty^2
+  std::string line;             // for the residual table
   std::int32_t shotNumber = 0;  // for the residual table
 };
 
@@ -53,7 +53,7 @@ struct RelocationOptions {
   double rejectBeyondRobustSigmas = 3.0;
   int bootstrapResamples = 1000;  // 0: no bootstrap, the 2-sigma values are NaN
   std::uint64_t seed = 1;
-  int maxIterations = 200;  // of one damped least-squares fit
+  int maxIterations = 1000;  // of one damped least-squares fit (a flat valley needs many)
 };
 
 struct PickResidual {

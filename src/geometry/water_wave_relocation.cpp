@@ -274,7 +274,8 @@ Result<Relocation> RelocateFromWaterWave(const std::vector<WaterPick>& picks,
     for (std::size_t i = 0; i < picks.size(); ++i) {
       next[i] = deviations[i] <= options.rejectBeyondRobustSigmas * spread;
     }
-    if (next == used) {
+    // The last round keeps the picks its fit used, so the solution and the set agree.
+    if (next == used || round + 1 == kMaxRounds) {
       break;
     }
     used = std::move(next);

@@ -2,6 +2,7 @@
 # source file, and the object library of those files is part of the build.
 file(GLOB_RECURSE obscut_core_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src
      ${PROJECT_SOURCE_DIR}/src/base/*.h ${PROJECT_SOURCE_DIR}/src/platform/*.h
+     ${PROJECT_SOURCE_DIR}/src/geometry/*.h
      ${PROJECT_SOURCE_DIR}/src/recorder/*.h ${PROJECT_SOURCE_DIR}/src/clock/*.h ${PROJECT_SOURCE_DIR}/src/cut/*.h ${PROJECT_SOURCE_DIR}/src/run/*.h
      ${PROJECT_SOURCE_DIR}/src/segy/*.h ${PROJECT_SOURCE_DIR}/src/section/*.h
      ${PROJECT_SOURCE_DIR}/src/survey/*.h ${PROJECT_SOURCE_DIR}/src/view/picks/*.h
@@ -17,5 +18,5 @@ foreach(header IN LISTS obscut_core_headers)
   list(APPEND header_check_sources ${source})
 endforeach()
 add_library(obscut_header_check OBJECT ${header_check_sources})
-target_link_libraries(obscut_header_check PRIVATE obscut_run obscut_section_core obscut_survey_runs
-                      obscut_mseed)
+target_link_libraries(obscut_header_check PRIVATE obscut_geometry obscut_run obscut_section_core
+                      obscut_survey_runs obscut_mseed)

@@ -1,0 +1,100 @@
+// obscut-relocation-bench: the water-wave relocation on seeded synthetic stations (see
+// tests/geometry/synthetic_water_picks.h), seeds 1 to N for each shot layout that fixes a
+// position: how far the solution lies from the truth, how often the 2-sigma box covers it,
+// and what the fits give. Not a test: its figures go in README.md.
+//
+//   obscut-relocation-bench [--trials N] [--resamples R]
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "geometry/synthetic_water_picks.h"
+
+namespace {
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int trials = 100;
+  int resamples = 1000;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--trials") == 0) {
+      trials = std::atoi(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--resamples") == 0) {
+      resamples = std::atoi(argv[i + 1]);
+    } else {
+      std::fprintf(stderr, "usage: obscut-relocation-bench [--trials N] [--resamples R]\n");
+      return 2;
+    }
+  }
+  using obscut::ShotLayout;
+  std::printf(
+      "| layout | time term | trials | failed | largest horizontal error | largest depth error "
+      "| box y, x, depth covers | y, x box covers | depth covers | median 2-sigma y / x / "
+      "depth | outliers rejected / wild picks | largest drift error |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  for (const ShotLayout layout : {ShotLayout::kCrossLines, ShotLayout::kLinesBothSides}) {
+    for (const bool timeTerm : {true, false}) {
+      int failed = 0;
+      int boxCovers = 0;
+      int horizontalCovers = 0;
+      int depthCovers = 0;
+      int wild = 0;
+      int wildRejected = 0;
+      double worstHorizontal = 0.0;
+      double worstDepth = 0.0;
+      double worstDrift = 0.0;
+      std::vector<double> sigmaY;
+      std::vector<double> sigmaX;
+      std::vector<double> sigmaZ;
+      for (int seed = 1; seed <= trials; ++seed) {
+        const auto station =
+            obscut::MakeSyntheticStation(static_cast<std::uint64_t>(seed), layout, timeTerm);
+        obscut::RelocationOptions options;
+        options.fitTimeTerm = timeTerm;
+        options.bootstrapResamples = resamples;
+        const auto result = obscut::RelocateFromWaterWave(station.picks, station.drop, options);
+        if (!result.ok()) {
+          ++failed;
+          std::fprintf(stderr, "seed %d: %s\n", seed, result.message().c_str());
+          continue;
+        }
+        const obscut::Relocation& r = result.value();
+        const double errorY = 1000.0 * std::fabs(r.place.yKm - station.truePlace.yKm);
+        const double errorX = 1000.0 * std::fabs(r.place.xKm - station.truePlace.xKm);
+        const double errorZ = std::fabs(r.depthM - station.trueDepthM);
+        worstHorizontal = std::max(worstHorizontal, std::hypot(errorY, errorX));
+        worstDepth = std::max(worstDepth, errorZ);
+        const double trueDrift = 1000.0 * obscut::DistanceKm(station.drop.place, station.truePlace);
+        worstDrift = std::max(worstDrift, std::fabs(r.driftM - trueDrift));
+        const bool horizontal = errorY <= r.y2SigmaM && errorX <= r.x2SigmaM;
+        const bool depth = errorZ <= r.depth2SigmaM;
+        horizontalCovers += horizontal ? 1 : 0;
+        depthCovers += depth ? 1 : 0;
+        boxCovers += horizontal && depth ? 1 : 0;
+        sigmaY.push_back(r.y2SigmaM);
+        sigmaX.push_back(r.x2SigmaM);
+        sigmaZ.push_back(r.depth2SigmaM);
+        for (const std::size_t i : station.outliers) {
+          ++wild;
+          wildRejected += r.residuals[i].used ? 0 : 1;
+        }
+      }
+      std::printf(
+          "| %s | %s | %d | %d | %.1f m | %.1f m | %d | %d | %d | %.1f / %.1f / %.1f m | %d / "
+          "%d | %.1f m |\n",
+          obscut::LayoutName(layout), timeTerm ? "fitted" : "held at 0", trials, failed,
+          worstHorizontal, worstDepth, boxCovers, horizontalCovers, depthCovers, Median(sigmaY),
+          Median(sigmaX), Median(sigmaZ), wildRejected, wild, worstDrift);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,347 @@
+#include "geometry/water_wave_relocation.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "base/string_printf.h"
+#include "geometry/dense_solve.h"
+
+namespace obscut {
+namespace {
+
+// The unknowns, in km, km/s and s: y, x, depth, velocity, time term.
+using Unknowns = std::array<double, 5>;
+constexpr std::size_t kY = 0;
+constexpr std::size_t kX = 1;
+constexpr std::size_t kZ = 2;
+constexpr std::size_t kV = 3;
+constexpr std::size_t kC = 4;
+
+constexpr double kMinVelocityKmS = 1.0;
+constexpr double kMaxVelocityKmS = 2.5;
+// A robust spread below half a millisecond is rounding, not the picks' scatter.
+constexpr double kSpreadFloorS = 0.0005;
+
+double SlantKm(const Unknowns& u, const WaterPick& pick) {
+  const double dy = u[kY] - pick.shot.yKm;
+  const double dx = u[kX] - pick.shot.xKm;
+  const double dz = u[kZ] - pick.shotDepthM / 1000.0;
+  return std::sqrt(dy * dy + dx * dx + dz * dz);
+}
+
+double Predicted(const Unknowns& u, const WaterPick& pick) {
+  return SlantKm(u, pick) / u[kV] + u[kC];
+}
+
+double WeightedCost(const std::vector<const WaterPick*>& picks, const Unknowns& u) {
+  double cost = 0.0;
+  for (const WaterPick* pick : picks) {
+    const double r = (pick->timeS - Predicted(u, *pick)) / pick->uncertaintyS;
+    cost += r * r;
+  }
+  return cost;
+}
+
+// The shallowest a station may lie: just below the deepest shot.
+double FloorKm(const std::vector<const WaterPick*>& picks) {
+  double deepest = 0.0;
+  for (const WaterPick* pick : picks) {
+    deepest = std::max(deepest, pick->shotDepthM / 1000.0);
+  }
+  return deepest + 0.001;
+}
+
+// One damped least-squares fit from `start`; fails when it does not converge.
+Result<Unknowns> Fit(const std::vector<const WaterPick*>& picks, Unknowns start, bool fitTimeTerm,
+                     int maxIterations) {
+  const std::size_t n = fitTimeTerm ? 5 : 4;
+  const double floorKm = FloorKm(picks);
+  Unknowns u = start;
+  if (!fitTimeTerm) {
+    u[kC] = 0.0;
+  }
+  double cost = WeightedCost(picks, u);
+  double damping = 1e-3;
+  for (int iteration = 0; iteration < maxIterations; ++iteration) {
+    std::vector<double> normal(n * n, 0.0);
+    std::vector<double> gradient(n, 0.0);
+    for (const WaterPick* pick : picks) {
+      const double slant = std::max(SlantKm(u, *pick), 1e-9);
+      const double w = 1.0 / pick->uncertaintyS;
+      const double row[5] = {
+          w * (u[kY] - pick->shot.yKm) / (slant * u[kV]),
+          w * (u[kX] - pick->shot.xKm) / (slant * u[kV]),
+          w * (u[kZ] - pick->shotDepthM / 1000.0) / (slant * u[kV]),
+          -w * slant / (u[kV] * u[kV]),
+          w,
+      };
+      const double r = w * (pick->timeS - (slant / u[kV] + u[kC]));
+      for (std::size_t i = 0; i < n; ++i) {
+        gradient[i] += row[i] * r;
+        for (std::size_t j = 0; j < n; ++j) {
+          normal[i * n + j] += row[i] * row[j];
+        }
+      }
+    }
+    bool accepted = false;
+    while (!accepted) {
+      if (damping > 1e12) {
+        // No step lowers the misfit any more: this is its minimum, to rounding.
+        return u;
+      }
+      std::vector<double> damped = normal;
+      for (std::size_t i = 0; i < n; ++i) {
+        damped[i * n + i] += damping * std::max(normal[i * n + i], 1e-12);
+      }
+      const auto step = SolveSymmetricPositive(damped, gradient);
+      if (!step.ok()) {
+        damping *= 10.0;
+        continue;
+      }
+      Unknowns trial = u;
+      for (std::size_t i = 0; i < n; ++i) {
+        trial[i] += step.value()[i];
+      }
+      const double trialCost = trial[kZ] > floorKm && trial[kV] > 0.1
+                                   ? WeightedCost(picks, trial)
+                                   : std::numeric_limits<double>::infinity();
+      if (!(trialCost < cost)) {
+        damping *= 10.0;
+        continue;
+      }
+      accepted = true;
+      const double change = cost - trialCost;
+      const Unknowns before = u;
+      u = trial;
+      cost = trialCost;
+      damping = std::max(damping / 10.0, 1e-12);
+      const bool tinyStep =
+          std::fabs(u[kY] - before[kY]) < 1e-7 && std::fabs(u[kX] - before[kX]) < 1e-7 &&
+          std::fabs(u[kZ] - before[kZ]) < 1e-7 && std::fabs(u[kV] - before[kV]) < 1e-8 &&
+          std::fabs(u[kC] - before[kC]) < 1e-8;
+      if (tinyStep || change <= 1e-10 * cost) {
+        return u;
+      }
+    }
+  }
+  return Result<Unknowns>::Failed(
+      StringPrintf("The water-wave fit did not converge in %d iterations.", maxIterations));
+}
+
+double Median(std::vector<double> values) {
+  const std::size_t middle = values.size() / 2;
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle),
+                   values.end());
+  const double upper = values[middle];
+  if (values.size() % 2 == 1) {
+    return upper;
+  }
+  return 0.5 * (upper + *std::max_element(values.begin(),
+                                          values.begin() + static_cast<std::ptrdiff_t>(middle)));
+}
+
+// An index in [0, count) from the generator, the same on every platform (the standard's
+// distributions are not).
+std::size_t DrawIndex(std::mt19937_64& generator, std::size_t count) {
+  const std::uint64_t range = static_cast<std::uint64_t>(count);
+  const std::uint64_t limit =
+      std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % range;
+  std::uint64_t value = generator();
+  while (value >= limit) {
+    value = generator();
+  }
+  return static_cast<std::size_t>(value % range);
+}
+
+double TwiceStandardDeviation(const std::vector<double>& values) {
+  if (values.size() < 2) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  double mean = 0.0;
+  for (double value : values) {
+    mean += value;
+  }
+  mean /= static_cast<double>(values.size());
+  double sum = 0.0;
+  for (double value : values) {
+    sum += (value - mean) * (value - mean);
+  }
+  return 2.0 * std::sqrt(sum / static_cast<double>(values.size() - 1));
+}
+
+Status CheckPicks(const std::vector<WaterPick>& picks, const DropPosition& drop,
+                  const RelocationOptions& options) {
+  const int minimum = MinimumWaterPicks(options.fitTimeTerm);
+  if (static_cast<int>(picks.size()) < minimum) {
+    return Status::Failed(StringPrintf(
+        "%zu water-wave pick%s: a relocation needs at least %d (twice its %d unknowns).",
+        picks.size(), picks.size() == 1 ? "" : "s", minimum, minimum / 2));
+  }
+  for (std::size_t i = 0; i < picks.size(); ++i) {
+    const WaterPick& p = picks[i];
+    if (!std::isfinite(p.shot.yKm) || !std::isfinite(p.shot.xKm) || !std::isfinite(p.shotDepthM) ||
+        !std::isfinite(p.timeS) || !(p.timeS > 0.0) || !std::isfinite(p.uncertaintyS) ||
+        !(p.uncertaintyS > 0.0)) {
+      return Status::Failed(StringPrintf(
+          "The water-wave pick of shot %d (line %s) is not usable: time %g s, uncertainty "
+          "%g s, shot at (%g, %g) km, %g m deep; the time and the uncertainty must be above 0.",
+          static_cast<int>(p.shotNumber), p.line.c_str(), p.timeS, p.uncertaintyS, p.shot.yKm,
+          p.shot.xKm, p.shotDepthM));
+    }
+  }
+  if (!std::isfinite(drop.place.yKm) || !std::isfinite(drop.place.xKm) ||
+      !std::isfinite(drop.depthM) || !(drop.depthM > 0.0)) {
+    return Status::Failed(StringPrintf("The drop position (%g, %g) km, %g m deep, is not usable.",
+                                       drop.place.yKm, drop.place.xKm, drop.depthM));
+  }
+  if (!(options.startVelocityKmS >= kMinVelocityKmS &&
+        options.startVelocityKmS <= kMaxVelocityKmS) ||
+      !(options.rejectBeyondRobustSigmas > 0.0) || options.bootstrapResamples < 0 ||
+      options.maxIterations < 1) {
+    return Status::Failed("The relocation's settings are out of range.");
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+int MinimumWaterPicks(bool fitTimeTerm) {
+  return fitTimeTerm ? 10 : 8;
+}
+
+Result<Relocation> RelocateFromWaterWave(const std::vector<WaterPick>& picks,
+                                         const DropPosition& drop,
+                                         const RelocationOptions& options) {
+  if (Status checked = CheckPicks(picks, drop, options); !checked.ok()) {
+    return checked;
+  }
+  const int minimum = MinimumWaterPicks(options.fitTimeTerm);
+  // A fit that fails in a geometry that cannot fix the station says why it may have.
+  const auto withGeometry = [&](const Status& failure) {
+    std::vector<MapPoint> shots;
+    double meanShotDepthKm = 0.0;
+    for (const WaterPick& pick : picks) {
+      shots.push_back(pick.shot);
+      meanShotDepthKm += pick.shotDepthM / 1000.0 / static_cast<double>(picks.size());
+    }
+    const ShotCoverage coverage =
+        JudgeShotCoverage(shots, drop.place, drop.depthM / 1000.0 - meanShotDepthKm);
+    return coverage.ambiguity == GeometryAmbiguity::kNone
+               ? failure
+               : Status::Failed(failure.message() + " " + coverage.message);
+  };
+
+  // Fit, judge every pick by the fit, and fit again without the outliers until the picks
+  // used stay the same.
+  std::vector<bool> used(picks.size(), true);
+  Unknowns solution = {drop.place.yKm, drop.place.xKm, drop.depthM / 1000.0,
+                       options.startVelocityKmS, 0.0};
+  constexpr int kMaxRounds = 20;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    std::vector<const WaterPick*> kept;
+    for (std::size_t i = 0; i < picks.size(); ++i) {
+      if (used[i]) {
+        kept.push_back(&picks[i]);
+      }
+    }
+    if (static_cast<int>(kept.size()) < minimum) {
+      return Result<Relocation>::Failed(StringPrintf(
+          "%zu of %zu water-wave picks are left once the outliers are left out: a relocation "
+          "needs at least %d.",
+          kept.size(), picks.size(), minimum));
+    }
+    auto fitted = Fit(kept, solution, options.fitTimeTerm, options.maxIterations);
+    if (!fitted.ok()) {
+      return withGeometry(fitted.status());
+    }
+    solution = fitted.value();
+    std::vector<double> residuals;
+    residuals.reserve(picks.size());
+    for (const WaterPick& pick : picks) {
+      residuals.push_back(pick.timeS - Predicted(solution, pick));
+    }
+    const double centre = Median(residuals);
+    std::vector<double> deviations;
+    deviations.reserve(residuals.size());
+    for (double r : residuals) {
+      deviations.push_back(std::fabs(r - centre));
+    }
+    const double spread = std::max(1.4826 * Median(deviations), kSpreadFloorS);
+    std::vector<bool> next(picks.size());
+    for (std::size_t i = 0; i < picks.size(); ++i) {
+      next[i] = deviations[i] <= options.rejectBeyondRobustSigmas * spread;
+    }
+    // The last round keeps the picks its fit used, so the solution and the set agree.
+    if (next == used || round + 1 == kMaxRounds) {
+      break;
+    }
+    used = std::move(next);
+  }
+
+  if (!(solution[kV] >= kMinVelocityKmS && solution[kV] <= kMaxVelocityKmS)) {
+    return withGeometry(Status::Failed(StringPrintf(
+        "The water-wave fit converged to a water velocity of %.3f km/s, outside %.1f to "
+        "%.1f km/s: are these picks of the direct water wave?",
+        solution[kV], kMinVelocityKmS, kMaxVelocityKmS)));
+  }
+
+  std::vector<const WaterPick*> kept;
+  Relocation relocation;
+  double squares = 0.0;
+  for (std::size_t i = 0; i < picks.size(); ++i) {
+    const double residual = picks[i].timeS - Predicted(solution, picks[i]);
+    relocation.residuals.push_back(
+        {residual, DistanceKm({solution[kY], solution[kX]}, picks[i].shot), used[i]});
+    if (used[i]) {
+      kept.push_back(&picks[i]);
+      squares += residual * residual;
+    }
+  }
+  relocation.place = {solution[kY], solution[kX]};
+  relocation.depthM = solution[kZ] * 1000.0;
+  relocation.waterVelocityKmS = solution[kV];
+  relocation.timeTermS = solution[kC];
+  relocation.picksUsed = static_cast<int>(kept.size());
+  relocation.picksRejected = static_cast<int>(picks.size() - kept.size());
+  relocation.rmsMs = 1000.0 * std::sqrt(squares / static_cast<double>(kept.size()));
+  relocation.driftM = 1000.0 * DistanceKm(drop.place, relocation.place);
+  relocation.driftAzimuthDeg = AzimuthDegrees(drop.place, relocation.place);
+
+  std::vector<MapPoint> shots;
+  double meanShotDepthKm = 0.0;
+  for (const WaterPick* pick : kept) {
+    shots.push_back(pick->shot);
+    meanShotDepthKm += pick->shotDepthM / 1000.0 / static_cast<double>(kept.size());
+  }
+  relocation.coverage = JudgeShotCoverage(shots, relocation.place, solution[kZ] - meanShotDepthKm);
+
+  // The bootstrap: the same number of picks drawn from those used, with replacement.
+  std::array<std::vector<double>, 5> draws;
+  std::mt19937_64 generator(options.seed);
+  std::vector<const WaterPick*> drawn(kept.size());
+  for (int resample = 0; resample < options.bootstrapResamples; ++resample) {
+    for (const WaterPick*& pick : drawn) {
+      pick = kept[DrawIndex(generator, kept.size())];
+    }
+    const auto fitted = Fit(drawn, solution, options.fitTimeTerm, options.maxIterations);
+    if (!fitted.ok()) {
+      ++relocation.bootstrapFailures;
+      continue;
+    }
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+      draws[i].push_back(fitted.value()[i]);
+    }
+  }
+  relocation.bootstrapFits = static_cast<int>(draws[kY].size());
+  relocation.y2SigmaM = 1000.0 * TwiceStandardDeviation(draws[kY]);
+  relocation.x2SigmaM = 1000.0 * TwiceStandardDeviation(draws[kX]);
+  relocation.depth2SigmaM = 1000.0 * TwiceStandardDeviation(draws[kZ]);
+  relocation.velocity2SigmaKmS = TwiceStandardDeviation(draws[kV]);
+  relocation.timeTerm2SigmaS = TwiceStandardDeviation(draws[kC]);
+  return relocation;
+}
+
+}  // namespace obscut

@@ -410,18 +410,23 @@ Result<std::vector<AutoPick>> PickGuidedPhase(const PickSection& section,
                          limits.signalSamples, limits.noiseSamples);
   }
 
-  // Each seed leads towards its neighbouring seeds along the line to them, and past the
-  // outer seeds along the line of the outer two.
-  const auto slope_between = [&](std::size_t a, std::size_t b) {
-    const double dx = section.traces[sorted[b].trace].offsetKm - section.traces[sorted[a].trace].offsetKm;
-    return std::fabs(dx) > 1e-9 ? (sorted[b].time - sorted[a].time) / dx : 0.0;
+  // Each seed leads along the line to its neighbouring seed, drawn against the distance
+  // from the station so that two seeds on either side of it give the phase's slope too, and
+  // past the outer seeds along the line of the outer two.
+  const auto distance = [&](std::size_t k) {
+    return std::fabs(section.traces[sorted[k].trace].offsetKm);
+  };
+  const auto slope_from = [&](std::size_t k, std::size_t a) {
+    const double dx = distance(a + 1) - distance(a);
+    const double by_distance = std::fabs(dx) > 1e-9 ? (sorted[a + 1].time - sorted[a].time) / dx : 0.0;
+    return section.traces[sorted[k].trace].offsetKm < 0.0 ? -by_distance : by_distance;
   };
   for (std::size_t k = 0; k < sorted.size(); ++k) {
     if (references[k].empty()) continue;
     const std::size_t right = std::min(k, sorted.size() - 2);
     const std::size_t left = std::max<std::size_t>(k, 1) - 1;
-    tracker.Follow(sorted[k].trace, 1, references[k], slope_between(right, right + 1));
-    tracker.Follow(sorted[k].trace, -1, references[k], slope_between(left, left + 1));
+    tracker.Follow(sorted[k].trace, 1, references[k], slope_from(k, right), true);
+    tracker.Follow(sorted[k].trace, -1, references[k], slope_from(k, left), true);
   }
   for (const SeedPick& seed : sorted) {
     tracks[seed.trace].correlation =

@@ -49,7 +49,8 @@ double PhaseTracker::TimeOf(std::size_t trace, double index) const {
 }
 
 void PhaseTracker::Follow(std::size_t start, int direction, std::vector<double> reference,
-                          double slope) {
+                          double slope, bool closeOnPicked) {
+  std::vector<std::size_t> walked;  // picked on this walk, in order
   std::vector<double> trend_x{section_.traces[start].offsetKm};
   std::vector<double> trend_t{tracks_[start].alignment};
   std::vector<double> onset_offsets;
@@ -61,7 +62,10 @@ void PhaseTracker::Follow(std::size_t start, int direction, std::vector<double> 
        i += direction) {
     const auto trace = static_cast<std::size_t>(i);
     TraceTrack& track = tracks_[trace];
-    if (track.state == TraceTrack::State::kPicked) break;
+    if (track.state == TraceTrack::State::kPicked) {
+      if (closeOnPicked) Close(trace, walked, reference, trend_x, trend_t);
+      break;
+    }
     const auto fail = [&] {
       ++gap;
       return gap > limits_.maxGapTraces;
@@ -134,12 +138,34 @@ void PhaseTracker::Follow(std::size_t start, int direction, std::vector<double> 
     }
     const auto wavelet = CutWavelet(values, alignment->index, limits_.shape);
     BlendInto(reference, wavelet, kKeepReference);
+    walked.push_back(trace);
     trend_x.push_back(x);
     trend_t.push_back(track.alignment);
     if (trend_x.size() > kTrendPicks) {
       trend_x.erase(trend_x.begin());
       trend_t.erase(trend_t.begin());
     }
+  }
+}
+
+void PhaseTracker::Close(std::size_t reached, const std::vector<std::size_t>& walked,
+                         const std::vector<double>& reference, const std::vector<double>& trendX,
+                         const std::vector<double>& trendT) {
+  if (walked.empty()) return;
+  const double x = section_.traces[reached].offsetKm;
+  const double predicted =
+      trendT.back() + FittedSlope(trendX, trendT).value_or(0.0) * (x - trendX.back());
+  const auto alignment = BestAlignment(
+      section_.traces[reached].values, reference, limits_.shape,
+      IndexOf(reached, predicted - limits_.searchSeconds),
+      IndexOf(reached, predicted + limits_.searchSeconds));
+  if (!alignment || alignment->correlation < limits_.minCorrelation) return;
+  // The stack found the reached trace `misclosure` later than it stands: the walk crept by
+  // that much on its way, a little at every step.
+  const double misclosure = TimeOf(reached, alignment->index) - tracks_[reached].alignment;
+  const auto steps = static_cast<double>(walked.size() + 1);
+  for (std::size_t k = 0; k < walked.size(); ++k) {
+    tracks_[walked[k]].alignment -= misclosure * static_cast<double>(k + 1) / steps;
   }
 }
 

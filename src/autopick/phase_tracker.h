@@ -54,8 +54,11 @@ class PhaseTracker {
   // From the picked trace `start`, towards higher indices (`direction` +1) or lower (-1),
   // until the section ends, a picked trace is reached or the phase is lost. `reference` is
   // the start's wavelet (unit length, of limits.shape); `slope` (seconds per km of signed
-  // offset) predicts the first step.
-  void Follow(std::size_t start, int direction, std::vector<double> reference, double slope);
+  // offset) predicts the first step. With `closeOnPicked`, a walk that reaches a picked
+  // trace measures there how far its stack has crept from that trace's time and spreads the
+  // correction over the traces it picked.
+  void Follow(std::size_t start, int direction, std::vector<double> reference, double slope,
+              bool closeOnPicked = false);
 
   // The sample index nearest to `time` on trace `trace` (may lie outside its samples).
   double IndexOf(std::size_t trace, double time) const;
@@ -67,6 +70,10 @@ class PhaseTracker {
   }
 
  private:
+  void Close(std::size_t reached, const std::vector<std::size_t>& walked,
+             const std::vector<double>& reference, const std::vector<double>& trendX,
+             const std::vector<double>& trendT);
+
   const PickSection& section_;
   const TrackerLimits& limits_;
   std::vector<TraceTrack>& tracks_;

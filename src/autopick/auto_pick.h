@@ -8,13 +8,13 @@
 namespace obscut {
 
 enum class NoPickReason {
-  kNone,            // picked
-  kOutsideWindow,   // the search window misses the trace's samples, or too far from the station
-  kBadValues,       // the trace holds values that are not numbers
-  kNoArrival,       // nothing stands out of the noise and no neighbour leads to it
-  kLowQuality,      // an arrival was found but its quality is below the thresholds
-  kLostTrack,       // the phase could not be followed this far from the picked traces
-  kLaterPhase,      // what stands out here continues a later phase, not the first arrival
+  kNone,           // picked
+  kOutsideWindow,  // the search window misses the trace's samples, or too far from the station
+  kBadValues,      // the trace holds values that are not numbers
+  kNoArrival,      // nothing stands out of the noise and no neighbour leads to it
+  kLowQuality,     // an arrival was found but its quality is below the thresholds
+  kLostTrack,      // the phase could not be followed this far from the picked traces
+  kLaterPhase,     // what stands out here continues a later phase, not the first arrival
 };
 
 // A short lowercase text for summaries and logs: "low quality", "lost track", ...

@@ -11,10 +11,10 @@
 namespace obscut {
 namespace {
 
-constexpr std::ptrdiff_t kSeedNeighbours = 4;   // each side, for a seed's continuity
-constexpr std::size_t kSeedAgreeing = 3;        // neighbours that must continue a seed
-constexpr std::ptrdiff_t kOnsetNeighbours = 15; // each side, for the onset's distance
-constexpr std::size_t kPhaseTrendPicks = 5;     // picks whose line a later seed is held to
+constexpr std::ptrdiff_t kSeedNeighbours = 4;    // each side, for a seed's continuity
+constexpr std::size_t kSeedAgreeing = 3;         // neighbours that must continue a seed
+constexpr std::ptrdiff_t kOnsetNeighbours = 15;  // each side, for the onset's distance
+constexpr std::size_t kPhaseTrendPicks = 5;      // picks whose line a later seed is held to
 
 std::size_t Samples(double seconds, double interval) {
   return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(seconds / interval)));
@@ -51,12 +51,14 @@ Status CheckSection(const PickSection& section) {
 // The trace's typical period: twice the wavelet's length over its zero crossings after the
 // pick, or the wavelet's length when it has none.
 double PeriodAfter(const PickTrace& trace, double index, std::size_t length, double interval) {
-  if (index < 0.0) return static_cast<double>(length) * interval;
+  if (index < 0.0)
+    return static_cast<double>(length) * interval;
   const auto first = static_cast<std::size_t>(index);
   const std::size_t last = std::min(trace.values.size(), first + length);
   std::size_t crossings = 0;
   for (std::size_t i = first + 1; i < last; ++i) {
-    if ((trace.values[i - 1] < 0.0f) != (trace.values[i] < 0.0f)) ++crossings;
+    if ((trace.values[i - 1] < 0.0f) != (trace.values[i] < 0.0f))
+      ++crossings;
   }
   const double span = static_cast<double>(last > first ? last - first : length) * interval;
   return crossings > 0 ? 2.0 * span / static_cast<double>(crossings) : span;
@@ -82,11 +84,14 @@ double SeedCorrelation(const PickSection& section, const PhaseTracker& tracker,
   const std::vector<double> own = cut(seed);
   for (std::size_t distance = 1; distance < tracks.size(); ++distance) {
     for (const std::size_t other : {seed + distance, seed - distance}) {
-      if (other >= tracks.size() || tracks[other].state != TraceTrack::State::kPicked) continue;
+      if (other >= tracks.size() || tracks[other].state != TraceTrack::State::kPicked)
+        continue;
       const std::vector<double> theirs = cut(other);
-      if (own.empty() || theirs.size() != own.size()) return 0.0;
+      if (own.empty() || theirs.size() != own.size())
+        return 0.0;
       double product = 0.0;
-      for (std::size_t i = 0; i < own.size(); ++i) product += own[i] * theirs[i];
+      for (std::size_t i = 0; i < own.size(); ++i)
+        product += own[i] * theirs[i];
       return product;
     }
   }
@@ -135,13 +140,15 @@ std::optional<Detection> Detect(const PickSection& section, const PhaseTracker& 
   const std::span<const float> values = section.traces[trace].values;
   const double first = std::max(0.0, std::ceil(tracker.IndexOf(trace, track.earliest)));
   const double last = std::floor(tracker.IndexOf(trace, track.latest));
-  if (last < first) return std::nullopt;
+  if (last < first)
+    return std::nullopt;
   const double interval = section.sampleInterval;
   const auto trigger = EnergyRatioTrigger(
       values, static_cast<std::size_t>(first), static_cast<std::size_t>(last) + 1,
       Samples(settings.shortSeconds, interval), Samples(settings.longSeconds, interval),
       settings.triggerRatio);
-  if (!trigger) return std::nullopt;
+  if (!trigger)
+    return std::nullopt;
   const auto onset = AicOnset(values, *trigger - std::min(*trigger, limits.onsetBefore),
                               *trigger + limits.onsetAfter);
   if (!onset || static_cast<double>(*onset) < first || static_cast<double>(*onset) > last) {
@@ -163,18 +170,23 @@ bool ContinuedByNeighbours(const PickSection& section,
   const double x = section.traces[detection.trace].offsetKm;
   std::vector<std::pair<double, double>> neighbours;  // (dx, dt)
   for (std::ptrdiff_t j = centre - kSeedNeighbours; j <= centre + kSeedNeighbours; ++j) {
-    if (j < 0 || j == centre || j >= static_cast<std::ptrdiff_t>(detections.size())) continue;
+    if (j < 0 || j == centre || j >= static_cast<std::ptrdiff_t>(detections.size()))
+      continue;
     const auto& other = detections[static_cast<std::size_t>(j)];
-    if (!other) continue;
+    if (!other)
+      continue;
     const double dx = section.traces[other->trace].offsetKm - x;
-    if (std::fabs(dx) < 1e-9) continue;
+    if (std::fabs(dx) < 1e-9)
+      continue;
     neighbours.emplace_back(dx, other->onset - detection.onset);
   }
-  if (neighbours.size() < kSeedAgreeing) return false;
+  if (neighbours.size() < kSeedAgreeing)
+    return false;
   // Each side's own line, so that a seed next to the station sees both branches.
   std::vector<double> down;
   std::vector<double> up;
-  for (const auto& [dx, dt] : neighbours) (dx < 0.0 ? down : up).push_back(dt / dx);
+  for (const auto& [dx, dt] : neighbours)
+    (dx < 0.0 ? down : up).push_back(dt / dx);
   std::vector<double> all = down;
   all.insert(all.end(), up.begin(), up.end());
   detection.slopeDown = down.empty() ? Median(all) : Median(down);
@@ -200,13 +212,16 @@ bool LaterThanPickedPhase(const PickSection& section, const std::vector<TraceTra
          j >= 0 && j < static_cast<std::ptrdiff_t>(tracks.size()) && x.size() < kPhaseTrendPicks;
          j += direction) {
       const TraceTrack& track = tracks[static_cast<std::size_t>(j)];
-      if (track.state != TraceTrack::State::kPicked) continue;
+      if (track.state != TraceTrack::State::kPicked)
+        continue;
       x.push_back(std::fabs(section.traces[static_cast<std::size_t>(j)].offsetKm));
       t.push_back(track.onset.value_or(track.alignment));
     }
-    if (x.empty()) continue;
+    if (x.empty())
+      continue;
     const double slope = FittedSlope(x, t).value_or(0.0);
-    if (detection.onset > t.front() + slope * (distance - x.front()) + tolerance) return true;
+    if (detection.onset > t.front() + slope * (distance - x.front()) + tolerance)
+      return true;
   }
   return false;
 }
@@ -217,12 +232,10 @@ Status CheckAutoPickSettings(const AutoPickSettings& settings) {
   const struct {
     const char* name;
     double value;
-  } positive[] = {{"short average", settings.shortSeconds},
-                  {"long average", settings.longSeconds},
-                  {"trigger ratio", settings.triggerRatio},
-                  {"wavelet length", settings.waveletSeconds},
-                  {"noise length", settings.noiseSeconds},
-                  {"search range", settings.searchSeconds}};
+  } positive[] = {
+      {"short average", settings.shortSeconds}, {"long average", settings.longSeconds},
+      {"trigger ratio", settings.triggerRatio}, {"wavelet length", settings.waveletSeconds},
+      {"noise length", settings.noiseSeconds},  {"search range", settings.searchSeconds}};
   for (const auto& [name, value] : positive) {
     if (!std::isfinite(value) || value <= 0.0) {
       return Status::Failed(StringPrintf("The %s %g is not a positive number.", name, value));
@@ -230,17 +243,17 @@ Status CheckAutoPickSettings(const AutoPickSettings& settings) {
   }
   if (!std::isfinite(settings.minSnr) || settings.minSnr < 0.0 ||
       !std::isfinite(settings.minSeedSnr) || settings.minSeedSnr < 0.0) {
-    return Status::Failed(StringPrintf(
-        "The least signal-to-noise ratios %g (pick) and %g (seed) must be 0 or more.",
-        settings.minSnr, settings.minSeedSnr));
+    return Status::Failed(
+        StringPrintf("The least signal-to-noise ratios %g (pick) and %g (seed) must be 0 or more.",
+                     settings.minSnr, settings.minSeedSnr));
   }
   if (!(settings.minCorrelation >= -1.0 && settings.minCorrelation <= 1.0)) {
-    return Status::Failed(StringPrintf("The least correlation %g lies outside -1 to 1.",
-                                       settings.minCorrelation));
+    return Status::Failed(
+        StringPrintf("The least correlation %g lies outside -1 to 1.", settings.minCorrelation));
   }
   const SearchWindow& w = settings.window;
-  for (const double value : {w.earliestIntercept, w.earliestSlowness, w.latestIntercept,
-                             w.latestSlowness}) {
+  for (const double value :
+       {w.earliestIntercept, w.earliestSlowness, w.latestIntercept, w.latestSlowness}) {
     if (!std::isfinite(value)) {
       return Status::Failed("The search window has a bound that is not a number.");
     }
@@ -254,8 +267,10 @@ Status CheckAutoPickSettings(const AutoPickSettings& settings) {
 
 Result<std::vector<AutoPick>> PickFirstArrivals(const PickSection& section,
                                                 const AutoPickSettings& settings) {
-  if (Status checked = CheckAutoPickSettings(settings); !checked.ok()) return checked;
-  if (Status checked = CheckSection(section); !checked.ok()) return checked;
+  if (Status checked = CheckAutoPickSettings(settings); !checked.ok())
+    return checked;
+  if (Status checked = CheckSection(section); !checked.ok())
+    return checked;
 
   const double interval = section.sampleInterval;
   const TrackerLimits limits = LimitsOf(settings, interval, true);
@@ -270,8 +285,8 @@ Result<std::vector<AutoPick>> PickFirstArrivals(const PickSection& section,
     track.latest = settings.window.Latest(trace.offsetKm);
     const double first = tracker.IndexOf(i, track.earliest);
     const double last = tracker.IndexOf(i, track.latest);
-    const bool in_range = !settings.window.maxOffsetKm ||
-                          std::fabs(trace.offsetKm) <= *settings.window.maxOffsetKm;
+    const bool in_range =
+        !settings.window.maxOffsetKm || std::fabs(trace.offsetKm) <= *settings.window.maxOffsetKm;
     if (!in_range || last < 0.0 || first > static_cast<double>(trace.values.size()) - 1.0 ||
         last < first) {
       track.usable = false;
@@ -298,14 +313,16 @@ Result<std::vector<AutoPick>> PickFirstArrivals(const PickSection& section,
   std::vector<std::size_t> started;
   for (const Detection& seed : seeds) {
     TraceTrack& track = tracks[seed.trace];
-    if (track.state != TraceTrack::State::kUnvisited) continue;
+    if (track.state != TraceTrack::State::kUnvisited)
+      continue;
     if (LaterThanPickedPhase(section, tracks, seed, tolerance)) {
       track.reason = NoPickReason::kLaterPhase;
       continue;
     }
     std::vector<double> reference = CutWavelet(
         section.traces[seed.trace].values, tracker.IndexOf(seed.trace, seed.onset), limits.shape);
-    if (reference.empty()) continue;
+    if (reference.empty())
+      continue;
     track.state = TraceTrack::State::kPicked;
     track.reason = NoPickReason::kNone;
     track.start = seed.trace;
@@ -315,8 +332,9 @@ Result<std::vector<AutoPick>> PickFirstArrivals(const PickSection& section,
     started.push_back(seed.trace);
     // Slopes by offset: the side of lower offsets is the side of lower indices when the
     // section runs by increasing offset, and the other side when it runs the other way.
-    const bool increasing = seed.trace + 1 >= tracks.size() ||
-                            section.traces[seed.trace + 1].offsetKm >= section.traces[seed.trace].offsetKm;
+    const bool increasing =
+        seed.trace + 1 >= tracks.size() ||
+        section.traces[seed.trace + 1].offsetKm >= section.traces[seed.trace].offsetKm;
     tracker.Follow(seed.trace, 1, reference, increasing ? seed.slopeUp : seed.slopeDown);
     tracker.Follow(seed.trace, -1, reference, increasing ? seed.slopeDown : seed.slopeUp);
   }
@@ -325,7 +343,8 @@ Result<std::vector<AutoPick>> PickFirstArrivals(const PickSection& section,
   }
 
   // Each pick's onset: its alignment point plus the onsets' distance from theirs, the
-  // median over the picked neighbours aligned from the same start, weighted by the square of their signal-to-noise ratio.
+  // median over the picked neighbours aligned from the same start, weighted by the square of their
+  // signal-to-noise ratio.
   const auto count = static_cast<std::ptrdiff_t>(tracks.size());
   return Results(section, tracks, limits, [&](std::size_t i) {
     std::vector<std::pair<double, double>> offsets;  // (distance, weight)
@@ -342,12 +361,14 @@ Result<std::vector<AutoPick>> PickFirstArrivals(const PickSection& section,
       offsets.emplace_back(*other.onset - other.alignment, weight);
       total += weight;
     }
-    if (offsets.empty()) return tracks[i].alignment;
+    if (offsets.empty())
+      return tracks[i].alignment;
     std::sort(offsets.begin(), offsets.end());
     double running = 0.0;
     for (const auto& [offset, weight] : offsets) {
       running += weight;
-      if (running >= 0.5 * total) return tracks[i].alignment + offset;
+      if (running >= 0.5 * total)
+        return tracks[i].alignment + offset;
     }
     return tracks[i].alignment + offsets.back().first;
   });
@@ -356,11 +377,13 @@ Result<std::vector<AutoPick>> PickFirstArrivals(const PickSection& section,
 Result<std::vector<AutoPick>> PickGuidedPhase(const PickSection& section,
                                               std::span<const SeedPick> seeds,
                                               const AutoPickSettings& settings) {
-  if (Status checked = CheckAutoPickSettings(settings); !checked.ok()) return checked;
-  if (Status checked = CheckSection(section); !checked.ok()) return checked;
+  if (Status checked = CheckAutoPickSettings(settings); !checked.ok())
+    return checked;
+  if (Status checked = CheckSection(section); !checked.ok())
+    return checked;
   if (seeds.size() < 2) {
-    return Status::Failed(StringPrintf(
-        "A phase is followed from two or more picks; %zu given.", seeds.size()));
+    return Status::Failed(
+        StringPrintf("A phase is followed from two or more picks; %zu given.", seeds.size()));
   }
   std::vector<SeedPick> sorted(seeds.begin(), seeds.end());
   std::sort(sorted.begin(), sorted.end(),
@@ -368,8 +391,9 @@ Result<std::vector<AutoPick>> PickGuidedPhase(const PickSection& section,
   for (std::size_t k = 0; k < sorted.size(); ++k) {
     const SeedPick& seed = sorted[k];
     if (seed.trace >= section.traces.size()) {
-      return Status::Failed(StringPrintf("The pick on trace %zu lies off the section of %zu traces.",
-                                         seed.trace + 1, section.traces.size()));
+      return Status::Failed(
+          StringPrintf("The pick on trace %zu lies off the section of %zu traces.", seed.trace + 1,
+                       section.traces.size()));
     }
     if (k > 0 && sorted[k - 1].trace == seed.trace) {
       return Status::Failed(StringPrintf("Trace %zu has two of the picks.", seed.trace + 1));
@@ -418,11 +442,13 @@ Result<std::vector<AutoPick>> PickGuidedPhase(const PickSection& section,
   };
   const auto slope_from = [&](std::size_t k, std::size_t a) {
     const double dx = distance(a + 1) - distance(a);
-    const double by_distance = std::fabs(dx) > 1e-9 ? (sorted[a + 1].time - sorted[a].time) / dx : 0.0;
+    const double by_distance =
+        std::fabs(dx) > 1e-9 ? (sorted[a + 1].time - sorted[a].time) / dx : 0.0;
     return section.traces[sorted[k].trace].offsetKm < 0.0 ? -by_distance : by_distance;
   };
   for (std::size_t k = 0; k < sorted.size(); ++k) {
-    if (references[k].empty()) continue;
+    if (references[k].empty())
+      continue;
     const std::size_t right = std::min(k, sorted.size() - 2);
     const std::size_t left = std::max<std::size_t>(k, 1) - 1;
     tracker.Follow(sorted[k].trace, 1, references[k], slope_from(k, right), true);

@@ -32,9 +32,11 @@ struct PrefixSums {
 };
 
 double MeanSquare(std::span<const float> values, std::size_t from, std::size_t to) {
-  if (to <= from) return 0.0;
+  if (to <= from)
+    return 0.0;
   double total = 0.0;
-  for (std::size_t i = from; i < to; ++i) total += static_cast<double>(values[i]) * values[i];
+  for (std::size_t i = from; i < to; ++i)
+    total += static_cast<double>(values[i]) * values[i];
   return total / static_cast<double>(to - from);
 }
 
@@ -44,11 +46,13 @@ std::optional<std::size_t> EnergyRatioTrigger(std::span<const float> values, std
                                               std::size_t last, std::size_t shortLength,
                                               std::size_t longLength, double ratio) {
   last = std::min(last, values.size());
-  if (shortLength == 0 || longLength == 0) return std::nullopt;
+  if (shortLength == 0 || longLength == 0)
+    return std::nullopt;
   // The long average needs at least a quarter of its length before the index.
   const std::size_t needed = std::max<std::size_t>(longLength / 4, 1);
   const std::size_t start = std::max(first, needed);
-  if (start + shortLength > values.size() || start >= last) return std::nullopt;
+  if (start + shortLength > values.size() || start >= last)
+    return std::nullopt;
 
   const std::size_t from = start - std::min(start, longLength);
   const std::size_t to = std::min(values.size(), last + 2 * shortLength);
@@ -60,12 +64,14 @@ std::optional<std::size_t> EnergyRatioTrigger(std::span<const float> values, std
                           static_cast<double>(k - long_from);
     const double after = (sums.squares[short_to - from] - sums.squares[k - from]) /
                          static_cast<double>(short_to - k);
-    if (before <= 0.0) return after > 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
+    if (before <= 0.0)
+      return after > 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
     return after / before;
   };
 
   for (std::size_t k = start; k < last && k + shortLength <= to; ++k) {
-    if (energy_ratio(k) < ratio) continue;
+    if (energy_ratio(k) < ratio)
+      continue;
     std::size_t best = k;
     double best_ratio = energy_ratio(k);
     for (std::size_t j = k + 1; j < std::min(k + shortLength, to - shortLength + 1); ++j) {
@@ -83,7 +89,8 @@ std::optional<std::size_t> EnergyRatioTrigger(std::span<const float> values, std
 std::optional<std::size_t> AicOnset(std::span<const float> values, std::size_t first,
                                     std::size_t last) {
   last = std::min(last, values.size());
-  if (last < first + 8) return std::nullopt;
+  if (last < first + 8)
+    return std::nullopt;
   const PrefixSums sums(values, first, last);
   const std::size_t n = last - first;
   // A floor under the variances keeps log() finite on exact zeros.
@@ -103,12 +110,14 @@ std::optional<std::size_t> AicOnset(std::span<const float> values, std::size_t f
 
 double OnsetSnr(std::span<const float> values, std::size_t onset, std::size_t signalLength,
                 std::size_t noiseLength) {
-  if (onset >= values.size() || onset == 0) return 0.0;
-  const double signal =
-      MeanSquare(values, onset, std::min(values.size(), onset + signalLength));
+  if (onset >= values.size() || onset == 0)
+    return 0.0;
+  const double signal = MeanSquare(values, onset, std::min(values.size(), onset + signalLength));
   const double noise = MeanSquare(values, onset - std::min(onset, noiseLength), onset);
-  if (signal <= 0.0 || noiseLength == 0) return 0.0;
-  if (noise <= 0.0) return kSnrCeiling;
+  if (signal <= 0.0 || noiseLength == 0)
+    return 0.0;
+  if (noise <= 0.0)
+    return kSnrCeiling;
   return std::min(std::sqrt(signal / noise), kSnrCeiling);
 }
 

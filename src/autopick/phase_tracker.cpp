@@ -16,7 +16,8 @@ constexpr double kKeepReference = 0.8;    // share of the stack kept at each new
 
 std::optional<double> FittedSlope(const std::vector<double>& x, const std::vector<double>& t) {
   const auto n = static_cast<double>(x.size());
-  if (x.size() < 2) return std::nullopt;
+  if (x.size() < 2)
+    return std::nullopt;
   double mean_x = 0.0;
   double mean_t = 0.0;
   for (std::size_t i = 0; i < x.size(); ++i) {
@@ -29,12 +30,14 @@ std::optional<double> FittedSlope(const std::vector<double>& x, const std::vecto
     sxx += (x[i] - mean_x) * (x[i] - mean_x);
     sxt += (x[i] - mean_x) * (t[i] - mean_t);
   }
-  if (sxx <= 1e-12) return std::nullopt;
+  if (sxx <= 1e-12)
+    return std::nullopt;
   return sxt / sxx;
 }
 
 double Median(std::vector<double> values) {
-  if (values.empty()) return 0.0;
+  if (values.empty())
+    return 0.0;
   std::sort(values.begin(), values.end());
   const std::size_t half = values.size() / 2;
   return values.size() % 2 == 1 ? values[half] : 0.5 * (values[half - 1] + values[half]);
@@ -54,7 +57,8 @@ void PhaseTracker::Follow(std::size_t start, int direction, std::vector<double> 
   std::vector<double> trend_x{section_.traces[start].offsetKm};
   std::vector<double> trend_t{tracks_[start].alignment};
   std::vector<double> onset_offsets;
-  if (tracks_[start].onset) onset_offsets.push_back(*tracks_[start].onset - tracks_[start].alignment);
+  if (tracks_[start].onset)
+    onset_offsets.push_back(*tracks_[start].onset - tracks_[start].alignment);
 
   std::size_t gap = 0;
   const auto count = static_cast<std::ptrdiff_t>(tracks_.size());
@@ -63,7 +67,8 @@ void PhaseTracker::Follow(std::size_t start, int direction, std::vector<double> 
     const auto trace = static_cast<std::size_t>(i);
     TraceTrack& track = tracks_[trace];
     if (track.state == TraceTrack::State::kPicked) {
-      if (closeOnPicked) Close(trace, walked, reference, trend_x, trend_t);
+      if (closeOnPicked)
+        Close(trace, walked, reference, trend_x, trend_t);
       break;
     }
     const auto fail = [&] {
@@ -71,7 +76,8 @@ void PhaseTracker::Follow(std::size_t start, int direction, std::vector<double> 
       return gap > limits_.maxGapTraces;
     };
     if (!track.usable) {
-      if (fail()) break;
+      if (fail())
+        break;
       continue;
     }
 
@@ -92,12 +98,12 @@ void PhaseTracker::Follow(std::size_t start, int direction, std::vector<double> 
     double onset_index = 0.0;
     double snr = 0.0;
     for (const Alignment& peak : peaks) {
-      if (alignment && peak.correlation < limits_.minCorrelation) break;
+      if (alignment && peak.correlation < limits_.minCorrelation)
+        break;
       const double index = std::round(peak.index + onset_offset / section_.sampleInterval);
-      const double peak_snr =
-          index > 0.0 ? OnsetSnr(values, static_cast<std::size_t>(index), limits_.signalSamples,
-                                 limits_.noiseSamples)
-                      : 0.0;
+      const double peak_snr = index > 0.0 ? OnsetSnr(values, static_cast<std::size_t>(index),
+                                                     limits_.signalSamples, limits_.noiseSamples)
+                                          : 0.0;
       if (!alignment || peak.correlation * peak_snr > alignment->correlation * snr) {
         alignment = peak;
         onset_index = index;
@@ -105,7 +111,8 @@ void PhaseTracker::Follow(std::size_t start, int direction, std::vector<double> 
       }
     }
     if (!alignment) {
-      if (fail()) break;
+      if (fail())
+        break;
       continue;
     }
     if (alignment->correlation < limits_.minCorrelation || snr < limits_.minSnr) {
@@ -113,7 +120,8 @@ void PhaseTracker::Follow(std::size_t start, int direction, std::vector<double> 
       track.reason = NoPickReason::kLowQuality;
       track.snr = snr;
       track.correlation = alignment->correlation;
-      if (fail()) break;
+      if (fail())
+        break;
       continue;
     }
 
@@ -133,7 +141,8 @@ void PhaseTracker::Follow(std::size_t start, int direction, std::vector<double> 
                        limits_.searchSeconds) {
         track.onset = OnsetTimeOf(trace, *onset);
         onset_offsets.push_back(*track.onset - track.alignment);
-        if (onset_offsets.size() > kOnsetOffsets) onset_offsets.erase(onset_offsets.begin());
+        if (onset_offsets.size() > kOnsetOffsets)
+          onset_offsets.erase(onset_offsets.begin());
       }
     }
     const auto wavelet = CutWavelet(values, alignment->index, limits_.shape);
@@ -151,15 +160,16 @@ void PhaseTracker::Follow(std::size_t start, int direction, std::vector<double> 
 void PhaseTracker::Close(std::size_t reached, const std::vector<std::size_t>& walked,
                          const std::vector<double>& reference, const std::vector<double>& trendX,
                          const std::vector<double>& trendT) {
-  if (walked.empty()) return;
+  if (walked.empty())
+    return;
   const double x = section_.traces[reached].offsetKm;
   const double predicted =
       trendT.back() + FittedSlope(trendX, trendT).value_or(0.0) * (x - trendX.back());
-  const auto alignment = BestAlignment(
-      section_.traces[reached].values, reference, limits_.shape,
-      IndexOf(reached, predicted - limits_.searchSeconds),
-      IndexOf(reached, predicted + limits_.searchSeconds));
-  if (!alignment || alignment->correlation < limits_.minCorrelation) return;
+  const auto alignment = BestAlignment(section_.traces[reached].values, reference, limits_.shape,
+                                       IndexOf(reached, predicted - limits_.searchSeconds),
+                                       IndexOf(reached, predicted + limits_.searchSeconds));
+  if (!alignment || alignment->correlation < limits_.minCorrelation)
+    return;
   // The stack found the reached trace `misclosure` later than it stands: the walk crept by
   // that much on its way, a little at every step.
   const double misclosure = TimeOf(reached, alignment->index) - tracks_[reached].alignment;

@@ -8,10 +8,13 @@ namespace {
 
 void ScaleToUnit(std::vector<double>& values) {
   double norm = 0.0;
-  for (double v : values) norm += v * v;
-  if (norm <= 0.0) return;
+  for (double v : values)
+    norm += v * v;
+  if (norm <= 0.0)
+    return;
   const double scale = 1.0 / std::sqrt(norm);
-  for (double& v : values) v *= scale;
+  for (double& v : values)
+    v *= scale;
 }
 
 // Correlation of the trace's samples from `start` with the unit-length `reference`.
@@ -31,8 +34,8 @@ double CorrelationAt(std::span<const float> values, std::span<const double> refe
 
 std::vector<double> CutWavelet(std::span<const float> values, double index, WaveletShape shape) {
   const double first = std::floor(index) - static_cast<double>(shape.before);
-  if (!(first >= 0.0) ||
-      first + static_cast<double>(shape.before + shape.after) >= static_cast<double>(values.size())) {
+  if (!(first >= 0.0) || first + static_cast<double>(shape.before + shape.after) >=
+                             static_cast<double>(values.size())) {
     return {};
   }
   const double fraction = index - std::floor(index);
@@ -48,12 +51,15 @@ std::vector<double> CutWavelet(std::span<const float> values, double index, Wave
 std::vector<Alignment> CorrelationPeaks(std::span<const float> values,
                                         std::span<const double> reference, WaveletShape shape,
                                         double lowest, double highest) {
-  if (reference.size() != shape.before + shape.after || reference.empty()) return {};
+  if (reference.size() != shape.before + shape.after || reference.empty())
+    return {};
   const double first_possible = static_cast<double>(shape.before);
-  const double last_possible = static_cast<double>(values.size()) - static_cast<double>(shape.after);
+  const double last_possible =
+      static_cast<double>(values.size()) - static_cast<double>(shape.after);
   lowest = std::max(std::ceil(lowest), first_possible);
   highest = std::min(std::floor(highest), last_possible);
-  if (!(lowest <= highest)) return {};
+  if (!(lowest <= highest))
+    return {};
 
   const auto first = static_cast<std::size_t>(lowest);
   const auto last = static_cast<std::size_t>(highest);
@@ -90,7 +96,8 @@ std::optional<Alignment> BestAlignment(std::span<const float> values,
                                        std::span<const double> reference, WaveletShape shape,
                                        double lowest, double highest) {
   const std::vector<Alignment> peaks = CorrelationPeaks(values, reference, shape, lowest, highest);
-  if (peaks.empty()) return std::nullopt;
+  if (peaks.empty())
+    return std::nullopt;
   return peaks.front();
 }
 

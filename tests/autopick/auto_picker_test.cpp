@@ -47,8 +47,8 @@ double ErrorSamples(const AutoPick& pick, double known, double interval) {
 
 void ExpectAccurate(const PickScore& score, std::size_t traces) {
   EXPECT_GE(static_cast<double>(score.strongPicked), 0.9 * static_cast<double>(score.strongTraces));
-  EXPECT_LE(score.medianError, 1.0);
-  EXPECT_LE(score.error95, 3.0);
+  EXPECT_LE(score.MedianError(), 1.0);
+  EXPECT_LE(score.Error95(), 3.0);
   EXPECT_LT(static_cast<double>(score.wrongPicks), 0.02 * static_cast<double>(traces));
 }
 
@@ -126,7 +126,8 @@ TEST(FirstArrivals, SameTimesWhicheverWayTheSectionRuns) {
   std::size_t both = 0;
   for (std::size_t i = 0; i < forward.size(); ++i) {
     clear += made.firstArrivalSnr[i] >= 4.0 ? 1 : 0;
-    if (!forward[i].time || !backward[i].time) continue;
+    if (!forward[i].time || !backward[i].time)
+      continue;
     both += made.firstArrivalSnr[i] >= 4.0 ? 1 : 0;
     EXPECT_LE(std::fabs(*forward[i].time - *backward[i].time), 3.0 * plan.sampleInterval) << i;
   }
@@ -154,7 +155,8 @@ TEST(FirstArrivals, UncertaintyFollowsTheError) {
     EXPECT_GT(pick.snr, 0.0);
     EXPECT_GT(pick.correlation, 0.0);
     // Within three standard deviations and the half sample the times are rounded to.
-    if (std::fabs(*pick.time - made.firstArrival[i]) <= 3.0 * pick.uncertainty + 0.5 * plan.sampleInterval) {
+    if (std::fabs(*pick.time - made.firstArrival[i]) <=
+        3.0 * pick.uncertainty + 0.5 * plan.sampleInterval) {
       ++within;
     }
     if (made.firstArrivalSnr[i] >= 10.0) {
@@ -168,7 +170,8 @@ TEST(FirstArrivals, UncertaintyFollowsTheError) {
   ASSERT_GT(strong, 0u);
   ASSERT_GT(weak, 0u);
   EXPECT_GE(static_cast<double>(within), 0.9 * static_cast<double>(picked));
-  EXPECT_GT(weak_sigma / static_cast<double>(weak), 1.5 * strong_sigma / static_cast<double>(strong));
+  EXPECT_GT(weak_sigma / static_cast<double>(weak),
+            1.5 * strong_sigma / static_cast<double>(strong));
 }
 
 TEST(FirstArrivals, WindowAndBadValuesGiveTheirReasons) {
@@ -201,7 +204,8 @@ TEST(FirstArrivals, WindowAndBadValuesGiveTheirReasons) {
   settings.window.maxOffsetKm.reset();
   const auto missed = PickOrFail(made.section, settings);
   for (std::size_t i = 0; i < missed.size(); ++i) {
-    if (!missed[i].time) continue;
+    if (!missed[i].time)
+      continue;
     EXPECT_LE(ErrorSamples(missed[i], made.reflection[i], plan.sampleInterval), 10.0) << i;
   }
 }
@@ -232,7 +236,8 @@ TEST(GuidedPhase, FollowsALaterReflectionFromTwoSeeds) {
     plan.scaledTraces.clear();
     const SyntheticSection made = MakeSyntheticSection(plan);
     std::vector<SeedPick> seeds;
-    for (const std::size_t trace : c.seedTraces) seeds.push_back({trace, made.reflection[trace]});
+    for (const std::size_t trace : c.seedTraces)
+      seeds.push_back({trace, made.reflection[trace]});
     const auto picks = PickGuidedPhase(made.section, seeds, AutoPickSettings());
     ASSERT_TRUE(picks.ok()) << picks.message();
     for (const SeedPick& seed : seeds) {
@@ -241,9 +246,10 @@ TEST(GuidedPhase, FollowsALaterReflectionFromTwoSeeds) {
     }
     const PickScore score =
         ScorePicks(picks.value(), made.reflection, made.firstArrivalSnr, plan.sampleInterval);
-    EXPECT_GE(static_cast<double>(score.strongPicked), 0.7 * static_cast<double>(score.strongTraces));
-    EXPECT_LE(score.medianError, 1.5);
-    EXPECT_LE(score.error95, 3.0);
+    EXPECT_GE(static_cast<double>(score.strongPicked),
+              0.7 * static_cast<double>(score.strongTraces));
+    EXPECT_LE(score.MedianError(), 1.5);
+    EXPECT_LE(score.Error95(), 3.0);
     EXPECT_LT(static_cast<double>(score.wrongPicks), 0.02 * static_cast<double>(plan.traces));
   }
 }
@@ -256,12 +262,15 @@ TEST(GuidedPhase, RefusesSeedsItCannotFollow) {
     const char* message;
   } cases[] = {
       {"one seed", {{10, 5.0}}, "A phase is followed from two or more picks; 1 given."},
-      {"seed off the section", {{10, 5.0}, {321, 5.0}},
+      {"seed off the section",
+       {{10, 5.0}, {321, 5.0}},
        "The pick on trace 322 lies off the section of 321 traces."},
       {"two seeds on one trace", {{10, 5.0}, {10, 6.0}}, "Trace 11 has two of the picks."},
-      {"seed before the trace", {{10, 5.0}, {20, -1.0}},
+      {"seed before the trace",
+       {{10, 5.0}, {20, -1.0}},
        "The pick at -1 s lies outside trace 21's samples."},
-      {"seed not a time", {{10, 5.0}, {20, std::numeric_limits<double>::quiet_NaN()}},
+      {"seed not a time",
+       {{10, 5.0}, {20, std::numeric_limits<double>::quiet_NaN()}},
        "The pick at nan s lies outside trace 21's samples."},
   };
   for (const auto& c : cases) {

@@ -73,7 +73,8 @@ TEST(AicOnset, NoneOnTooFewSamplesAndFiniteOnZeros) {
   EXPECT_FALSE(AicOnset(values, 10, 17).has_value());
   EXPECT_FALSE(AicOnset(values, 598, 700).has_value());
   std::vector<float> zeros_then_signal(100, 0.0f);
-  for (std::size_t k = 60; k < 100; ++k) zeros_then_signal[k] = (k % 2 == 0) ? 1.0f : -1.0f;
+  for (std::size_t k = 60; k < 100; ++k)
+    zeros_then_signal[k] = (k % 2 == 0) ? 1.0f : -1.0f;
   const auto found = AicOnset(zeros_then_signal, 0, 100);
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(*found, 60u);
@@ -81,7 +82,8 @@ TEST(AicOnset, NoneOnTooFewSamplesAndFiniteOnZeros) {
 
 TEST(OnsetSnr, RatioOfRootMeanSquares) {
   std::vector<float> values(200);
-  for (std::size_t k = 0; k < 200; ++k) values[k] = (k % 2 == 0 ? 1.0f : -1.0f) * (k < 100 ? 1.0f : 4.0f);
+  for (std::size_t k = 0; k < 200; ++k)
+    values[k] = (k % 2 == 0 ? 1.0f : -1.0f) * (k < 100 ? 1.0f : 4.0f);
   const struct {
     std::size_t onset;
     double expected;

@@ -26,7 +26,8 @@ class NormalNoise {
 };
 
 double RawWavelet(double t, double hz) {
-  if (t < 0.0 || t > 3.0 / hz) return 0.0;
+  if (t < 0.0 || t > 3.0 / hz)
+    return 0.0;
   return std::sin(2.0 * std::numbers::pi * hz * t) * std::exp(-2.5 * hz * t);
 }
 
@@ -36,8 +37,8 @@ double RawPeak() {
   return std::sin(phase) * std::exp(-2.5 * phase / (2.0 * std::numbers::pi));
 }
 
-void AddWavelet(std::vector<float>& values, double firstSampleTime, double interval,
-                double onset, double amplitude, double hz) {
+void AddWavelet(std::vector<float>& values, double firstSampleTime, double interval, double onset,
+                double amplitude, double hz) {
   const double start = std::max(0.0, std::floor((onset - firstSampleTime) / interval));
   const double end = std::ceil((onset + 3.0 / hz - firstSampleTime) / interval);
   for (double k = start; k <= end && k < static_cast<double>(values.size()); k += 1.0) {
@@ -66,7 +67,8 @@ SyntheticSection MakeSyntheticSection(const SyntheticSectionPlan& plan) {
 
     // Noise smoothed by a 1-2-1 filter, scaled back to a root mean square of 1.
     std::vector<double> white(samples + 2);
-    for (double& v : white) v = noise.Next();
+    for (double& v : white)
+      v = noise.Next();
     trace.values.resize(samples);
     const double scale = 1.0 / std::sqrt(0.375);
     for (std::size_t k = 0; k < samples; ++k) {
@@ -76,7 +78,8 @@ SyntheticSection MakeSyntheticSection(const SyntheticSectionPlan& plan) {
 
     double factor = 1.0;
     for (const auto& [scaled, by] : plan.scaledTraces) {
-      if (scaled == i) factor = by;
+      if (scaled == i)
+        factor = by;
     }
     const double decay = 1.0 / (1.0 + distance / plan.decayKm);
     const double first = std::min(distance / plan.crustVelocity + plan.crustIntercept,

@@ -53,9 +53,9 @@ struct SyntheticSectionPlan {
 
 struct SyntheticSection {
   PickSection section;
-  std::vector<double> firstArrival;  // onset, seconds after the shot, per trace
+  std::vector<double> firstArrival;     // onset, seconds after the shot, per trace
   std::vector<double> firstArrivalSnr;  // peak amplitude over the noise's root mean square
-  std::vector<double> reflection;    // onset, per trace
+  std::vector<double> reflection;       // onset, per trace
 };
 
 // The wavelet, causal: sin(2 pi f t) exp(-2.5 f t) from the onset t = 0 for three periods,

@@ -423,15 +423,20 @@ Result<std::vector<AutoPick>> PickGuidedPhase(const PickSection& section,
       return Status::Failed(StringPrintf("The pick at %g s lies outside trace %zu's samples.",
                                          seed.time, seed.trace + 1));
     }
-    references.push_back(CutWavelet(section.traces[seed.trace].values,
-                                    tracker.IndexOf(seed.trace, seed.time), limits.shape));
     TraceTrack& track = tracks[seed.trace];
+    // A seed on a trace of values that are not numbers keeps its time but leads nowhere.
+    references.push_back(track.usable
+                             ? CutWavelet(section.traces[seed.trace].values,
+                                          tracker.IndexOf(seed.trace, seed.time), limits.shape)
+                             : std::vector<double>{});
     track.state = TraceTrack::State::kPicked;
     track.reason = NoPickReason::kNone;
     track.start = seed.trace;
     track.alignment = seed.time;
-    track.snr = OnsetSnr(section.traces[seed.trace].values, static_cast<std::size_t>(index),
-                         limits.signalSamples, limits.noiseSamples);
+    if (track.usable) {
+      track.snr = OnsetSnr(section.traces[seed.trace].values, static_cast<std::size_t>(index),
+                           limits.signalSamples, limits.noiseSamples);
+    }
   }
 
   // Each seed leads along the line to its neighbouring seed, drawn against the distance

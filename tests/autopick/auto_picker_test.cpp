@@ -254,6 +254,26 @@ TEST(GuidedPhase, FollowsALaterReflectionFromTwoSeeds) {
   }
 }
 
+TEST(GuidedPhase, PassesOverATraceOfBadValues) {
+  SyntheticSectionPlan plan = LinePlan(4);
+  plan.bursts.clear();
+  plan.scaledTraces.clear();
+  SyntheticSection made = MakeSyntheticSection(plan);
+  made.section.traces[200].values[10] = std::numeric_limits<float>::infinity();
+  made.section.traces[240].values[10] = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<SeedPick> seeds = {{180, made.reflection[180]}, {240, made.reflection[240]}};
+  const auto picks = PickGuidedPhase(made.section, seeds, AutoPickSettings());
+  ASSERT_TRUE(picks.ok()) << picks.message();
+  EXPECT_EQ(picks.value()[200].reason, NoPickReason::kBadValues);
+  EXPECT_FALSE(picks.value()[200].time.has_value());
+  // The seed on the bad trace keeps its time; the phase is followed past the bad trace.
+  EXPECT_EQ(picks.value()[240].time, made.reflection[240]);
+  for (const std::size_t trace : {199, 201, 220}) {
+    SCOPED_TRACE(trace);
+    EXPECT_LE(ErrorSamples(picks.value()[trace], made.reflection[trace], plan.sampleInterval), 3.0);
+  }
+}
+
 TEST(GuidedPhase, RefusesSeedsItCannotFollow) {
   const SyntheticSection made = MakeSyntheticSection(LinePlan(1));
   const struct {

@@ -24,7 +24,8 @@ struct AutoPick {
   std::optional<double> time;  // seconds after the shot; none when not picked
   NoPickReason reason = NoPickReason::kNone;
   // Amplitude ratio of the signal just after the onset to the noise just before it (root
-  // mean squares over the wavelet's length and the noise window). 0 when not measured.
+  // mean squares over half the wavelet's length and over the noise window). 0 when not
+  // measured.
   double snr = 0.0;
   // Normalised cross-correlation of the trace's wavelet with its picked neighbours', -1..1.
   double correlation = 0.0;

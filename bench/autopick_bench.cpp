@@ -93,6 +93,44 @@ int Run(std::size_t sections, std::size_t traces) {
   PrintRow("first arrival", first);
   PrintRow("guided reflection", guided);
 
+  // The water wave near the station, for relocation: 3 km of water, shots every 100 m, the
+  // traces within 2.5 km, where it comes first.
+  std::size_t inside = 0;
+  std::size_t within_a_sample = 0;
+  std::size_t water_wrong = 0;
+  AutoPickSettings water_settings;
+  water_settings.window = SearchWindow::Velocities(1.55, 1.45, 0.0, 2.5);
+  water_settings.window.maxOffsetKm = 2.5;
+  for (std::size_t s = 1; s <= sections; ++s) {
+    SyntheticSectionPlan plan = VariedPlan(1000 + s, 201);
+    plan.firstOffsetKm = -10.0;
+    plan.offsetStepKm = 0.1;
+    plan.crustIntercept = 2.4;
+    plan.mantleIntercept = 4.2;
+    plan.waterDepthKm = 3.0;
+    plan.waterAmplitude = 1.5 * plan.amplitude;
+    const SyntheticSection made = MakeSyntheticSection(plan);
+    auto picks = PickFirstArrivals(made.section, water_settings);
+    if (!picks.ok())
+      return 1;
+    for (std::size_t i = 0; i < made.section.traces.size(); ++i) {
+      if (std::abs(made.section.traces[i].offsetKm) > 2.5)
+        continue;
+      ++inside;
+      const auto& time = picks.value()[i].time;
+      if (!time)
+        continue;
+      const double error = std::abs(*time - made.waterWave[i]) / plan.sampleInterval;
+      within_a_sample += error <= 1.0 ? 1 : 0;
+      water_wrong += error > 10.0 ? 1 : 0;
+    }
+  }
+  std::printf(
+      "\nwater wave within 2.5 km: %zu traces, %.1f %% picked within 1 sample, %zu "
+      "picked wrong\n",
+      inside, 100.0 * static_cast<double>(within_a_sample) / static_cast<double>(inside),
+      water_wrong);
+
   // One long section: 4200 traces of 60 s at 250 samples per second.
   SyntheticSectionPlan big = VariedPlan(4200, 4200);
   big.seconds = 60.0;

@@ -210,6 +210,44 @@ TEST(FirstArrivals, WindowAndBadValuesGiveTheirReasons) {
   }
 }
 
+TEST(FirstArrivals, WaterWaveNearTheStation) {
+  // 3 km of water over a crust whose intercept includes the water's delay: within about
+  // 3 km of the station the direct water wave comes first.
+  const struct {
+    const char* name;
+    std::uint64_t seed;
+    double step;
+  } cases[] = {{"shots every 100 m", 12, 0.1}, {"shots every 50 m", 13, 0.05}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SyntheticSectionPlan plan;
+    plan.seed = c.seed;
+    plan.offsetStepKm = c.step;
+    plan.firstOffsetKm = -10.0;
+    plan.traces = static_cast<std::size_t>(20.0 / c.step) + 1;
+    plan.crustIntercept = 2.4;
+    plan.mantleIntercept = 4.2;
+    plan.waterDepthKm = 3.0;
+    AutoPickSettings settings;
+    settings.window = SearchWindow::Velocities(1.55, 1.45, 0.0, 2.5);
+    settings.window.maxOffsetKm = 2.5;
+    const SyntheticSection made = MakeSyntheticSection(plan);
+    const auto picks = PickOrFail(made.section, settings);
+    std::size_t inside = 0;
+    std::size_t within_a_sample = 0;
+    for (std::size_t i = 0; i < picks.size(); ++i) {
+      if (std::fabs(made.section.traces[i].offsetKm) > 2.5) {
+        EXPECT_EQ(picks[i].reason, NoPickReason::kOutsideWindow);
+        continue;
+      }
+      ASSERT_LT(made.waterWave[i], made.firstArrival[i]);
+      ++inside;
+      within_a_sample += ErrorSamples(picks[i], made.waterWave[i], plan.sampleInterval) <= 1.0;
+    }
+    EXPECT_GE(static_cast<double>(within_a_sample), 0.99 * static_cast<double>(inside));
+  }
+}
+
 TEST(FirstArrivals, WindowLines) {
   const SearchWindow velocities = SearchWindow::Velocities(8.0, 5.0, 0.5, 1.0);
   EXPECT_DOUBLE_EQ(velocities.Earliest(-40.0), 0.5 + 5.0);

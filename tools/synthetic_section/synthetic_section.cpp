@@ -9,7 +9,8 @@
 namespace obscut {
 namespace {
 
-constexpr double kBurstHz = 14.0;  // bursts ring higher than the arrivals
+constexpr double kBurstHz = 14.0;       // bursts ring higher than the arrivals
+constexpr double kWaterVelocity = 1.5;  // km/s
 
 // Normal deviates by the Box-Muller transform over the seeded sequence.
 class NormalNoise {
@@ -92,6 +93,11 @@ SyntheticSection MakeSyntheticSection(const SyntheticSectionPlan& plan) {
       AddWavelet(trace.values, trace.firstSampleTime, plan.sampleInterval, reflection,
                  plan.reflectionAmplitude * decay * factor, plan.peakHz);
     }
+    const double water = std::hypot(distance, plan.waterDepthKm) / kWaterVelocity;
+    if (plan.waterDepthKm > 0.0) {
+      AddWavelet(trace.values, trace.firstSampleTime, plan.sampleInterval, water,
+                 plan.waterAmplitude * decay * factor, plan.peakHz);
+    }
     for (const SyntheticBurst& burst : plan.bursts) {
       if (burst.trace == i) {
         AddWavelet(trace.values, trace.firstSampleTime, plan.sampleInterval, burst.time,
@@ -101,6 +107,7 @@ SyntheticSection MakeSyntheticSection(const SyntheticSectionPlan& plan) {
     made.firstArrival.push_back(first);
     made.firstArrivalSnr.push_back(first_peak);
     made.reflection.push_back(reflection);
+    made.waterWave.push_back(water);
     made.section.traces.push_back(std::move(trace));
   }
   return made;

@@ -46,6 +46,12 @@ struct SyntheticSectionPlan {
   double reflectionVelocity = 6.3;
   double reflectionAmplitude = 25.0;
 
+  // The direct wave through the water, sqrt(x^2 + waterDepthKm^2) / 1.5 km/s, with a peak of
+  // waterAmplitude / (1 + distance / decayKm); none when waterDepthKm is 0. Near the station
+  // it comes first when the crust's intercept includes the water's delay.
+  double waterDepthKm = 0.0;
+  double waterAmplitude = 40.0;
+
   std::vector<SyntheticBurst> bursts;
   // Traces whose arrivals are scaled by a factor (0 leaves noise only).
   std::vector<std::pair<std::size_t, double>> scaledTraces;
@@ -53,9 +59,10 @@ struct SyntheticSectionPlan {
 
 struct SyntheticSection {
   PickSection section;
-  std::vector<double> firstArrival;     // onset, seconds after the shot, per trace
+  std::vector<double> firstArrival;     // the refracted wave's onset, seconds after the shot
   std::vector<double> firstArrivalSnr;  // peak amplitude over the noise's root mean square
   std::vector<double> reflection;       // onset, per trace
+  std::vector<double> waterWave;        // onset, per trace (when there is one)
 };
 
 // The wavelet, causal: sin(2 pi f t) exp(-2.5 f t) from the onset t = 0 for three periods,

@@ -5,6 +5,7 @@
 //   obscut-autopick-bench [--sections N] [--traces N]
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +117,13 @@ int Run(std::size_t sections, std::size_t traces) {
     for (std::size_t i = 0; i < made.section.traces.size(); ++i) {
       if (std::abs(made.section.traces[i].offsetKm) > 2.5)
         continue;
+      // Traces whose water wave is at least 3 times the noise (not the dead or weakest ones).
+      double factor = 1.0;
+      for (const auto& [trace, by] : plan.scaledTraces)
+        factor = trace == i ? by : factor;
+      const double distance = std::hypot(made.section.traces[i].offsetKm, plan.waterDepthKm);
+      if (plan.waterAmplitude * factor / (1.0 + distance / plan.decayKm) < 3.0)
+        continue;
       ++inside;
       const auto& time = picks.value()[i].time;
       if (!time)
@@ -126,7 +134,8 @@ int Run(std::size_t sections, std::size_t traces) {
     }
   }
   std::printf(
-      "\nwater wave within 2.5 km: %zu traces, %.1f %% picked within 1 sample, %zu "
+      "\nwater wave within 2.5 km, 3 or more times the noise: %zu traces, %.1f %% picked within 1 "
+      "sample, %zu "
       "picked wrong\n",
       inside, 100.0 * static_cast<double>(within_a_sample) / static_cast<double>(inside),
       water_wrong);

@@ -115,7 +115,9 @@ void PhaseTracker::Follow(std::size_t start, int direction, std::vector<double> 
         break;
       continue;
     }
-    if (alignment->correlation < limits_.minCorrelation || snr < limits_.minSnr) {
+    // An onset before the trace's first sample is none (whatever the thresholds allow).
+    if (alignment->correlation < limits_.minCorrelation || snr < limits_.minSnr ||
+        !(onset_index > 0.0)) {
       track.state = TraceTrack::State::kRejected;
       track.reason = NoPickReason::kLowQuality;
       track.snr = snr;

@@ -248,6 +248,58 @@ TEST(FirstArrivals, WaterWaveNearTheStation) {
   }
 }
 
+// Every threshold as lax as it goes, on traces cut short, empty or starting late: the picker
+// stays inside each trace's samples (the sanitizer build checks the reads).
+TEST(FirstArrivals, LaxThresholdsAndOddTracesStayInsideTheSamples) {
+  SyntheticSectionPlan plan = LinePlan(10);
+  plan.traces = 121;
+  plan.firstOffsetKm = -30.0;
+  SyntheticSection made = MakeSyntheticSection(plan);
+  for (std::size_t i = 0; i < made.section.traces.size(); i += 7) {
+    PickTrace& trace = made.section.traces[i];
+    switch (i % 4) {
+      case 0:
+        trace.values.resize(i % 3 == 0 ? 0 : 5);
+        break;
+      case 1:  // starts just after the arrival
+        trace.values.erase(
+            trace.values.begin(),
+            trace.values.begin() +
+                static_cast<std::ptrdiff_t>(made.firstArrival[i] / plan.sampleInterval) + 3);
+        trace.firstSampleTime = made.firstArrival[i] + 3 * plan.sampleInterval;
+        break;
+      default:  // ends just after the arrival
+        trace.values.resize(static_cast<std::size_t>(made.firstArrival[i] / plan.sampleInterval) +
+                            2);
+        break;
+    }
+  }
+  AutoPickSettings settings = FirstArrivalSettings();
+  settings.minSnr = 0.0;
+  settings.minSeedSnr = 0.0;
+  settings.minCorrelation = -1.0;
+  settings.triggerRatio = 1e-9;
+  settings.maxGapTraces = 1000;
+  for (const bool guided : {false, true}) {
+    SCOPED_TRACE(guided ? "guided" : "first arrivals");
+    const std::vector<SeedPick> seeds = {{60, made.firstArrival[60]}, {90, made.firstArrival[90]}};
+    const auto picks = guided ? PickGuidedPhase(made.section, seeds, settings)
+                              : PickFirstArrivals(made.section, settings);
+    ASSERT_TRUE(picks.ok()) << picks.message();
+    for (std::size_t i = 0; i < picks.value().size(); ++i) {
+      const AutoPick& pick = picks.value()[i];
+      if (!pick.time)
+        continue;
+      const PickTrace& trace = made.section.traces[i];
+      EXPECT_GE(*pick.time, trace.firstSampleTime - plan.sampleInterval) << i;
+      EXPECT_LE(*pick.time, trace.firstSampleTime +
+                                static_cast<double>(trace.values.size()) * plan.sampleInterval)
+          << i;
+      EXPECT_TRUE(std::isfinite(pick.uncertainty));
+    }
+  }
+}
+
 TEST(FirstArrivals, WindowLines) {
   const SearchWindow velocities = SearchWindow::Velocities(8.0, 5.0, 0.5, 1.0);
   EXPECT_DOUBLE_EQ(velocities.Earliest(-40.0), 0.5 + 5.0);

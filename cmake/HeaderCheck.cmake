@@ -6,6 +6,7 @@ file(GLOB_RECURSE obscut_core_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURC
      ${PROJECT_SOURCE_DIR}/src/recorder/*.h ${PROJECT_SOURCE_DIR}/src/clock/*.h ${PROJECT_SOURCE_DIR}/src/cut/*.h ${PROJECT_SOURCE_DIR}/src/run/*.h
      ${PROJECT_SOURCE_DIR}/src/segy/*.h ${PROJECT_SOURCE_DIR}/src/section/*.h
      ${PROJECT_SOURCE_DIR}/src/survey/*.h ${PROJECT_SOURCE_DIR}/src/view/picks/*.h
+     ${PROJECT_SOURCE_DIR}/src/autopick/*.h
      ${PROJECT_SOURCE_DIR}/src/mseed/*.h)
 # The record-section drawing needs Qt; the rest of src/section is standard C++ like the core,
 # and so are the picks and their files of src/view/picks.
@@ -19,4 +20,4 @@ foreach(header IN LISTS obscut_core_headers)
 endforeach()
 add_library(obscut_header_check OBJECT ${header_check_sources})
 target_link_libraries(obscut_header_check PRIVATE obscut_geometry obscut_run obscut_section_core
-                      obscut_survey_runs obscut_mseed)
+                      obscut_survey_runs obscut_mseed obscut_autopick)

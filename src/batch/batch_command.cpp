@@ -22,6 +22,7 @@ RunRequest MakeRunRequest(const BatchRequest& batch) {
   request.settings = batch.settings;
   request.dialect = batch.dialect;
   request.clockSyncsPath = batch.clockSyncsPath;
+  request.maxClockOffsetSeconds = batch.maxClockOffsetSeconds;
   request.recorderFiles.reserve(batch.recorderFiles.size());
   for (const std::string& file : batch.recorderFiles) {
     request.recorderFiles.push_back(AbsoluteNormalPath(file));

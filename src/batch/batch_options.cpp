@@ -1,5 +1,7 @@
 #include "batch/batch_options.h"
 
+#include <charconv>
+#include <cmath>
 #include <optional>
 #include <variant>
 
@@ -7,6 +9,17 @@
 
 namespace obscut {
 namespace {
+
+// A limit of seconds above 0, or nothing.
+std::optional<double> ParseOffsetLimit(std::string_view text) {
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      !std::isfinite(value) || value <= 0.0) {
+    return std::nullopt;
+  }
+  return value;
+}
 
 BatchArguments UsageError(std::string problem) {
   BatchArguments result;
@@ -37,6 +50,7 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
   std::string dialect = "native";
   bool options_ended = false;
   bool clock_syncs_given = false;
+  std::optional<std::string> max_clock_offset;
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -82,6 +96,8 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
       target = &dialect;
     } else if (name == "--clock-syncs") {
       target = &result.request.clockSyncsPath;
+    } else if (name == "--max-clock-offset") {
+      target = &max_clock_offset.emplace();
     } else {
       return UsageError("unknown option " + std::string(name));
     }
@@ -108,6 +124,14 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
   result.request.dialect = *chosen;
   if (result.request.clockSyncsPath.empty() && clock_syncs_given) {
     return UsageError("--clock-syncs needs a file name");
+  }
+  if (max_clock_offset) {
+    const std::optional<double> seconds = ParseOffsetLimit(*max_clock_offset);
+    if (!seconds) {
+      return UsageError("--max-clock-offset: '" + *max_clock_offset +
+                        "' is not a number of seconds above 0");
+    }
+    result.request.maxClockOffsetSeconds = *seconds;
   }
   const auto checked = CheckNumberFields(numbers);
   if (const auto* rejection = std::get_if<NumberFieldRejection>(&checked)) {
@@ -149,6 +173,9 @@ std::string BatchUsage(std::string_view program) {
          "                     as 2023-07-14T06:00:00.000Z; a shot at reference time t is\n"
          "                     cut at instrument time t + offset(t), the offset interpolated\n"
          "                     linearly between synchronisations (constant for one)\n"
+         "  --max-clock-offset S  refuse a synchronisation whose offset is more than S\n"
+         "                     seconds either way (default 86400, a day: more is a wrong\n"
+         "                     year, day or time zone, not a drifting clock)\n"
          "  --show-log         open the processing log in the text viewer at the end\n"
          "  --check            write nothing: report what the run would find and do\n"
          "  --help             show this help and exit\n"

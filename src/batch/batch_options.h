@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "clock/clock_correction.h"
 #include "run/run_settings.h"
 #include "segy/segy_dialect.h"
 
@@ -18,6 +19,7 @@ struct BatchRequest {
   bool showLog = false;
   bool checkOnly = false;  // report on the run without running it
   SegyDialect dialect = SegyDialect::kNative;
+  double maxClockOffsetSeconds = kMaxPlausibleOffsetSeconds;  // --max-clock-offset
 };
 
 struct BatchArguments {

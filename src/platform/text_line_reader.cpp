@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/bounded_text.h"
 #include "platform/file_error.h"
 
 namespace obscut {
@@ -11,13 +12,30 @@ TextLineReader::TextLineReader(std::string path, FileHandle handle, std::size_t 
     : path_(std::move(path)), handle_(std::move(handle)), capacity_(capacity), length_(length) {}
 
 Result<TextLineReader> TextLineReader::Open(const std::string& path, std::size_t capacity) {
+  if (const auto problem = NotARegularFile(path)) {
+    return Status::Failed(*problem);
+  }
   int error_number = 0;
   FileHandle handle = OpenFileHandle(path, FileMode::kReadBinary, error_number);
   if (!handle) {
     return Status::Failed(PathAndReason(path, error_number));
   }
   const std::int64_t length = FileLength(handle.get());
-  return TextLineReader(path, std::move(handle), capacity, length);
+  TextLineReader reader(path, std::move(handle), capacity, length);
+  reader.SkipByteOrderMark();
+  return reader;
+}
+
+void TextLineReader::SkipByteOrderMark() {
+  std::FILE* file = handle_.get();
+  unsigned char start[3] = {};
+  const std::size_t got = std::fread(start, 1, sizeof start, file);
+  if (got == 3 && start[0] == 0xEF && start[1] == 0xBB && start[2] == 0xBF) {
+    bytes_read_ = 3;
+    return;
+  }
+  std::clearerr(file);
+  SeekTo(file, 0);
 }
 
 std::optional<std::string> TextLineReader::ReadLine() {

@@ -48,6 +48,8 @@ struct PreflightFindings {
   // Why the run would stop, in the words it would use; nothing when it would finish.
   std::optional<std::string> stopMessage;
   bool stoppedAtShot = false;  // the last of `shots` is the one the run would stop at
+  // What the user should know though the run would go on, each without "warning: ".
+  std::vector<std::string> warnings;
 };
 
 // What the run of `request` would find and do.

@@ -177,6 +177,12 @@ void AppendTraceLength(const PreflightFindings& findings, std::string& report) {
   }
 }
 
+void AppendWarnings(const PreflightFindings& findings, std::string& report) {
+  for (const std::string& warning : findings.warnings) {
+    report += "  warning: " + warning + "\n";
+  }
+}
+
 // Shot numbers in table order, consecutive numbers joined into runs: "1-5", "9", "12-13".
 std::vector<std::string> ShotRunItems(const std::vector<std::int16_t>& shotNumbers) {
   std::vector<std::string> items;
@@ -301,6 +307,7 @@ std::string FormatPreflightReport(const PreflightFindings& findings) {
   AppendShotTable(findings, report);
   AppendClock(findings, report);
   AppendTraceLength(findings, report);
+  AppendWarnings(findings, report);
   AppendShots(findings, report);
   if (findings.stopMessage) {
     report += "The run would stop";

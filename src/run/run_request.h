@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "clock/clock_correction.h"
 #include "run/run_settings.h"
 #include "segy/segy_dialect.h"
 
@@ -18,6 +19,8 @@ struct RunRequest {
   SegyDialect dialect = SegyDialect::kNative;
   // The recorder's clock synchronisations; empty for none (shot times used as they stand).
   std::string clockSyncsPath;
+  // The largest clock offset a synchronisation may give, in seconds either way.
+  double maxClockOffsetSeconds = kMaxPlausibleOffsetSeconds;
 };
 
 }  // namespace obscut

@@ -10,6 +10,7 @@
 
 #include "segy/segy_layout.h"
 #include "platform/binary_file.h"
+#include "platform/bounded_text.h"
 #include "platform/file_error.h"
 #include "platform/system.h"
 #include "section/segy_file.h"
@@ -39,6 +40,10 @@ std::uintmax_t LengthOf(const std::string& path) {
 }  // namespace
 
 std::variant<SegySection, std::string> ReadSegySection(const std::string& path) {
+  // A FIFO would hang the open, a device would map as endless bytes.
+  if (const auto problem = NotARegularFile(path)) {
+    return *problem;
+  }
   try {
     // Opened before the mapping, so that both see the same file.
     auto source = std::make_shared<SampleSource>(

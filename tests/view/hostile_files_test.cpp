@@ -312,5 +312,52 @@ TEST(ShownFileChanges, DrawsWithoutACrashThenReadsTheFileAgain) {
   }
 }
 
+// Hostile files given to the window as sections: each is refused with a message that names
+// it, without a hang (a FIFO), endless reading (a device) or a crash, and opens no tab.
+TEST(HostileSegyFile, IsRefusedByNameWithoutAHangOrACrash) {
+  const auto good = SpikeBytes(3);
+  struct Case {
+    std::string name;
+    std::function<void(const std::string&)> make;
+  };
+  const auto bytes = [](std::vector<std::uint8_t> b) {
+    return [b](const std::string& p) { WriteBytes(p, b); };
+  };
+  std::vector<std::uint8_t> hugeCount = good;
+  hugeCount[3220] = 0xFF;  // 65535 samples per trace in the binary header
+  hugeCount[3221] = 0xFF;
+  std::vector<std::uint8_t> cut = good;
+  cut.resize(good.size() - 1);
+  std::vector<std::uint8_t> noInterval = good;
+  for (const std::size_t at : {3216u, 3217u, 3600u + 116u, 3600u + 117u, 3600u + 180u,
+                               3600u + 181u, 3600u + 182u, 3600u + 183u}) {
+    noInterval[at] = 0;
+  }
+  const std::vector<Case> cases = {
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+      {"a link to /dev/zero",
+       [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+      {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+      {"an empty file", bytes({})},
+      {"the headers only", bytes(std::vector<std::uint8_t>(good.begin(), good.begin() + 3600))},
+      {"a trace cut by one byte", bytes(cut)},
+      {"65535 samples per trace in the binary header", bytes(hugeCount)},
+      {"no sample interval anywhere", bytes(noInterval)},
+      {"a dangling link",
+       [](const std::string& p) { std::filesystem::create_symlink(p + ".gone", p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string path = dir.File("hostile.sgy");
+    c.make(path);
+    ViewWindow window;
+    const QStringList problems = window.OpenFiles({QString::fromStdString(path)}, true);
+    EXPECT_EQ(window.TabCount(), 0);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_NE(problems[0].toStdString().find(path), std::string::npos) << problems[0].toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace obscut

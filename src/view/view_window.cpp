@@ -161,7 +161,7 @@ void ViewWindow::BuildMenus() {
       }
     }
   });
-  file->addAction(tr("&Keep the good picks of a damaged picks file"), this, [this] {
+  file->addAction(tr("&Keep the good picks"), this, [this] {
     StationTab* tab = CurrentTab();
     if (tab == nullptr || !tab->canKeepGoodPicks()) {
       ShowProblem(tr("The picks file of this section is not damaged."));

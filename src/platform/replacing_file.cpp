@@ -93,6 +93,33 @@ void KeepPrevious(const std::string& path, const std::string& previous) {
   }
 }
 
+// Renames the complete `temporary` over `path`, keeping the file replaced as `previous`.
+void PutInPlace(const std::string& temporary, const std::string& path,
+                const std::string& previous) {
+  try {
+    if (!previous.empty()) {
+      KeepPrevious(path, previous);
+    }
+  } catch (const FileError&) {
+    std::remove(temporary.c_str());
+    throw;
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (error) {
+    std::remove(temporary.c_str());
+    throw FileError::FromErrno(path, error.value());
+  }
+}
+
+int OpenToSync(const std::string& path) {
+#ifdef _WIN32
+  return _open(path.c_str(), _O_RDWR | _O_BINARY);
+#else
+  return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+}
+
 }  // namespace
 
 ReplacingFile::ReplacingFile(std::string path, std::string temporary, int fd,
@@ -174,20 +201,19 @@ void ReplacingFile::Commit() {
     std::remove(temporary_.c_str());
     throw FileError::FromErrno(path_, error);
   }
-  try {
-    if (!previous_.empty()) {
-      KeepPrevious(path_, previous_);
-    }
-  } catch (const FileError&) {
-    std::remove(temporary_.c_str());
-    throw;
+  PutInPlace(temporary_, path_, previous_);
+}
+
+void CommitReplacement(const std::string& temporaryPath, const std::string& path,
+                       const std::string& previousPath) {
+  errno = 0;
+  const int fd = OpenToSync(temporaryPath);
+  if (fd < 0 || !SyncAndClose(fd)) {
+    const int error = errno != 0 ? errno : EIO;
+    std::remove(temporaryPath.c_str());
+    throw FileError::FromErrno(path, error);
   }
-  std::error_code error;
-  std::filesystem::rename(temporary_, path_, error);
-  if (error) {
-    std::remove(temporary_.c_str());
-    throw FileError::FromErrno(path_, error.value());
-  }
+  PutInPlace(temporaryPath, path, previousPath);
 }
 
 void ReplaceFileWhole(const std::string& path, std::string_view bytes,

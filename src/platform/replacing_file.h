@@ -47,6 +47,13 @@ class ReplacingFile {
   std::string previous_;
 };
 
+// The last step of ReplacingFile::Commit for a file that another writer made, complete and
+// closed, at `temporaryPath` beside `path`: brings it to the disk and renames it over `path`
+// (keeping the replaced file as `previousPath` when one is given). On failure the temporary
+// file is removed and FileError, naming `path` and the system's cause, is raised.
+void CommitReplacement(const std::string& temporaryPath, const std::string& path,
+                       const std::string& previousPath = {});
+
 // `bytes` as the whole content of `path`, as ReplacingFile writes it.
 void ReplaceFileWhole(const std::string& path, std::string_view bytes,
                       const std::string& previousPath = {});

@@ -96,7 +96,7 @@ TEST(ParseBatchArguments, ReadsTheRequestOfARun) {
 }
 
 TEST(ParseBatchArguments, TakesTheClockOffsetLimitOrADay) {
-  const std::vector<std::string_view> given = {"--shot-table", "t", "--output", "o",
+  const std::vector<std::string_view> given = {"--shot-table",       "t",      "--output", "o",
                                                "--max-clock-offset", "172800", "f"};
   EXPECT_EQ(ParseBatchArguments(given).request.maxClockOffsetSeconds, 172800.0);
   const std::vector<std::string_view> plain = {"--shot-table", "t", "--output", "o", "f"};
@@ -169,8 +169,7 @@ TEST(ParseBatchArguments, AnswersHelpVersionAndWrongCommandLines) {
 TEST(BatchUsage, MentionsEveryOption) {
   const std::string usage = BatchUsage("obscut-batch");
   for (const char* option : {"--shot-table", "--output", "--min-time", "--max-time", "--channel",
-                             "--show-log", "--help", "--version", "--max-clock-offset",
-                             "  --  "}) {
+                             "--show-log", "--help", "--version", "--max-clock-offset", "  --  "}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

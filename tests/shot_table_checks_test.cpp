@@ -79,8 +79,8 @@ TEST(ShotTableCheck, ListsShortLinesAndWideShotNumbersAsWarnings) {
 TEST(ShotTableCheck, ListsTheFirstTwentyShortLinesAndCountsTheRest) {
   TestSurvey survey;
   AddRecording(survey);
-  std::string text = std::string(testing::kTestShotTableHeader) +
-                     testing::ShotLineText(Shot(1, "1"));
+  std::string text =
+      std::string(testing::kTestShotTableHeader) + testing::ShotLineText(Shot(1, "1"));
   for (int shot = 2; shot <= 26; ++shot) {
     text += std::to_string(shot) + "\n";
   }
@@ -196,8 +196,7 @@ TEST(ShotTableCheck, ATableFromAWindowsEditorReadsAsAnyOther) {
   EXPECT_EQ(got.outcome, RunOutcome::kFinished);
   EXPECT_EQ(got.messages, expected.messages);
   EXPECT_EQ(windows.Output(1), plain.Output(1));
-  const PreflightFindings findings =
-      RunPreflight(windows.Request(windows.Settings(0.0f, 2.0f, 1)));
+  const PreflightFindings findings = RunPreflight(windows.Request(windows.Settings(0.0f, 2.0f, 1)));
   EXPECT_EQ(findings.warnings, std::vector<std::string>{});
 }
 

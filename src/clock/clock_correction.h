@@ -55,7 +55,7 @@ class ClockCorrection {
 
 // Reads the file at `path` and checks its synchronisations: ReadClockSyncs, then
 // ClockCorrection::Make. Raises FileError when the system reports a read error.
-Result<ClockCorrection> LoadClockCorrection(
-    const std::string& path, double maxOffsetSeconds = kMaxPlausibleOffsetSeconds);
+Result<ClockCorrection> LoadClockCorrection(const std::string& path,
+                                            double maxOffsetSeconds = kMaxPlausibleOffsetSeconds);
 
 }  // namespace obscut

@@ -41,7 +41,9 @@ class Descriptor {
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
+  int get() const {
+    return fd_;
+  }
 
  private:
   int fd_;

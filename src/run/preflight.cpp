@@ -92,9 +92,9 @@ class Preflight : private InputSteps {
     }
     const ShotRecord& shot = table.shot();
     if (table.shotNumberWhole() != shot.shotNumber) {
-      wideNumbers_.push_back(StringPrintf("%d on line %lld (written as %d)", table.shotNumberWhole(),
-                                          static_cast<long long>(table.lineNumber()),
-                                          shot.shotNumber));
+      wideNumbers_.push_back(
+          StringPrintf("%d on line %lld (written as %d)", table.shotNumberWhole(),
+                       static_cast<long long>(table.lineNumber()), shot.shotNumber));
     }
   }
 

@@ -106,8 +106,8 @@ std::variant<PreparedSection, std::string> PrepareSection(const SegySection& sec
   prepared.x = {*lowest - prepared.spacing, *highest + prepared.spacing};
   prepared.title = Title(section);
   prepared.xCaption = EffectivePlacement(section, settings.placement) == TracePlacement::kByRange
-                         ? "Range (km)"
-                         : "Trace number";
+                          ? "Range (km)"
+                          : "Trace number";
   prepared.tCaption = TimeCaption(settings.reduceVelocity);
 
   if (settings.band) {

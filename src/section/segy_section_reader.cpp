@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <system_error>
+#include <vector>
 
-#include "segy/segy_layout.h"
 #include "platform/binary_file.h"
 #include "platform/bounded_text.h"
 #include "platform/file_error.h"
 #include "platform/system.h"
 #include "section/segy_file.h"
+#include "segy/segy_layout.h"
 
 namespace obscut {
 
@@ -78,8 +78,8 @@ std::variant<SegySection, std::string> ReadSegySection(const std::string& path) 
       bytes = bytes.first(std::min(bytes.size(), counts.size() * all.shape().bytesPerSample));
       std::size_t got = 0;
       try {
-        source->file.Seek(static_cast<std::int64_t>(all.TraceOffset(trace) +
-                                                    segy_layout::kTraceHeaderSize));
+        source->file.Seek(
+            static_cast<std::int64_t>(all.TraceOffset(trace) + segy_layout::kTraceHeaderSize));
         got = source->file.Read(bytes);
       } catch (const FileError&) {
         got = 0;

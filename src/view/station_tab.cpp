@@ -43,8 +43,8 @@ Result<std::unique_ptr<StationTab>> StationTab::Open(const std::string& path, st
       if (!parsed.refused.empty()) {
         tab->picksLocked_ = parsed.refused.front();
         if (parsed.refused.size() > 1) {
-          tab->picksLocked_ += StringPrintf(" %zu more lines are not picks either.",
-                                            parsed.refused.size() - 1);
+          tab->picksLocked_ +=
+              StringPrintf(" %zu more lines are not picks either.", parsed.refused.size() - 1);
         }
         tab->canKeepGoodPicks_ = true;
       } else if (!parsed.unknownColumns.empty()) {
@@ -55,10 +55,11 @@ Result<std::unique_ptr<StationTab>> StationTab::Open(const std::string& path, st
     }
   }
   if (!tab->picksLocked_.empty()) {
-    warning = tab->picksLocked_ +
-              StringPrintf(" The file is left as it is and this section takes no picks; %zu "
-                           "picks were read.",
-                           tab->picks_.picks().size());
+    warning =
+        tab->picksLocked_ + StringPrintf(
+                                " The file is left as it is and this section takes no picks; %zu "
+                                "picks were read.",
+                                tab->picks_.picks().size());
   }
   return tab;
 }

@@ -1,8 +1,8 @@
 #include "view/view_window.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QApplication>
+#include <QBuffer>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -301,9 +301,8 @@ void ViewWindow::Connect(StationTab* tab) {
       statusBar()->showMessage(text);
     }
   });
-  connect(tab, &StationTab::fileChangedOnDisk, this, [this, tab] {
-    statusBar()->showMessage(QString::fromStdString(tab->fileNote()));
-  });
+  connect(tab, &StationTab::fileChangedOnDisk, this,
+          [this, tab] { statusBar()->showMessage(QString::fromStdString(tab->fileNote())); });
   connect(tab, &StationTab::picksChanged, this, [this, tab] {
     if (!tab->saveProblem().empty()) {
       statusBar()->showMessage(QString::fromStdString(tab->saveProblem()));

@@ -237,8 +237,7 @@ TEST(ClockSyncFile, RefusesAnOffsetNoClockReachesUnlessAllowed) {
   };
   const std::string column = "reference instrument\n";
   const std::vector<Case> cases = {
-      {"a century off",
-       "2023-07-14T06:00:00Z 2123-07-14T06:00:00Z\n", kMaxPlausibleOffsetSeconds,
+      {"a century off", "2023-07-14T06:00:00Z 2123-07-14T06:00:00Z\n", kMaxPlausibleOffsetSeconds,
        "Clock synchronisation file FILE, line 2: the offset +3155673600.000000 s is beyond the "
        "86400 s a drifting clock can reach: is the year, the day or the time zone of one of the "
        "times wrong? (--max-clock-offset allows more)"},
@@ -249,10 +248,10 @@ TEST(ClockSyncFile, RefusesAnOffsetNoClockReachesUnlessAllowed) {
        "Clock synchronisation file FILE, line 3: the offset -86401.000000 s is beyond the 86400 "
        "s a drifting clock can reach: is the year, the day or the time zone of one of the times "
        "wrong? (--max-clock-offset allows more)"},
-      {"a day exactly", "2023-07-14T06:00:00Z 2023-07-15T06:00:00Z\n",
-       kMaxPlausibleOffsetSeconds, ""},
-      {"an hour off within a limit of two", "2023-07-14T06:00:00Z 2023-07-14T07:00:00Z\n",
-       7200.0, ""},
+      {"a day exactly", "2023-07-14T06:00:00Z 2023-07-15T06:00:00Z\n", kMaxPlausibleOffsetSeconds,
+       ""},
+      {"an hour off within a limit of two", "2023-07-14T06:00:00Z 2023-07-14T07:00:00Z\n", 7200.0,
+       ""},
       {"an hour off beyond a limit of a minute", "2023-07-14T06:00:00Z 2023-07-14T07:00:00Z\n",
        60.0,
        "Clock synchronisation file FILE, line 2: the offset +3600.000000 s is beyond the 60 s a "
@@ -278,8 +277,8 @@ TEST(ClockSyncFile, RefusesAnOffsetNoClockReachesUnlessAllowed) {
 
 // A file saved by a Windows editor starts with a byte-order mark and ends its lines with CR LF.
 TEST(ClockSyncFile, ReadsAFileFromAWindowsEditor) {
-  const Loaded loaded =
-      Load("\xEF\xBB\xBFreference instrument\r\n2023-07-14T06:00:00.000Z 2023-07-14T06:00:00.2450Z\r\n");
+  const Loaded loaded = Load(
+      "\xEF\xBB\xBFreference instrument\r\n2023-07-14T06:00:00.000Z 2023-07-14T06:00:00.2450Z\r\n");
   ASSERT_TRUE(loaded.correction.ok()) << loaded.message;
   ASSERT_EQ(loaded.correction.value().syncs().size(), 1u);
   EXPECT_EQ(loaded.correction.value().syncs()[0].instrumentMicros, kDeployed + 245000);

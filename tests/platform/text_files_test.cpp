@@ -49,8 +49,9 @@ TEST(BoundedText, RefusesWhatIsNotARegularFileWithoutWaitingOrReadingForever) {
     std::string path;
     std::string message;
   };
-  const std::string notRegular = " is not a regular file (a folder, a device or a pipe); it was "
-                                 "not read.";
+  const std::string notRegular =
+      " is not a regular file (a folder, a device or a pipe); it was "
+      "not read.";
   const Case cases[] = {
       {paths.fifo, paths.fifo + notRegular},
       {paths.zero, paths.zero + notRegular},
@@ -76,8 +77,9 @@ TEST(BoundedText, RefusesASizeAndALineBeyondTheLimitsNamingThem) {
     std::string message;  // "" when the text is taken
   };
   const Case cases[] = {
-      {std::string(1001, '\n'), "FILE holds 1001 bytes, more than the 1000 bytes a file of this "
-                                "kind may hold; it was not read."},
+      {std::string(1001, '\n'),
+       "FILE holds 1001 bytes, more than the 1000 bytes a file of this "
+       "kind may hold; it was not read."},
       {std::string(1000, '\n'), ""},
       {"short\nalso short\n" + std::string(21, 'x') + "\n",
        "FILE, line 3: the line is longer than 20 bytes; this is not a text file of the kind "
@@ -105,8 +107,9 @@ TEST(BoundedText, RefusesASizeAndALineBeyondTheLimitsNamingThem) {
   std::filesystem::resize_file(huge, 100LL * 1024 * 1024);
   const Result<std::string> read = ReadBoundedText(huge);
   ASSERT_FALSE(read.ok());
-  EXPECT_EQ(read.message(), huge + " holds 104857600 bytes, more than the 67108864 bytes a file "
-                                   "of this kind may hold; it was not read.");
+  EXPECT_EQ(read.message(), huge +
+                                " holds 104857600 bytes, more than the 67108864 bytes a file "
+                                "of this kind may hold; it was not read.");
 }
 
 TEST(BoundedText, SkipsAByteOrderMarkAndCutsLinesAtLfOrCrLf) {

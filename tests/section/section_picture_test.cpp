@@ -6,8 +6,8 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -174,7 +174,8 @@ TEST(DrawSection, PlacesTracesOfEqualOffsetByTheirOrder) {
   };
   const std::vector<Case> cases = {
       {"every offset 0", [](std::size_t) { return 0.0; }, true},
-      {"all but a few at 5 km", [](std::size_t i) { return i % 100 == 0 ? 0.1 * static_cast<double>(i) : 5.0; }, true},
+      {"all but a few at 5 km",
+       [](std::size_t i) { return i % 100 == 0 ? 0.1 * static_cast<double>(i) : 5.0; }, true},
       {"offsets spread 25 m apart",
        [](std::size_t i) { return -50.0 + 0.025 * static_cast<double>(i); }, false},
       {"half the offsets 0, half spread",

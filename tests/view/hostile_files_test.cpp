@@ -43,9 +43,9 @@ TEST(PickCsvRead, TakesCommentsColumnsByNameAByteOrderMarkAndCrLf) {
   const Pick a{7, -10.0, 2.25, 0.05, 1};
   const Pick b{9, 10.0, 1.5, 0.1, 2};
   const std::vector<Case> cases = {
-      {"a stamp line and a comment among the picks",
+      {"a stamp line, and a comment among the picks ending in stray carriage returns",
        "# made on conversion of line1\n" + std::string(kHeader) +
-           "7,-10,2.25,0.05,1\n  # checked\n9,10,1.5,0.1,2\n",
+           "7,-10,2.25,0.05,1\n  # checked\r\r\n9,10,1.5,0.1,2\n",
        {a, b},
        {"# made on conversion of line1", "  # checked"},
        {}},
@@ -55,8 +55,9 @@ TEST(PickCsvRead, TakesCommentsColumnsByNameAByteOrderMarkAndCrLf) {
        {a, b},
        {},
        {"quality"}},
-      {"a byte-order mark and CR LF", "\xEF\xBB\xBF" + std::string("shot,offset_km,time_s,") +
-                                          "uncertainty_s,phase\r\n7,-10,2.25,0.05,1\r\n",
+      {"a byte-order mark and CR LF",
+       "\xEF\xBB\xBF" + std::string("shot,offset_km,time_s,") +
+           "uncertainty_s,phase\r\n7,-10,2.25,0.05,1\r\n",
        {a},
        {},
        {}},
@@ -72,8 +73,7 @@ TEST(PickCsvRead, TakesCommentsColumnsByNameAByteOrderMarkAndCrLf) {
   }
   // Comments are written back at the top, so a save keeps them.
   EXPECT_EQ(PickCsvText({a}, {"# made on conversion of line1"}),
-            "# made on conversion of line1\n" + std::string(kHeader) +
-                "7,-10.000,2.250,0.050,1\n");
+            "# made on conversion of line1\n" + std::string(kHeader) + "7,-10.000,2.250,0.050,1\n");
 }
 
 TEST(PickCsvRead, ListsEveryRefusedLineAndKeepsTheGoodOnes) {
@@ -153,10 +153,11 @@ TEST(DamagedPicksFile, IsNeverWrittenOverUntilItsGoodLinesAreKeptAfterItIsSetAsi
   const QStringList problems = window.OpenFiles({QString::fromStdString(file.segy)}, true);
   ASSERT_EQ(problems.size(), 1);
   EXPECT_EQ(problems[0].toStdString(),
-            file.csv + ", line 3: \"8,0.000,oops,0.050,1\" is not a pick (shot,offset_km,time_s,"
-                       "uncertainty_s,phase). 1 more lines are not picks either. The file is left "
-                       "as it is and this section takes no picks; 2 picks were read. File > Keep "
-                       "the good picks sets the file aside and saves the picks read.");
+            file.csv +
+                ", line 3: \"8,0.000,oops,0.050,1\" is not a pick (shot,offset_km,time_s,"
+                "uncertainty_s,phase). 1 more lines are not picks either. The file is left "
+                "as it is and this section takes no picks; 2 picks were read. File > Keep "
+                "the good picks sets the file aside and saves the picks read.");
   window.setCurrentTab(0);
   StationTab* tab = window.CurrentTab();
   EXPECT_EQ(tab->picks().picks().size(), 2u);
@@ -167,24 +168,28 @@ TEST(DamagedPicksFile, IsNeverWrittenOverUntilItsGoodLinesAreKeptAfterItIsSetAsi
   tab->DeletePick(0);
   EXPECT_EQ(tab->picks().picks().size(), 2u);
   const std::string txIn = file.dir.File("tx.in");
-  WriteText(txIn, "     0.000     1.000     0.000         0\n     0.000     1.000     0.050         1\n"
-                  "     0.000     0.000     0.000        -1\n");
-  EXPECT_EQ(window.ImportTxIn(QString::fromStdString(txIn)).toStdString().rfind(
-                "No picks imported: " + file.csv + ", line 3:", 0),
+  WriteText(txIn,
+            "     0.000     1.000     0.000         0\n     0.000     1.000     0.050         1\n"
+            "     0.000     0.000     0.000        -1\n");
+  EXPECT_EQ(window.ImportTxIn(QString::fromStdString(txIn))
+                .toStdString()
+                .rfind("No picks imported: " + file.csv + ", line 3:", 0),
             0u);
   EXPECT_EQ(ReadText(file.csv), damaged);
 
   // Keeping the good lines: the original goes aside whole, the good picks take its place.
   ASSERT_EQ(window.KeepGoodPicks(), QString());
   EXPECT_EQ(ReadText(file.csv + ".bak"), damaged);
-  EXPECT_EQ(ReadText(file.csv), std::string(kHeader) + "7,-10.000,2.250,0.050,1\n"
-                                                        "9,10.000,1.500,0.050,1\n");
+  EXPECT_EQ(ReadText(file.csv), std::string(kHeader) +
+                                    "7,-10.000,2.250,0.050,1\n"
+                                    "9,10.000,1.500,0.050,1\n");
   // From now on picks are taken, and every save keeps the version before it.
   tab->SetPick(1, 1.0);
   EXPECT_EQ(tab->saveProblem(), "");
   EXPECT_EQ(tab->picks().picks().size(), 3u);
-  EXPECT_EQ(ReadText(file.csv + ".previous"), std::string(kHeader) + "7,-10.000,2.250,0.050,1\n"
-                                                                     "9,10.000,1.500,0.050,1\n");
+  EXPECT_EQ(ReadText(file.csv + ".previous"), std::string(kHeader) +
+                                                  "7,-10.000,2.250,0.050,1\n"
+                                                  "9,10.000,1.500,0.050,1\n");
   EXPECT_EQ(FolderNames(file.dir.path()),
             (std::vector<std::string>{"line1ch1.picks.csv", "line1ch1.picks.csv.bak",
                                       "line1ch1.picks.csv.previous", "line1ch1.sgy", "tx.in"}));
@@ -207,9 +212,10 @@ TEST(HostilePicksFile, OpensTheSectionWithoutHangingReadingForeverOrWriting) {
     std::function<void(const std::string&)> make;
     std::string message;  // after the picks file's path
   };
-  const std::string notRegular = " is not a regular file (a folder, a device or a pipe); it was "
-                                 "not read. The file is left as it is and this section takes "
-                                 "no picks; 0 picks were read.";
+  const std::string notRegular =
+      " is not a regular file (a folder, a device or a pipe); it was "
+      "not read. The file is left as it is and this section takes "
+      "no picks; 0 picks were read.";
   const std::vector<Case> cases = {
       {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, notRegular},
       {"a link to /dev/zero",
@@ -271,11 +277,9 @@ TEST(ShownFileChanges, DrawsWithoutACrashThenReadsTheFileAgain) {
     std::string note;         // after the path
   };
   const std::vector<Case> cases = {
-      {"rewritten in place, shorter",
-       [](const std::string& p) { WriteBytes(p, SpikeBytes(1)); }, 1,
+      {"rewritten in place, shorter", [](const std::string& p) { WriteBytes(p, SpikeBytes(1)); }, 1,
        " changed on disk and was read again."},
-      {"cut to its headers",
-       [](const std::string& p) { std::filesystem::resize_file(p, 3600); }, 0,
+      {"cut to its headers", [](const std::string& p) { std::filesystem::resize_file(p, 3600); }, 0,
        " changed on disk and cannot be shown now: "},
       {"removed", [](const std::string& p) { std::filesystem::remove(p); }, 0,
        " changed on disk and cannot be shown now: "},
@@ -329,8 +333,8 @@ TEST(HostileSegyFile, IsRefusedByNameWithoutAHangOrACrash) {
   std::vector<std::uint8_t> cut = good;
   cut.resize(good.size() - 1);
   std::vector<std::uint8_t> noInterval = good;
-  for (const std::size_t at : {3216u, 3217u, 3600u + 116u, 3600u + 117u, 3600u + 180u,
-                               3600u + 181u, 3600u + 182u, 3600u + 183u}) {
+  for (const std::size_t at : {3216u, 3217u, 3600u + 116u, 3600u + 117u, 3600u + 180u, 3600u + 181u,
+                               3600u + 182u, 3600u + 183u}) {
     noInterval[at] = 0;
   }
   const std::vector<Case> cases = {

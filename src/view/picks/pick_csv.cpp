@@ -76,8 +76,13 @@ PickCsvRead ReadPickCsv(const std::string& path, const std::string& text) {
       continue;
     }
     if (IsComment(line)) {
-      // Kept, and written back at the top of the file.
-      read.comments.emplace_back(line);
+      // Kept, and written back at the top of the file; without the stray carriage returns
+      // at its end, which would read back as a line end.
+      std::string_view comment = line;
+      while (comment.ends_with('\r')) {
+        comment.remove_suffix(1);
+      }
+      read.comments.emplace_back(comment);
       continue;
     }
     const std::vector<std::string> fields = SplitFields(line, ',');
@@ -102,19 +107,18 @@ PickCsvRead ReadPickCsv(const std::string& path, const std::string& text) {
         }
         continue;
       }
-      read.refused.push_back(StringPrintf(
-          "%s, line %d: the header \"%.*s\" lacks one of the columns %s.", path.c_str(), number,
-          static_cast<int>(line.size()), line.data(), kHeader));
+      read.refused.push_back(
+          StringPrintf("%s, line %d: the header \"%.*s\" lacks one of the columns %s.",
+                       path.c_str(), number, static_cast<int>(line.size()), line.data(), kHeader));
       continue;
     }
     beforeFirstPick = false;
     if (const auto pick = ReadPick(fields, places)) {
       read.picks.push_back(*pick);
     } else {
-      read.refused.push_back(
-          StringPrintf("%s, line %d: \"%.*s\" is not a pick (%s).", path.c_str(), number,
-                       static_cast<int>(std::min<std::size_t>(line.size(), 200)), line.data(),
-                       kHeader));
+      read.refused.push_back(StringPrintf(
+          "%s, line %d: \"%.*s\" is not a pick (%s).", path.c_str(), number,
+          static_cast<int>(std::min<std::size_t>(line.size(), 200)), line.data(), kHeader));
     }
   }
   return read;

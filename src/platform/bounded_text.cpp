@@ -68,15 +68,17 @@ long long ReadSome(int fd, char* buffer, std::size_t size) {
 
 }  // namespace
 
-std::optional<std::string> NotARegularFile(const std::string& path) {
+std::optional<std::string> NotARegularFile(const std::string& path, bool pipesToo) {
 #ifdef _WIN32
   struct _stat64 info {};
-  if (_stat64(path.c_str(), &info) != 0 || (info.st_mode & (_S_IFREG | _S_IFDIR)) != 0) {
+  if (_stat64(path.c_str(), &info) != 0 || (info.st_mode & (_S_IFREG | _S_IFDIR)) != 0 ||
+      (pipesToo && (info.st_mode & _S_IFIFO) != 0)) {
     return std::nullopt;
   }
 #else
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
+  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) ||
+      (pipesToo && S_ISFIFO(info.st_mode))) {
     return std::nullopt;
   }
 #endif

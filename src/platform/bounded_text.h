@@ -44,8 +44,9 @@ std::vector<std::string_view> TextLines(std::string_view text);
 
 // The message when `path` names something other than a regular file or a folder (a FIFO, a
 // device), found without opening it; nothing for a regular file, a folder (which the open
-// refuses with its own reason) or no file at all.
-std::optional<std::string> NotARegularFile(const std::string& path);
+// refuses with its own reason) or no file at all. With `pipesToo`, a FIFO or pipe is taken
+// as well: a reader that streams line by line can take `--shot-table <(sed ... shots.txt)`.
+std::optional<std::string> NotARegularFile(const std::string& path, bool pipesToo = false);
 
 // `text` without a UTF-8 byte-order mark at its start.
 std::string_view WithoutByteOrderMark(std::string_view text);

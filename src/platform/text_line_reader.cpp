@@ -12,7 +12,7 @@ TextLineReader::TextLineReader(std::string path, FileHandle handle, std::size_t 
     : path_(std::move(path)), handle_(std::move(handle)), capacity_(capacity), length_(length) {}
 
 Result<TextLineReader> TextLineReader::Open(const std::string& path, std::size_t capacity) {
-  if (const auto problem = NotARegularFile(path)) {
+  if (const auto problem = NotARegularFile(path, true)) {
     return Status::Failed(*problem);
   }
   int error_number = 0;
@@ -27,15 +27,28 @@ Result<TextLineReader> TextLineReader::Open(const std::string& path, std::size_t
 }
 
 void TextLineReader::SkipByteOrderMark() {
+  // Read ahead, not positioned back: a pipe cannot be.
   std::FILE* file = handle_.get();
-  unsigned char start[3] = {};
-  const std::size_t got = std::fread(start, 1, sizeof start, file);
-  if (got == 3 && start[0] == 0xEF && start[1] == 0xBB && start[2] == 0xBF) {
-    bytes_read_ = 3;
-    return;
+  while (ahead_.size() < 3) {
+    const int c = std::getc(file);
+    if (c == EOF) {
+      break;
+    }
+    ahead_.push_back(c);
   }
-  std::clearerr(file);
-  SeekTo(file, 0);
+  if (ahead_ == std::vector<int>{0xEF, 0xBB, 0xBF}) {
+    ahead_.clear();
+    bytes_read_ = 3;
+  }
+}
+
+int TextLineReader::Next() {
+  if (!ahead_.empty()) {
+    const int c = ahead_.front();
+    ahead_.erase(ahead_.begin());
+    return c;
+  }
+  return std::getc(handle_.get());
 }
 
 std::optional<std::string> TextLineReader::ReadLine() {
@@ -43,18 +56,18 @@ std::optional<std::string> TextLineReader::ReadLine() {
   std::string line;
   errno = 0;
   while (line.size() + 1 < capacity_) {
-    int c = std::getc(file);
+    int c = Next();
     if (c == EOF) {
       break;
     }
     ++bytes_read_;
     if (c == '\r') {
-      const int next = std::getc(file);
+      const int next = Next();
       if (next == '\n') {
         ++bytes_read_;
         c = '\n';
       } else if (next != EOF) {
-        std::ungetc(next, file);
+        ahead_.insert(ahead_.begin(), next);
       }
     }
     line.push_back(static_cast<char>(c));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/result.h"
 #include "platform/file_handle.h"
@@ -17,8 +18,8 @@ namespace obscut {
 class TextLineReader {
  public:
   // Opens `path`; when it cannot be opened (a folder included), fails with the path and the
-  // system's reason. Only a regular file is opened: a FIFO or a device (a link to /dev/zero)
-  // is refused before it is opened, so it can neither hang the program nor feed it forever.
+  // system's reason. A device (a link to /dev/zero) is refused before it is opened, so it
+  // cannot feed the program forever; a pipe is read as the stream it is.
   static Result<TextLineReader> Open(const std::string& path, std::size_t capacity);
 
   // The next line with its line feed, if it has one; nothing at the end of the file.
@@ -36,12 +37,15 @@ class TextLineReader {
  private:
   TextLineReader(std::string path, FileHandle handle, std::size_t capacity, std::int64_t length);
   void SkipByteOrderMark();
+  // The next byte, from what was read ahead first; EOF at the end.
+  int Next();
 
   std::string path_;
   FileHandle handle_;
   std::size_t capacity_;
   std::int64_t length_;
   std::int64_t bytes_read_ = 0;
+  std::vector<int> ahead_;  // bytes read ahead of the line, in order
 };
 
 }  // namespace obscut

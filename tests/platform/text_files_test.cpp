@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/bounded_text.h"
@@ -62,11 +63,33 @@ TEST(BoundedText, RefusesWhatIsNotARegularFileWithoutWaitingOrReadingForever) {
     const Result<std::string> read = ReadBoundedText(c.path);
     ASSERT_FALSE(read.ok()) << c.path;
     EXPECT_EQ(read.message(), c.message);
-    // The line reader of the shot table and the clock file refuses them the same way.
+    // The line reader of the shot table and the clock file refuses them the same way, but
+    // for a pipe, which it reads as a stream (below).
+    if (c.path == paths.fifo) {
+      continue;
+    }
     const Result<TextLineReader> lines = TextLineReader::Open(c.path, 400);
     ASSERT_FALSE(lines.ok()) << c.path;
     EXPECT_EQ(lines.message(), c.message);
   }
+}
+
+// A shot table given as a pipe (`--shot-table <(sed ... shots.txt)`) is read as a stream.
+TEST(TextLineReader, ReadsAPipeAsAStream) {
+  ScratchDir dir;
+  const std::string fifo = dir.File("shots.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::FILE* out = std::fopen(fifo.c_str(), "w");  // waits for the reader
+    std::fputs("\xEF\xBB\xBFheader\r\n1207 187\n", out);
+    std::fclose(out);
+  });
+  auto lines = TextLineReader::Open(fifo, 400);
+  ASSERT_TRUE(lines.ok()) << lines.message();
+  EXPECT_EQ(lines.value().ReadLine(), "header\n");
+  EXPECT_EQ(lines.value().ReadLine(), "1207 187\n");
+  EXPECT_EQ(lines.value().ReadLine(), std::nullopt);
+  writer.join();
 }
 
 TEST(BoundedText, RefusesASizeAndALineBeyondTheLimitsNamingThem) {

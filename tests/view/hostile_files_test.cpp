@@ -7,7 +7,10 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QStatusBar>
+#include <QThread>
 #include <QStringList>
 #include <algorithm>
 #include <filesystem>
@@ -314,6 +317,26 @@ TEST(ShownFileChanges, DrawsWithoutACrashThenReadsTheFileAgain) {
     }
     EXPECT_FALSE(tab->canvas().Render(640, 480, true).isNull());
   }
+}
+
+// The file is watched: the line converted again into it is read again by itself, and the
+// status bar says so.
+TEST(ShownFileChanges, AreNoticedByTheFileWatcher) {
+  SpikeFile file;
+  WriteBytes(file.segy, SpikeBytes(40));
+  ViewWindow window;
+  ASSERT_TRUE(window.OpenFiles({QString::fromStdString(file.segy)}, true).isEmpty());
+  window.setCurrentTab(0);
+  StationTab* tab = window.CurrentTab();
+  WriteBytes(file.segy, SpikeBytes(7));
+  // Events are handled until the watcher's notice arrives (no time is measured).
+  for (int round = 0; round < 1000 && tab->fileNote().empty(); ++round) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(10);
+  }
+  EXPECT_EQ(tab->fileNote(), file.segy + " changed on disk and was read again.");
+  EXPECT_EQ(tab->canvas().section().traces.size(), 7u);
+  EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), tab->fileNote());
 }
 
 // Hostile files given to the window as sections: each is refused with a message that names

@@ -10,8 +10,8 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QStatusBar>
-#include <QThread>
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
 #include <filesystem>
 #include <functional>

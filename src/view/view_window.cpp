@@ -432,7 +432,7 @@ QString ViewWindow::ImportTxIn(const QString& path) {
       for (const std::string& line : refused) {
         lines << QString::fromStdString(line);
       }
-      return tr("%1 lines of %2 were not imported:\n").arg(refused.size()).arg(path) +
+      return tr("Not imported from %1 (%2 lines):\n").arg(path).arg(refused.size()) +
              lines.join(QStringLiteral("\n"));
     }
   } catch (const FileError& error) {

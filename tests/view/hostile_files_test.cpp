@@ -135,6 +135,33 @@ struct SpikeFile {
   SpikeFile() { WriteBytes(segy, testing::NativeSegyBytes(testing::SpikeTraces(), 100.0f)); }
 };
 
+// An import through the window takes the good picks and lists the lines it left out.
+TEST(TxInImport, ThroughTheWindowTakesTheGoodPicksAndListsTheRest) {
+  SpikeFile file;
+  ViewWindow window;
+  ASSERT_TRUE(window.OpenFiles({QString::fromStdString(file.segy)}, true).isEmpty());
+  window.setCurrentTab(0);
+  const std::string txIn = file.dir.File("tx.in");
+  WriteText(txIn,
+            "     0.000     1.000     0.000         0\n"
+            "    10.000     1.500    -0.050         1\n"
+            "    10.000     1.500     0.0504294967297\n"
+            "     0.000     1.000     0.050         2\n"
+            "     0.000     0.000     0.000        -1\n");
+  const std::string why =
+      " is a pick whose uncertainty is below 0 or whose code is not from 1 to 2147483647.";
+  EXPECT_EQ(window.ImportTxIn(QString::fromStdString(txIn)).toStdString(),
+            "Not imported from " + txIn + " (2 lines):\n" + txIn +
+                ", line 2: \"    10.000     1.500    -0.050         1\"" + why + "\n" + txIn +
+                ", line 3: \"    10.000     1.500     0.0504294967297\"" + why);
+  ASSERT_EQ(window.CurrentTab()->picks().picks().size(), 1u);
+  EXPECT_EQ(window.CurrentTab()->picks().picks()[0], (Pick{8, 0.0, 1.0, 0.05, 2}));
+  // What was taken is saved as the file's picks, and reads back whole.
+  const PickCsvRead saved = ReadPickCsv(file.csv, ReadText(file.csv));
+  EXPECT_EQ(saved.refused, std::vector<std::string>{});
+  EXPECT_EQ(saved.picks.size(), 1u);
+}
+
 std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {

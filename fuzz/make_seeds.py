@@ -281,6 +281,37 @@ def miniseed_seeds():
     return seeds
 
 
+# Picks files as obscut-view writes them and as other programs and editors leave them.
+PICKS_CSV_SEEDS = {
+    "viewer": b"shot,offset_km,time_s,uncertainty_s,phase\n7,-10.000,2.250,0.050,1\n"
+              b"9,10.000,1.500,0.100,2\n",
+    "stamped": b"# made on conversion of line1\nshot,offset_km,time_s,uncertainty_s,phase\n"
+               b"7,-10,2.25,0.05,1\n",
+    "columns-by-name": b"\xef\xbb\xbfphase,quality,shot,time_s,offset_km,uncertainty_s\r\n"
+                       b"1,good,7,2.25,-10,0.05\r\n",
+    "bad-lines": b"shot,offset_km,time_s,uncertainty_s,phase\n8,0,oops,0.05,1\n"
+                 b"9,10,1.5,-0.05,1\n9,10,1.5,0.05,4294967297\n",
+}
+
+# tx.in files: two blocks of one station, wide codes, negative uncertainties.
+TX_IN_SEEDS = {
+    "two-blocks": b"    80.000    -1.000     0.000         0\n"
+                  b"    77.000     2.500     0.050         1\n"
+                  b"    80.000     1.000     0.000         0\n"
+                  b"    85.500     2.750     0.075         2\n"
+                  b"     0.000     0.000     0.000        -1\n",
+    "refused-picks": b"80 -1 0 0\r\n77 2.5 -0.05 1\r\n67.655 4.321 0.0504294967297\r\n"
+                     b"0 0 0 -1\r\n",
+}
+
+# Survey files nested as deep as a hostile file makes it.
+SURVEY_NESTING_SEEDS = {
+    "nested-arrays": b"a = " + b"[" * 300 + b"]" * 300 + b"\n",
+    "nested-tables": b"a = " + b"{b = " * 300 + b"1" + b"}" * 300 + b"\n",
+    "dotted-keys": b"[" + b".".join([b"k"] * 500) + b"]\n",
+}
+
+
 def write(folder, name, data):
     folder.mkdir(parents=True, exist_ok=True)
     (folder / name).write_bytes(data)
@@ -300,9 +331,12 @@ def main():
     segy = args.out / "segy_file_fuzzer"
     reader = args.out / "segy_reader_fuzzer"
     syncs = args.out / "clock_syncs_fuzzer"
+    picks = args.out / "picks_csv_fuzzer"
+    tx_in = args.out / "tx_in_fuzzer"
     surveys = args.out / "survey_file_fuzzer"
     miniseed = args.out / "miniseed_fuzzer"
-    for folder in (headers, tables, runs, numbers, segy, reader, syncs, surveys, miniseed):
+    for folder in (headers, tables, runs, numbers, segy, reader, syncs, picks, tx_in, surveys,
+                   miniseed):
         shutil.rmtree(folder, ignore_errors=True)
 
     with tempfile.TemporaryDirectory() as scratch:
@@ -351,6 +385,12 @@ def main():
         write(surveys, name, text)
     for name, data in miniseed_seeds().items():
         write(miniseed, name, data)
+    for name, text in PICKS_CSV_SEEDS.items():
+        write(picks, name, text)
+    for name, text in TX_IN_SEEDS.items():
+        write(tx_in, name, text)
+    for name, text in SURVEY_NESTING_SEEDS.items():
+        write(surveys, name, text)
 
 
 if __name__ == "__main__":

@@ -22,8 +22,8 @@ shift $(($# < 2 ? $# : 2))
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=(recorder_header_fuzzer shot_table_fuzzer number_scanner_fuzzer whole_run_fuzzer
-           segy_file_fuzzer segy_reader_fuzzer clock_syncs_fuzzer survey_file_fuzzer
-           miniseed_fuzzer)
+           segy_file_fuzzer segy_reader_fuzzer clock_syncs_fuzzer picks_csv_fuzzer tx_in_fuzzer
+           survey_file_fuzzer miniseed_fuzzer)
 fi
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -39,8 +39,8 @@ python3 fuzz/make_seeds.py --synth "$build_dir/tools/obscut-synth" \
 declare -A max_len=([recorder_header_fuzzer]=1024 [shot_table_fuzzer]=4096
                     [number_scanner_fuzzer]=512 [whole_run_fuzzer]=8192
                     [segy_file_fuzzer]=8192 [segy_reader_fuzzer]=8192
-                    [clock_syncs_fuzzer]=2048 [survey_file_fuzzer]=4096
-                    [miniseed_fuzzer]=4096)
+                    [clock_syncs_fuzzer]=2048 [picks_csv_fuzzer]=4096 [tx_in_fuzzer]=4096
+                    [survey_file_fuzzer]=4096 [miniseed_fuzzer]=4096)
 
 failed=()
 for target in "${targets[@]}"; do

@@ -95,6 +95,14 @@ TEST(ParseBatchArguments, ReadsTheRequestOfARun) {
   }
 }
 
+TEST(ParseBatchArguments, TakesTheClockOffsetLimitOrADay) {
+  const std::vector<std::string_view> given = {"--shot-table",       "t",      "--output", "o",
+                                               "--max-clock-offset", "172800", "f"};
+  EXPECT_EQ(ParseBatchArguments(given).request.maxClockOffsetSeconds, 172800.0);
+  const std::vector<std::string_view> plain = {"--shot-table", "t", "--output", "o", "f"};
+  EXPECT_EQ(ParseBatchArguments(plain).request.maxClockOffsetSeconds, 86400.0);
+}
+
 struct OtherActionCase {
   const char* name;
   std::vector<std::string_view> arguments;
@@ -141,6 +149,14 @@ TEST(ParseBatchArguments, AnswersHelpVersionAndWrongCommandLines) {
        {"--shot-table", "t", "--output", "o", "--channel=5"},
        Action::kUsageError,
        "--channel: Please enter an integer between 0 and 4."},
+      {"a clock offset limit of 0",
+       {"--shot-table", "t", "--output", "o", "--max-clock-offset", "0"},
+       Action::kUsageError,
+       "--max-clock-offset: '0' is not a number of seconds above 0"},
+      {"a clock offset limit that is no number",
+       {"--shot-table", "t", "--output", "o", "--max-clock-offset=a day"},
+       Action::kUsageError,
+       "--max-clock-offset: 'a day' is not a number of seconds above 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,7 +169,7 @@ TEST(ParseBatchArguments, AnswersHelpVersionAndWrongCommandLines) {
 TEST(BatchUsage, MentionsEveryOption) {
   const std::string usage = BatchUsage("obscut-batch");
   for (const char* option : {"--shot-table", "--output", "--min-time", "--max-time", "--channel",
-                             "--show-log", "--help", "--version", "  --  "}) {
+                             "--show-log", "--help", "--version", "--max-clock-offset", "  --  "}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -23,6 +23,7 @@ RunRequest MakeRunRequest(const BatchRequest& batch) {
   request.dialect = batch.dialect;
   request.clockSyncsPath = batch.clockSyncsPath;
   request.placement = batch.placement;
+  request.maxClockOffsetSeconds = batch.maxClockOffsetSeconds;
   request.recorderFiles.reserve(batch.recorderFiles.size());
   for (const std::string& file : batch.recorderFiles) {
     request.recorderFiles.push_back(AbsoluteNormalPath(file));

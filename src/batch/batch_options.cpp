@@ -1,5 +1,7 @@
 #include "batch/batch_options.h"
 
+#include <charconv>
+#include <cmath>
 #include <optional>
 #include <variant>
 
@@ -7,6 +9,17 @@
 
 namespace obscut {
 namespace {
+
+// A limit of seconds above 0, or nothing.
+std::optional<double> ParseOffsetLimit(std::string_view text) {
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      !std::isfinite(value) || value <= 0.0) {
+    return std::nullopt;
+  }
+  return value;
+}
 
 BatchArguments UsageError(std::string problem) {
   BatchArguments result;
@@ -38,6 +51,7 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
   std::optional<std::string> placement;
   bool options_ended = false;
   bool clock_syncs_given = false;
+  std::optional<std::string> max_clock_offset;
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -85,6 +99,8 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
       target = &result.request.clockSyncsPath;
     } else if (name == "--placement") {
       target = &placement.emplace();
+    } else if (name == "--max-clock-offset") {
+      target = &max_clock_offset.emplace();
     } else {
       return UsageError("unknown option " + std::string(name));
     }
@@ -123,6 +139,14 @@ BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments) 
           "every window exactly");
     }
     result.request.placement = *named;
+  }
+  if (max_clock_offset) {
+    const std::optional<double> seconds = ParseOffsetLimit(*max_clock_offset);
+    if (!seconds) {
+      return UsageError("--max-clock-offset: '" + *max_clock_offset +
+                        "' is not a number of seconds above 0");
+    }
+    result.request.maxClockOffsetSeconds = *seconds;
   }
   const auto checked = CheckNumberFields(numbers);
   if (const auto* rejection = std::get_if<NumberFieldRejection>(&checked)) {
@@ -171,6 +195,9 @@ std::string BatchUsage(std::string_view program) {
          "                     (touching files join without fill, overlaps are not taken\n"
          "                     twice, through any number of files); --clock-syncs always\n"
          "                     places exactly\n"
+         "  --max-clock-offset S  refuse a synchronisation whose offset is more than S\n"
+         "                     seconds either way (default 86400, a day: more is a wrong\n"
+         "                     year, day or time zone, not a drifting clock)\n"
          "  --show-log         open the processing log in the text viewer at the end\n"
          "  --check            write nothing: report what the run would find and do\n"
          "  --help             show this help and exit\n"

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "clock/clock_correction.h"
 #include "cut/placement.h"
 #include "run/run_settings.h"
 #include "segy/segy_dialect.h"
@@ -20,6 +21,7 @@ struct BatchRequest {
   bool checkOnly = false;  // report on the run without running it
   SegyDialect dialect = SegyDialect::kNative;
   Placement placement = Placement::kNative;
+  double maxClockOffsetSeconds = kMaxPlausibleOffsetSeconds;  // --max-clock-offset
 };
 
 struct BatchArguments {

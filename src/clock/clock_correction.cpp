@@ -27,7 +27,19 @@ double DriftPpm(const ClockSync& from, const ClockSync& to) {
 
 }  // namespace
 
-Result<ClockCorrection> ClockCorrection::Make(std::string path, std::vector<ClockSync> syncs) {
+Result<ClockCorrection> ClockCorrection::Make(std::string path, std::vector<ClockSync> syncs,
+                                              double maxOffsetSeconds) {
+  for (const ClockSync& sync : syncs) {
+    const double offset = Seconds(OffsetMicros(sync));
+    if (!(std::fabs(offset) <= maxOffsetSeconds)) {
+      return Status::Failed(clock_message::AtLine(
+          path, sync.line,
+          StringPrintf("the offset %+.6f s is beyond the %.0f s a drifting clock can reach: is "
+                       "the year, the day or the time zone of one of the times wrong? "
+                       "(--max-clock-offset allows more)",
+                       offset, maxOffsetSeconds)));
+    }
+  }
   for (std::size_t i = 1; i < syncs.size(); ++i) {
     const ClockSync& before = syncs[i - 1];
     const ClockSync& sync = syncs[i];
@@ -91,12 +103,12 @@ double ClockCorrection::MeanDriftPpm() const {
   return constant() ? 0.0 : DriftPpm(syncs_.front(), syncs_.back());
 }
 
-Result<ClockCorrection> LoadClockCorrection(const std::string& path) {
+Result<ClockCorrection> LoadClockCorrection(const std::string& path, double maxOffsetSeconds) {
   Result<std::vector<ClockSync>> syncs = ReadClockSyncs(path);
   if (!syncs.ok()) {
     return syncs.status();
   }
-  return ClockCorrection::Make(path, std::move(syncs).value());
+  return ClockCorrection::Make(path, std::move(syncs).value(), maxOffsetSeconds);
 }
 
 }  // namespace obscut

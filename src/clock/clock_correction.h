@@ -16,13 +16,18 @@ namespace obscut {
 // A recorder clock drifts by a few parts per million; a thousand times that means swapped
 // columns, a wrong day or a wrong hour, never a clock.
 inline constexpr double kMaxPlausibleDriftPpm = 1000.0;
+// No drifting clock gets a day away from the reference: an offset beyond that is a wrong
+// year, day or time zone in the file. A run may allow more (obscut-batch --max-clock-offset).
+inline constexpr double kMaxPlausibleOffsetSeconds = 86400.0;
 
 class ClockCorrection {
  public:
-  // Fails, naming `path` and the line, when reference times do not strictly increase or two
-  // neighbouring synchronisations imply a drift above kMaxPlausibleDriftPpm. `syncs` holds at
-  // least one synchronisation.
-  static Result<ClockCorrection> Make(std::string path, std::vector<ClockSync> syncs);
+  // Fails, naming `path` and the line, when reference times do not strictly increase, a
+  // synchronisation's offset is beyond `maxOffsetSeconds` either way, or two neighbouring
+  // synchronisations imply a drift above kMaxPlausibleDriftPpm. `syncs` holds at least one
+  // synchronisation.
+  static Result<ClockCorrection> Make(std::string path, std::vector<ClockSync> syncs,
+                                      double maxOffsetSeconds = kMaxPlausibleOffsetSeconds);
 
   // Seconds to add to the reference time `referenceSeconds` (since 1970, UTC) to get the
   // instrument's time; nothing outside the covered span or for a time that is not finite.
@@ -50,6 +55,7 @@ class ClockCorrection {
 
 // Reads the file at `path` and checks its synchronisations: ReadClockSyncs, then
 // ClockCorrection::Make. Raises FileError when the system reports a read error.
-Result<ClockCorrection> LoadClockCorrection(const std::string& path);
+Result<ClockCorrection> LoadClockCorrection(const std::string& path,
+                                            double maxOffsetSeconds = kMaxPlausibleOffsetSeconds);
 
 }  // namespace obscut

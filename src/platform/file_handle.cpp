@@ -41,6 +41,15 @@ bool EmptyRegularFile(int fd) {
 
 FileHandle OpenFileHandle(const std::string& path, FileMode mode, int& error_number) {
   const char* mode_text = mode == FileMode::kReadBinary ? "rb" : "wb";
+#ifndef _WIN32
+  if (mode == FileMode::kCreateFreshBinary) {
+    struct stat info;
+    // A file that cannot be removed is emptied instead, as before, by the open below.
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      unlink(path.c_str());
+    }
+  }
+#endif
   errno = 0;
   FileHandle file(std::fopen(path.c_str(), mode_text));
   if (!file) {

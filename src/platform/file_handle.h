@@ -17,6 +17,11 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 enum class FileMode {
   kReadBinary,    // an existing file, read only, bytes untranslated
   kCreateBinary,  // created empty (or emptied) for writing, bytes untranslated
+  // Created anew for writing, bytes untranslated: a regular file of that name is removed
+  // first rather than emptied, so a program that has the old file open or mapped keeps its
+  // bytes (emptying it under a mapping would end that program with SIGBUS). A link is
+  // written through as with kCreateBinary.
+  kCreateFreshBinary,
 };
 
 // Opens `path`. On failure returns an empty handle and sets `error_number` to the errno

@@ -41,7 +41,8 @@ std::size_t PageSize() {
 }  // namespace
 
 MappedFile MappedFile::Open(std::string path) {
-  const Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Not waiting for a writer, should the path be a FIFO: it is refused below.
+  const Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     throw FileError::FromErrno(std::move(path), errno);
   }
@@ -51,6 +52,9 @@ MappedFile MappedFile::Open(std::string path) {
   }
   if (S_ISDIR(info.st_mode)) {
     throw FileError::FromErrno(std::move(path), EISDIR);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    throw FileError(std::move(path), FileError::Cause::kOther, "not a regular file");
   }
   const auto size = static_cast<std::size_t>(info.st_size);
   if (size == 0) {

@@ -30,12 +30,18 @@ Result<ShotTable> ShotTable::OpenShotTable(const std::string& path) {
   return ShotTable(std::move(reader).value());
 }
 
+bool ShotTable::ChangedWhileRead() const {
+  const std::int64_t now = reader_.CurrentLength();
+  return now >= 0 && now != reader_.length();
+}
+
 bool ShotTable::ReadShotTableHeader() {
   for (int line_number = 1; line_number <= kHeaderLines; ++line_number) {
     const std::optional<std::string> line = reader_.ReadLine();
     if (!line) {
       return false;
     }
+    ++lineNumber_;
     // A line that does not parse is no error: what it does not supply keeps its value.
     switch (line_number) {
       case 2:
@@ -77,6 +83,7 @@ ShotTable::ReadResult ShotTable::ReadShotRecord() {
     if (!line) {
       return ReadResult::kEndOfTable;
     }
+    ++lineNumber_;
     std::int64_t number = shot_.shotNumber;
     std::int64_t day = shot_.shotDay;
     std::int64_t hour = shot_.shotHour;
@@ -89,10 +96,12 @@ ShotTable::ReadResult ShotTable::ReadShotRecord() {
     if (count < 0) {
       continue;  // only white space: no shot on this line
     }
+    valuesRead_ = count;
     if (count == 0) {
       return ReadResult::kError;
     }
     shot_.shotNumber = LowSigned16(number);
+    shotNumberWhole_ = Low32(number);
     shot_.shotDay = LowSigned16(day);
     shot_.shotHour = LowSigned16(hour);
     shot_.shotMinute = LowSigned16(minute);

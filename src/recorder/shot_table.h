@@ -63,6 +63,7 @@ class ShotTable {
  public:
   static constexpr std::size_t kLineBufferSize = 400;
   static constexpr int kHeaderLines = 7;
+  static constexpr int kShotLineValues = 9;
 
   enum class ReadResult { kShot, kEndOfTable, kError };
 
@@ -82,6 +83,18 @@ class ShotTable {
   // The decimal text of header() and shot(), read with them.
   const ShotTableDecimals& decimals() const { return decimals_; }
 
+  // Of the last line ReadShotRecord took: its number in the file (from 1; a line longer than
+  // the buffer counts as several, as it is read) and how many of the nine values it held.
+  std::int64_t lineNumber() const { return lineNumber_; }
+  int valuesRead() const { return valuesRead_; }
+  // The current shot's number with its low 32 bits, where shot() keeps 16: what the
+  // standard's 32-bit field record holds whole (40000 stays 40000).
+  std::int32_t shotNumberWhole() const { return shotNumberWhole_; }
+
+  // Whether the file's length is no longer what it was when it was opened: another program
+  // wrote to it or cut it while it was read, so what was read may not be the whole table.
+  bool ChangedWhileRead() const;
+
   // How far reading has come, for progress displays.
   std::int64_t bytesRead() const { return reader_.bytesRead(); }
   std::int64_t length() const { return reader_.length(); }
@@ -95,6 +108,9 @@ class ShotTable {
   ShotTableHeader header_;
   ShotRecord shot_;
   ShotTableDecimals decimals_;
+  std::int64_t lineNumber_ = 0;
+  int valuesRead_ = 0;
+  std::int32_t shotNumberWhole_ = 0;
 };
 
 }  // namespace obscut

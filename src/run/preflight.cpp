@@ -1,6 +1,10 @@
 #include "run/preflight.h"
 
+#include <string>
 #include <utility>
+#include <vector>
+
+#include "base/string_printf.h"
 
 #include "base/string_printf.h"
 #include "cut/shot_plan.h"
@@ -82,9 +86,51 @@ class Preflight : private InputSteps {
     }
 
     ForecastShots(*inputs.shotTable, outputProblem);
+    WarnAboutShotLines();
     if (!findings_.stopMessage && outputProblem) {
       throw *outputProblem;
     }
+  }
+
+  // Shot lines the run takes as they stand though they are likely not what the user meant.
+  void NoteShotLine(const ShotTable& table) {
+    if (table.valuesRead() < ShotTable::kShotLineValues) {
+      shortLines_.push_back(StringPrintf("%lld", static_cast<long long>(table.lineNumber())));
+    }
+    const ShotRecord& shot = table.shot();
+    if (table.shotNumberWhole() != shot.shotNumber) {
+      wideNumbers_.push_back(
+          StringPrintf("%d on line %lld (written as %d)", table.shotNumberWhole(),
+                       static_cast<long long>(table.lineNumber()), shot.shotNumber));
+    }
+  }
+
+  void WarnAboutShotLines() {
+    if (!shortLines_.empty()) {
+      findings_.warnings.push_back(
+          "shot lines with fewer than nine values, which keep the previous line's values "
+          "for the rest: line " +
+          Listed(shortLines_));
+    }
+    if (!wideNumbers_.empty()) {
+      findings_.warnings.push_back(
+          "shot numbers beyond the 16 bits (-32768 to 32767) of the native header and the "
+          "log, which keep their low 16 bits (standard files keep them whole): " +
+          Listed(wideNumbers_));
+    }
+  }
+
+  // The first items of `items`, separated by commas, and how many more there are.
+  static std::string Listed(const std::vector<std::string>& items) {
+    constexpr std::size_t kShown = 20;
+    std::string text;
+    for (std::size_t i = 0; i < items.size() && i < kShown; ++i) {
+      text += (i == 0 ? "" : ", ") + items[i];
+    }
+    if (items.size() > kShown) {
+      text += StringPrintf(" and %zu more", items.size() - kShown);
+    }
+    return text;
   }
 
   void ForecastShots(ShotTable& table, const std::optional<FileError>& outputProblem) {
@@ -94,6 +140,9 @@ class Preflight : private InputSteps {
     for (;;) {
       const ShotTable::ReadResult result = table.ReadShotRecord();
       if (result == ShotTable::ReadResult::kEndOfTable) {
+        if (table.ChangedWhileRead()) {
+          Stop(run_message::ShotTableChanged(findings_.shotTablePath));
+        }
         return;
       }
       if (result == ShotTable::ReadResult::kError) {
@@ -101,6 +150,7 @@ class Preflight : private InputSteps {
       }
       ShotForecast forecast;
       forecast.shot = table.shot();
+      NoteShotLine(table);
       std::optional<double> clockOffset;
       if (findings_.clock) {
         const Result<double> offset = findings_.clock->OffsetFor(forecast.shot);
@@ -201,6 +251,8 @@ class Preflight : private InputSteps {
 
   const RunRequest& request_;
   PreflightFindings findings_;
+  std::vector<std::string> shortLines_;   // line numbers
+  std::vector<std::string> wideNumbers_;  // "40000 on line 12 (written as -25536)"
 };
 
 }  // namespace

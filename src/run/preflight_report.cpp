@@ -11,8 +11,8 @@
 #include "cut/window_length.h"
 #include "cut/window_placement.h"
 #include "recorder/recorder_file.h"
-#include "run/preflight_notes.h"
 #include "recorder/start_time.h"
+#include "run/preflight_notes.h"
 
 namespace obscut {
 namespace {

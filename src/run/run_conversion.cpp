@@ -60,11 +60,16 @@ class ConversionRun : private InputSteps {
       }
       const ShotTable::ReadResult read = table.ReadShotRecord();
       if (read == ShotTable::ReadResult::kEndOfTable) {
+        // A table cut short while it was read ends early without a word, as if it were whole.
+        if (table.ChangedWhileRead()) {
+          return StopRun(Status::Failed(run_message::ShotTableChanged(settings.shotTablePath)));
+        }
         break;
       }
       if (read == ShotTable::ReadResult::kError) {
         return StopRun(Status::Failed(run_message::kShotLineBad));
       }
+      outputs_->SetWholeShotNumber(table.shotNumberWhole());
       std::optional<double> clockOffset;
       if (inputs_.clock) {
         // The table was scanned before the run, but may have changed since.

@@ -22,7 +22,8 @@ namespace {
 // shots' year comes from the first recorder file in processing order; when that file's header
 // cannot be read, or the table cannot be opened, the run's own steps report it in their place.
 Status OpenShotClock(const RunRequest& request, RunInputs& inputs) {
-  Result<ClockCorrection> correction = LoadClockCorrection(request.clockSyncsPath);
+  Result<ClockCorrection> correction =
+      LoadClockCorrection(request.clockSyncsPath, request.maxClockOffsetSeconds);
   if (!correction.ok()) {
     return correction.status();
   }

@@ -26,6 +26,12 @@ inline std::string FolderInUse(const std::string& folder) {
   return "Output folder " + folder + " is in use by another conversion";
 }
 
+inline std::string ShotTableChanged(const std::string& path) {
+  return "The shot table " + path +
+         " changed while it was read (another program wrote to it or cut it short); the "
+         "traces may not be those of the whole table";
+}
+
 // The summary of a finished run; the line feed is a line break in the message.
 std::string Summary(unsigned traceCount);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "clock/clock_correction.h"
 #include "cut/placement.h"
 #include "run/run_settings.h"
 #include "segy/segy_dialect.h"
@@ -22,6 +23,8 @@ struct RunRequest {
   // How windows are laid on the recorder files; a clock-corrected run places exactly whatever
   // this says.
   Placement placement = Placement::kNative;
+  // The largest clock offset a synchronisation may give, in seconds either way.
+  double maxClockOffsetSeconds = kMaxPlausibleOffsetSeconds;
 };
 
 }  // namespace obscut

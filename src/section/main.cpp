@@ -1,4 +1,6 @@
 // obscut-section: a record-section picture of one SEG-Y file written by obscut.
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
@@ -8,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/file_error.h"
+#include "platform/replacing_file.h"
 #include "section/offscreen_gui.h"
 #include "section/prepared_section.h"
 #include "section/section_options.h"
@@ -60,10 +64,21 @@ int main(int argc, char** argv) {
   QGuiApplication application(qtArgc, argv);
   const QImage picture = DrawSection(std::get<PreparedSection>(prepared), settings.style,
                                      settings.width, settings.height);
-  QImageWriter writer(QString::fromStdString(settings.outputPath), "png");
+  // Coded in memory, then written whole: the picture's name never holds a cut PNG (a full
+  // disk leaves the earlier picture, or none), and a failure names the system's cause.
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
   if (!writer.write(picture)) {
     return Fail(kExitFileProblem,
                 "cannot write " + settings.outputPath + ": " + writer.errorString().toStdString());
+  }
+  try {
+    ReplaceFileWhole(settings.outputPath,
+                     std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+  } catch (const FileError& error) {
+    return Fail(kExitFileProblem, error.what());
   }
   std::printf("%s\n", settings.outputPath.c_str());
   return kExitWritten;

@@ -105,8 +105,9 @@ std::variant<PreparedSection, std::string> PrepareSection(const SegySection& sec
   // Room for the outermost wiggles.
   prepared.x = {*lowest - prepared.spacing, *highest + prepared.spacing};
   prepared.title = Title(section);
-  prepared.xCaption =
-      settings.placement == TracePlacement::kByRange ? "Range (km)" : "Trace number";
+  prepared.xCaption = EffectivePlacement(section, settings.placement) == TracePlacement::kByRange
+                          ? "Range (km)"
+                          : "Trace number";
   prepared.tCaption = TimeCaption(settings.reduceVelocity);
 
   if (settings.band) {

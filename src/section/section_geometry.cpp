@@ -9,7 +9,27 @@ double ReductionDelay(double rangeKm, double velocity) {
   return velocity > 0.0 ? std::fabs(rangeKm) / velocity : 0.0;
 }
 
-std::vector<double> TracePositions(const SegySection& section, TracePlacement placement) {
+TracePlacement EffectivePlacement(const SegySection& section, TracePlacement asked) {
+  if (asked != TracePlacement::kByRange || section.traces.size() < 2) {
+    return asked;
+  }
+  std::vector<double> ranges;
+  ranges.reserve(section.traces.size());
+  for (const SectionTrace& trace : section.traces) {
+    ranges.push_back(trace.rangeKm);
+  }
+  std::sort(ranges.begin(), ranges.end());
+  std::size_t largestGroup = 1;
+  std::size_t group = 1;
+  for (std::size_t i = 1; i < ranges.size(); ++i) {
+    group = ranges[i] == ranges[i - 1] ? group + 1 : 1;
+    largestGroup = std::max(largestGroup, group);
+  }
+  return 2 * largestGroup > ranges.size() ? TracePlacement::kByOrder : TracePlacement::kByRange;
+}
+
+std::vector<double> TracePositions(const SegySection& section, TracePlacement asked) {
+  const TracePlacement placement = EffectivePlacement(section, asked);
   std::vector<double> positions;
   positions.reserve(section.traces.size());
   for (std::size_t i = 0; i < section.traces.size(); ++i) {

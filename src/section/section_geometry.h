@@ -13,7 +13,14 @@ namespace obscut {
 // |range| / velocity, the time taken off every sample of a trace; 0 when velocity is 0.
 double ReductionDelay(double rangeKm, double velocity);
 
-// The x position of every trace: its signed range in km, or its number in the file (1 to N).
+// The placement a section gets when `asked` is by range: by order where the ranges do not
+// spread the traces, that is where more than half of them share one range (files from other
+// writers often leave the offset field 0 in every trace). Drawn at one range they would all
+// lie on top of one another, one black block costing the whole section's wiggles.
+TracePlacement EffectivePlacement(const SegySection& section, TracePlacement asked);
+
+// The x position of every trace, for the effective placement: its signed range in km, or its
+// number in the file (1 to N).
 std::vector<double> TracePositions(const SegySection& section, TracePlacement placement);
 
 // The usual distance between neighbouring traces: the median of the gaps between distinct

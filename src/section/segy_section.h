@@ -32,6 +32,10 @@ struct SegySection {
   double firstSampleSeconds = 0.0;
   std::vector<SectionTrace> traces;  // in file order, never empty
   CountReader readCounts;
+  // Whether the file at `path` is no longer the one these traces were read from: another
+  // file now has its name, its length changed, or a trace could not be read whole (then its
+  // samples came as zeros). Cheap enough to ask before every picture.
+  std::function<bool()> fileChanged = [] { return false; };
 
   std::vector<float> Counts(std::size_t trace) const {
     std::vector<float> counts(samplesPerTrace);

@@ -1,23 +1,53 @@
 #include "section/segy_section_reader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <system_error>
+#include <vector>
 
+#include "platform/binary_file.h"
+#include "platform/bounded_text.h"
 #include "platform/file_error.h"
+#include "platform/system.h"
 #include "section/segy_file.h"
+#include "segy/segy_layout.h"
 
 namespace obscut {
 
 namespace {
 
-// The longest run of traces whose pages are kept while they are read (about 2 MB of
-// traces of a minute at 250 samples per second).
-constexpr std::size_t kRunTraces = 64;
+// The samples of a shown file are read through a file handle, not through the mapping: a
+// mapped page of a file that another program has since shortened (the same line converted
+// again into the same output, a truncation) would end the viewer with SIGBUS when touched,
+// where a read simply comes back short.
+struct SampleSource {
+  BinaryFile file;
+  std::vector<std::uint8_t> bytes;
+  std::optional<FileIdentity> identity;
+  std::uintmax_t length = 0;
+  bool shortRead = false;
+};
+
+std::uintmax_t LengthOf(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t length = std::filesystem::file_size(path, error);
+  return error ? 0 : length;
+}
 
 }  // namespace
 
 std::variant<SegySection, std::string> ReadSegySection(const std::string& path) {
+  // A FIFO would hang the open, a device would map as endless bytes.
+  if (const auto problem = NotARegularFile(path)) {
+    return *problem;
+  }
   try {
+    // Opened before the mapping, so that both see the same file.
+    auto source = std::make_shared<SampleSource>(
+        SampleSource{BinaryFile::OpenForReading(path), {}, IdentifyFile(path), LengthOf(path)});
     auto opened = SegyFile::Open(path);
     if (!opened.ok()) {
       return opened.message();
@@ -41,27 +71,29 @@ std::variant<SegySection, std::string> ReadSegySection(const std::string& path) 
         file->ReleaseTraces(first, i + 1 - first);
       }
     }
-    // Traces read near one another share the pages the system maps together: they are let
-    // go as a run, once the run is long or a trace elsewhere is read.
-    struct Run {
-      std::size_t first = 0;
-      std::size_t last = 0;
-      bool any = false;
-    };
-    auto run = std::make_shared<Run>();
-    section.readCounts = [file, run](std::size_t trace, std::span<float> counts) {
-      file->traces().ReadSamples(trace, 0, counts);
-      const std::size_t first = std::min(run->first, trace);
-      const std::size_t last = std::max(run->last, trace);
-      if (run->any && last - first < kRunTraces) {
-        run->first = first;
-        run->last = last;
+    source->bytes.resize(traces.shape().samplesPerTrace * traces.shape().bytesPerSample);
+    section.readCounts = [file, source](std::size_t trace, std::span<float> counts) {
+      const SegyTraces& all = file->traces();
+      std::span<std::uint8_t> bytes(source->bytes);
+      bytes = bytes.first(std::min(bytes.size(), counts.size() * all.shape().bytesPerSample));
+      std::size_t got = 0;
+      try {
+        source->file.Seek(
+            static_cast<std::int64_t>(all.TraceOffset(trace) + segy_layout::kTraceHeaderSize));
+        got = source->file.Read(bytes);
+      } catch (const FileError&) {
+        got = 0;
+      }
+      if (got < bytes.size()) {
+        source->shortRead = true;
+        std::fill(counts.begin(), counts.end(), 0.0f);
         return;
       }
-      if (run->any) {
-        file->ReleaseTraces(run->first, run->last - run->first + 1);
-      }
-      *run = {trace, trace, true};
+      all.DecodeSamples(bytes, counts);
+    };
+    section.fileChanged = [source, path] {
+      return source->shortRead || IdentifyFile(path) != source->identity ||
+             LengthOf(path) != source->length;
     };
     return section;
   } catch (const FileError& error) {

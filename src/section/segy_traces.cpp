@@ -185,9 +185,15 @@ SegyTraceHeader SegyTraces::Header(std::size_t trace) const {
 }
 
 void SegyTraces::ReadSamples(std::size_t trace, std::size_t first, std::span<float> out) const {
-  const ByteSpan samples =
+  DecodeSamples(
       bytes_.subspan(TraceOffset(trace) + layout::kTraceHeaderSize + first * shape_.bytesPerSample,
-                     out.size() * shape_.bytesPerSample);
+                     out.size() * shape_.bytesPerSample),
+      out);
+}
+
+void SegyTraces::DecodeSamples(std::span<const std::uint8_t> sampleBytes,
+                               std::span<float> out) const {
+  const ByteSpan samples = sampleBytes.first(out.size() * shape_.bytesPerSample);
   // One loop per encoding: the choice is made once a trace, not once a sample.
   const auto convert = [&](auto sample) {
     for (std::size_t k = 0; k < out.size(); ++k) {

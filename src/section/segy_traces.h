@@ -72,6 +72,10 @@ class SegyTraces {
   // standard file. The range must lie within the trace.
   void ReadSamples(std::size_t trace, std::size_t first, std::span<float> out) const;
 
+  // The same for samples whose bytes were read elsewhere: `sampleBytes` holds out.size()
+  // samples of this file's format.
+  void DecodeSamples(std::span<const std::uint8_t> sampleBytes, std::span<float> out) const;
+
  private:
   SegyTraces(std::span<const std::uint8_t> bytes, SegyShape shape) : bytes_(bytes), shape_(shape) {}
   SegyTraceFields TraceFields(std::size_t trace) const;

@@ -19,7 +19,7 @@ OutputFile::OutputFile(std::string path, FileHandle file, std::optional<FileErro
 
 OutputFile OutputFile::Create(std::string path) {
   int error_number = 0;
-  FileHandle file = OpenFileHandle(path, FileMode::kCreateBinary, error_number);
+  FileHandle file = OpenFileHandle(path, FileMode::kCreateFreshBinary, error_number);
   if (!file) {
     FileError error = FileError::FromErrno(path, error_number);
     return OutputFile(std::move(path), nullptr, std::move(error));

@@ -28,7 +28,8 @@ namespace obscut {
 
 class OutputFile {
  public:
-  // Creates `path` empty, replacing any file of that name. Never raises.
+  // Creates `path` empty, replacing any file of that name by a new file (a program that has
+  // the old one open or mapped, such as a viewer, keeps seeing it whole). Never raises.
   static OutputFile Create(std::string path);
 
   const std::string& path() const { return path_; }

@@ -105,7 +105,8 @@ BinaryHeaderBytes SegyEncoder::BinaryHeader(const BinaryHeaderBytes& native) con
 }
 
 void SegyEncoder::TraceHeader(const TraceHeaderBytes& native, std::uint32_t traceIndex,
-                              const TraceGeometry& geometry, std::span<std::uint8_t> out) const {
+                              const TraceGeometry& geometry, std::span<std::uint8_t> out,
+                              std::optional<std::int32_t> wholeShotNumber) const {
   if (options_.dialect == SegyDialect::kNative) {
     std::copy(native.begin(), native.end(), out.begin());
     return;
@@ -116,6 +117,10 @@ void SegyEncoder::TraceHeader(const TraceHeaderBytes& native, std::uint32_t trac
   const std::uint32_t sequence = traceIndex + 1;
   StoreField(out, field::kSequenceInLine, sequence, kStandardOrder);
   StoreField(out, field::kSequenceInReel, sequence, kStandardOrder);
+  if (wholeShotNumber) {
+    StoreField(out, field::kFieldRecord, static_cast<std::uint32_t>(*wholeShotNumber),
+               kStandardOrder);
+  }
   StoreField(out, field::kDelay,
              static_cast<std::uint32_t>(WindowStartMilliseconds(options_.minTime)), kStandardOrder);
   const auto store = [&](FieldSpec place, std::int32_t value) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -37,9 +38,11 @@ class SegyEncoder {
   BinaryHeaderBytes BinaryHeader(const BinaryHeaderBytes& native) const;
 
   // The header of trace `traceIndex` (from 0) into `out`, 240 bytes. A standard header takes
-  // its positions, offset and depths from `geometry`; a native one passes `native` through.
+  // its positions, offset and depths from `geometry`, and `wholeShotNumber`, when given, in
+  // place of the native field's 16 bits; a native one passes `native` through.
   void TraceHeader(const TraceHeaderBytes& native, std::uint32_t traceIndex,
-                   const TraceGeometry& geometry, std::span<std::uint8_t> out) const;
+                   const TraceGeometry& geometry, std::span<std::uint8_t> out,
+                   std::optional<std::int32_t> wholeShotNumber = std::nullopt) const;
 
   // The samples of one trace into `out` (2 bytes each): `counts` are the recorder's values,
   // `recorded` is 0 where the window has no data, else 1.

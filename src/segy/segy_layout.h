@@ -136,6 +136,8 @@ inline constexpr FieldSpec kSequenceInLine = trace::kSequenceInLine;  // 1-4  in
 inline constexpr FieldSpec kSequenceInReel = trace::kSequenceInReel;  // 5-8  int32  from 1
 inline constexpr FieldSpec kDelay = trace::kDelay;      // 109-110  int16  window start, ms
 inline constexpr FieldSpec kYear{156, 2};               // 157-158  int16  year of the shot
+// The shot number whole, where the native field holds its low 16 bits sign-extended.
+inline constexpr FieldSpec kFieldRecord = trace::kFieldRecord;  // 9-12  int32
 // Positions, offset and depths at the shot table's resolution (trace_geometry.h), in place of
 // the native values: the source is the shot, the receiver group the station.
 inline constexpr FieldSpec kOffset{36, 4};              // 37-40    int32  signed range, metres

@@ -56,6 +56,10 @@ class SegyOutputSet {
   Status WriteTrace(const ShotRecord& shot, const ShotTableHeader& table,
                     const ChannelBuffers& buffers, const ShotTableDecimals& decimals = {});
 
+  // The shot number of the traces to come with its low 32 bits (ShotTable::shotNumberWhole),
+  // which a standard file keeps whole where the native one keeps the record's 16 bits.
+  void SetWholeShotNumber(std::int32_t number) { wholeShotNumber_ = number; }
+
   // Writes the trace count into every file's binary header and closes the files.
   void FinishOutputSet();
 
@@ -79,6 +83,7 @@ class SegyOutputSet {
   std::uint16_t sampleIntervalUs_ = 0;
   std::uint16_t traceCount_ = 0;
   std::uint32_t tracesWritten_ = 0;  // the same without wrapping
+  std::optional<std::int32_t> wholeShotNumber_;
   std::array<std::uint8_t, segy_layout::kTraceHeaderSize> traceHeader_{};
   std::vector<std::uint8_t> trace_;  // one trace as written, reused from trace to trace
 };

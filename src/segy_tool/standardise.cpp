@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/file_error.h"
+#include "platform/replacing_file.h"
 #include "platform/system.h"
 #include "recorder/recorder_header.h"
 #include "recorder/start_time.h"
@@ -171,11 +172,7 @@ Result<StandardiseOutcome> StandardiseSegyFile(const StandardiseRequest& request
     return converted;
   }
   out.Close();
-  std::error_code error;
-  std::filesystem::rename(temporary.path(), request.output, error);
-  if (error) {
-    throw FileError::FromErrno(request.output, error.value());
-  }
+  CommitReplacement(temporary.path(), request.output);
   temporary.Keep();
   return outcome;
 }

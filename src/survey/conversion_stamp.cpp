@@ -35,6 +35,20 @@ std::string ConversionStampLine(const std::string& segyPath) {
                       static_cast<long long>(info.st_size));
 }
 
+std::vector<std::string> WithConversionStamp(const std::vector<std::string>& comments,
+                                             const std::string& segyPath) {
+  std::vector<std::string> stamped;
+  if (std::string stamp = ConversionStampLine(segyPath); !stamp.empty()) {
+    stamped.push_back(std::move(stamp));
+  }
+  for (const std::string& comment : comments) {
+    if (comment.rfind(kStampStart, 0) != 0) {
+      stamped.push_back(comment);
+    }
+  }
+  return stamped;
+}
+
 std::string StampLineOf(const std::string& text) {
   std::size_t start = 0;
   for (int line = 0; line < kLinesLooked && start < text.size(); ++line) {

@@ -5,12 +5,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace obscut {
 
 // "# made on P1_OBS07ch1.sgy as written 2026-12-13T03:42:03.123456789Z, 123456 bytes"; empty
 // when the file cannot be looked at.
 std::string ConversionStampLine(const std::string& segyPath);
+
+// `comments` (a picks file's '#' lines) with its stamp lines replaced by one for `segyPath` as
+// it is now, first; the other comments keep their order.
+std::vector<std::string> WithConversionStamp(const std::vector<std::string>& comments,
+                                             const std::string& segyPath);
 
 // The stamp line among the first '#' lines of `text`; empty when there is none.
 std::string StampLineOf(const std::string& text);

@@ -35,6 +35,12 @@ SectionCanvas::SectionCanvas(SegySection section, QWidget* parent)
   static_cast<void>(SetSettings(settings_));
 }
 
+std::optional<std::string> SectionCanvas::ReplaceSection(SegySection section) {
+  section_ = std::move(section);
+  byPosition_.clear();  // the view starts afresh on the new traces
+  return SetSettings(settings_);
+}
+
 std::optional<std::string> SectionCanvas::SetSettings(const SectionSettings& settings) {
   auto prepared = PrepareSection(section_, settings);
   if (auto* problem = std::get_if<std::string>(&prepared)) {

@@ -42,6 +42,8 @@ class SectionCanvas : public QWidget {
   // New display settings; the view is reset when the axes change meaning. The problem when
   // they cannot be used (a band past half the sample rate); the old settings stay then.
   std::optional<std::string> SetSettings(const SectionSettings& settings);
+  // Shows `section` (the file read again) in place of the one shown, with the same settings.
+  std::optional<std::string> ReplaceSection(SegySection section);
   void SetMode(Mode mode) { mode_ = mode; }
   Mode mode() const { return mode_; }
   void SetPicks(const PickSet* picks, const std::vector<Phase>* phases, int currentPhase);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <variant>
 
+#include "base/string_printf.h"
 #include "platform/file_error.h"
 #include "section/section_geometry.h"
 #include "section/segy_section_reader.h"
@@ -26,25 +27,70 @@ Result<std::unique_ptr<StationTab>> StationTab::Open(const std::string& path, st
       new StationTab(path, std::move(std::get<SegySection>(read)), parent));
   const std::string csv = PickFilePath(path);
   warning.clear();
-  if (std::filesystem::exists(csv)) {
-    try {
-      const std::string text = ReadTextFile(csv);
-      const auto picks = ParsePickCsv(csv, text);
-      if (picks.ok()) {
-        for (const Pick& pick : picks.value()) {
-          tab->picks_.Set(pick);
-        }
-        if (!picks.value().empty() && PicksPredateConversion(csv, path)) {
-          tab->earlierPicks_ = true;
-        }
-      } else {
-        warning = picks.message();
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(csv, error))) {
+    const auto text = ReadTextFile(csv);
+    if (!text.ok()) {
+      tab->picksLocked_ = text.message();
+      if (!tab->picksLocked_.ends_with('.')) {
+        tab->picksLocked_ += '.';
       }
-    } catch (const FileError& error) {
-      warning = error.what();
+    } else {
+      PickCsvRead parsed = ReadPickCsv(csv, text.value());
+      for (const Pick& pick : parsed.picks) {
+        tab->picks_.Set(pick);
+      }
+      tab->pickComments_ = std::move(parsed.comments);
+      if (!parsed.picks.empty() && PicksPredateConversion(csv, path)) {
+        tab->earlierPicks_ = true;
+      }
+      if (!parsed.refused.empty()) {
+        tab->picksLocked_ = parsed.refused.front();
+        if (parsed.refused.size() > 1) {
+          tab->picksLocked_ +=
+              StringPrintf(" %zu more lines are not picks either.", parsed.refused.size() - 1);
+        }
+        tab->canKeepGoodPicks_ = true;
+      } else if (!parsed.unknownColumns.empty()) {
+        // Saving would lose them.
+        tab->picksLocked_ = csv + " has columns this version does not write (" +
+                            parsed.unknownColumns.front() + ").";
+      }
     }
   }
+  if (!tab->picksLocked_.empty()) {
+    warning =
+        tab->picksLocked_ + StringPrintf(
+                                " The file is left as it is and this section takes no picks; %zu "
+                                "picks were read.",
+                                tab->picks_.picks().size());
+  }
   return tab;
+}
+
+Result<std::string> StationTab::KeepGoodPicks() {
+  if (!canKeepGoodPicks_) {
+    return Result<std::string>::Failed(picksLocked_);
+  }
+  const std::string csv = PickFilePath(path_);
+  std::string aside = csv + ".bak";
+  std::error_code error;
+  for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, error)); ++n) {
+    aside = csv + ".bak." + std::to_string(n);
+  }
+  try {
+    std::filesystem::copy_file(csv, aside, error);
+    if (error) {
+      return Result<std::string>::Failed("Cannot copy " + csv + " to " + aside + ": " +
+                                         error.message());
+    }
+    WriteTextFileWhole(csv, PickCsvText(picks_.picks(), pickComments_));
+  } catch (const FileError& failure) {
+    return Result<std::string>::Failed(failure.what());
+  }
+  picksLocked_.clear();
+  canKeepGoodPicks_ = false;
+  return aside;
 }
 
 StationTab::StationTab(std::string path, SegySection section, QWidget* parent)
@@ -57,6 +103,31 @@ StationTab::StationTab(std::string path, SegySection section, QWidget* parent)
           [this](std::size_t trace, double time) { SetPick(trace, time); });
   connect(canvas_, &SectionCanvas::deleteRequested, this,
           [this](std::size_t trace) { DeletePick(trace); });
+  watcher_ = new QFileSystemWatcher(this);
+  watcher_->addPath(QString::fromStdString(path_));
+  connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { CheckFile(); });
+}
+
+bool StationTab::CheckFile() {
+  // A file replaced by a rename is a new file, which the watcher must be told of again.
+  const QString watched = QString::fromStdString(path_);
+  if (!watcher_->files().contains(watched)) {
+    watcher_->addPath(watched);
+  }
+  if (!canvas_->section().fileChanged()) {
+    return false;
+  }
+  auto read = ReadSegySection(path_);
+  if (auto* problem = std::get_if<std::string>(&read)) {
+    fileNote_ = path_ + " changed on disk and cannot be shown now: " + *problem;
+  } else if (const auto refused = canvas_->ReplaceSection(std::move(std::get<SegySection>(read)))) {
+    fileNote_ = path_ + " changed on disk and cannot be shown with these settings: " + *refused;
+  } else {
+    fileNote_ = path_ + " changed on disk and was read again.";
+  }
+  canvas_->update();
+  emit fileChangedOnDisk();
+  return true;
 }
 
 void StationTab::SetPhases(const std::vector<Phase>* phases, int currentPhase) {
@@ -79,7 +150,7 @@ const Phase* StationTab::CurrentPhase() const {
 
 void StationTab::SetPick(std::size_t trace, double time) {
   const Phase* phase = CurrentPhase();
-  if (phase == nullptr) {
+  if (RefusedWhileLocked() || phase == nullptr) {
     return;
   }
   const SectionTrace& header = canvas_->section().traces[trace];
@@ -108,6 +179,9 @@ void StationTab::SetPick(std::size_t trace, double time) {
 }
 
 void StationTab::DeletePick(std::size_t trace) {
+  if (RefusedWhileLocked()) {
+    return;
+  }
   const std::int32_t shot = canvas_->section().traces[trace].shotNumber;
   const auto before = picks_.Find(shot, currentPhase_);
   if (!before) {
@@ -129,12 +203,26 @@ void StationTab::ApplyPick(std::int32_t shot, int phase, const std::optional<Pic
   emit picksChanged();
 }
 
+bool StationTab::RefusedWhileLocked() {
+  if (picksLocked_.empty()) {
+    return false;
+  }
+  saveProblem_ = "No pick taken: " + picksLocked_;
+  emit picksChanged();
+  return true;
+}
+
 void StationTab::Save() {
   saveProblem_.clear();
+  if (!picksLocked_.empty()) {
+    saveProblem_ = "Not saved: " + picksLocked_;
+    return;
+  }
   try {
     // Saved on the traces as they are now, so the picks count as made on this conversion.
-    WriteTextFileWhole(PickFilePath(path_),
-                       PickCsvText(picks_.picks(), ConversionStampLine(path_)));
+    const std::string csv = PickFilePath(path_);
+    WriteTextFileWhole(csv, PickCsvText(picks_.picks(), WithConversionStamp(pickComments_, path_)),
+                       PreviousPicksPath(csv));
     earlierPicks_ = false;
   } catch (const FileError& error) {
     saveProblem_ = error.what();
@@ -146,6 +234,9 @@ StationPicks StationTab::ForTxIn(double stationPositionKm) const {
 }
 
 std::size_t StationTab::Import(const StationPicks& station) {
+  if (RefusedWhileLocked()) {
+    return station.picks.size();
+  }
   const SegySection& section = canvas_->section();
   const double reach = canvas_->prepared().spacing / 2.0;
   std::size_t unmatched = 0;

@@ -2,6 +2,7 @@
 // and the CSV beside the file that the picks are saved to as they change.
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QUndoStack>
 #include <QWidget>
 #include <memory>
@@ -26,8 +27,9 @@ class StationTab : public QWidget {
 
  public:
   // Opens `path`, loading its picks from the CSV beside it; the message when the file
-  // cannot be drawn. A CSV with a bad line leaves the tab without picks and says so in
-  // `warning`.
+  // cannot be drawn. A picks file that does not load whole (a line that is not a pick, a
+  // file that cannot be read) is never written over: the tab shows the picks of the lines
+  // that did read, takes no new ones, and says why in `warning` and picksLocked().
   static Result<std::unique_ptr<StationTab>> Open(const std::string& path, std::string& warning,
                                                   QWidget* parent = nullptr);
 
@@ -51,20 +53,41 @@ class StationTab : public QWidget {
   // within half a trace spacing), as one undoable step; how many found no trace.
   std::size_t Import(const StationPicks& station);
 
-  // The message when the CSV could not be written, else empty.
+  // The message when the CSV could not be written (or, with picks locked, why no pick was
+  // taken), else empty.
   const std::string& saveProblem() const { return saveProblem_; }
 
   // Whether the picks loaded were made on an earlier conversion of the file: a redo has
   // rewritten its traces since. Saving the picks again takes them onto the file as it is.
   bool earlierPicks() const { return earlierPicks_; }
+  // Why this tab takes no picks (its picks file did not load whole), else empty.
+  const std::string& picksLocked() const { return picksLocked_; }
+  // Whether the picks file read but for some lines, so that KeepGoodPicks can mend it.
+  bool canKeepGoodPicks() const { return canKeepGoodPicks_; }
+  // Sets the picks file aside (as "<name>.picks.csv.bak", or .bak.1, .bak.2, ... when that
+  // is taken), writes the picks of its good lines in its place and takes picks again; the
+  // name it was set aside as, or the message when it could not be.
+  Result<std::string> KeepGoodPicks();
+
+  // Reads the SEG-Y file again when it is no longer the one shown (rewritten, truncated,
+  // replaced); the file is watched, so this runs by itself when it changes. Says what it
+  // found in fileNote() and emits fileChangedOnDisk; false when nothing had changed.
+  bool CheckFile();
+  const std::string& fileNote() const { return fileNote_; }
+
+  // Where the picks file's previous version is kept at every save.
+  static std::string PreviousPicksPath(const std::string& csv) { return csv + ".previous"; }
 
  signals:
   void picksChanged();
+  void fileChangedOnDisk();
 
  private:
   StationTab(std::string path, SegySection section, QWidget* parent);
   void ApplyPick(std::int32_t shot, int phase, const std::optional<Pick>& pick);
   void Save();
+  // With picks locked, says why in saveProblem() and returns true.
+  bool RefusedWhileLocked();
   const Phase* CurrentPhase() const;
 
   std::string path_;
@@ -76,6 +99,11 @@ class StationTab : public QWidget {
   PickingSettings picking_;
   std::string saveProblem_;
   bool earlierPicks_ = false;
+  std::string fileNote_;
+  QFileSystemWatcher* watcher_ = nullptr;
+  std::vector<std::string> pickComments_;  // the picks file's comment lines, written back
+  std::string picksLocked_;
+  bool canKeepGoodPicks_ = false;
 };
 
 }  // namespace obscut

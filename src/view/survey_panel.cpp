@@ -32,8 +32,8 @@ int PicksBeside(const QStringList& files) {
       continue;
     }
     try {
-      const auto read = ParsePickCsv(csv, ReadTextFile(csv));
-      picks += read.ok() ? static_cast<int>(read.value().size()) : 0;
+      const auto text = ReadTextFile(csv);
+      picks += text.ok() ? static_cast<int>(ReadPickCsv(csv, text.value()).picks.size()) : 0;
     } catch (const FileError&) {
     }
   }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "platform/file_error.h"
+#include "platform/replacing_file.h"
 #include "survey/job_folder.h"
 #include "survey/job_record.h"
 #include "survey/survey_file.h"
@@ -180,6 +182,17 @@ void ViewWindow::BuildMenus() {
       }
     }
   });
+  file->addAction(tr("&Keep the good picks"), this, [this] {
+    StationTab* tab = CurrentTab();
+    if (tab == nullptr || !tab->canKeepGoodPicks()) {
+      ShowProblem(tr("The picks file of this section is not damaged."));
+      return;
+    }
+    const QString problem = KeepGoodPicks();
+    if (!problem.isEmpty()) {
+      ShowProblem(problem);
+    }
+  });
   file->addSeparator();
   file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
 
@@ -306,7 +319,11 @@ QStringList ViewWindow::OpenFiles(const QStringList& paths, bool quiet) {
         continue;
       }
       if (!warning.empty()) {
-        problems << QString::fromStdString(warning) + tr(" The file's picks were not loaded.");
+        QString text = QString::fromStdString(warning);
+        if (open->canKeepGoodPicks()) {
+          text += tr(" File > Keep the good picks sets the file aside and saves the picks read.");
+        }
+        problems << text;
       }
       if (open->earlierPicks()) {
         problems << tr("The picks of %1 were made before its traces were converted again; "
@@ -348,6 +365,8 @@ void ViewWindow::Connect(StationTab* tab) {
       statusBar()->showMessage(text);
     }
   });
+  connect(tab, &StationTab::fileChangedOnDisk, this,
+          [this, tab] { statusBar()->showMessage(QString::fromStdString(tab->fileNote())); });
   connect(tab, &StationTab::picksChanged, this, [this, tab] {
     if (!tab->saveProblem().empty()) {
       statusBar()->showMessage(QString::fromStdString(tab->saveProblem()));
@@ -399,10 +418,34 @@ QString ViewWindow::ExportPicture(const QString& path, int width, int height) {
   if (tab == nullptr) {
     return tr("No section is open.");
   }
-  QImageWriter writer(path, "png");
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
   if (!writer.write(tab->canvas().Render(width, height, true))) {
     return tr("Cannot write %1: %2").arg(path, writer.errorString());
   }
+  try {
+    ReplaceFileWhole(path.toStdString(),
+                     std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+  } catch (const FileError& error) {
+    return QString::fromStdString(error.what());
+  }
+  return {};
+}
+
+QString ViewWindow::KeepGoodPicks() {
+  StationTab* tab = CurrentTab();
+  if (tab == nullptr) {
+    return tr("No section is open.");
+  }
+  const auto aside = tab->KeepGoodPicks();
+  if (!aside.ok()) {
+    return QString::fromStdString(aside.message());
+  }
+  statusBar()->showMessage(tr("The damaged picks file was set aside as %1; %2 picks saved.")
+                               .arg(QString::fromStdString(aside.value()))
+                               .arg(tab->picks().picks().size()));
   return {};
 }
 
@@ -425,8 +468,16 @@ QString ViewWindow::ImportTxIn(const QString& path) {
   if (tab == nullptr) {
     return tr("Open the section to take the picks onto first.");
   }
+  if (!tab->picksLocked().empty()) {
+    return QString::fromStdString("No picks imported: " + tab->picksLocked());
+  }
   try {
-    const auto stations = ParseTxIn(path.toStdString(), ReadTextFile(path.toStdString()));
+    const auto text = ReadTextFile(path.toStdString());
+    if (!text.ok()) {
+      return QString::fromStdString(text.message());
+    }
+    std::vector<std::string> refused;
+    const auto stations = ParseTxIn(path.toStdString(), text.value(), &refused);
     if (!stations.ok()) {
       return QString::fromStdString(stations.message());
     }
@@ -440,6 +491,14 @@ QString ViewWindow::ImportTxIn(const QString& path) {
                                  .arg(total)
                                  .arg(path)
                                  .arg(unmatched));
+    if (!refused.empty()) {
+      QStringList lines;
+      for (const std::string& line : refused) {
+        lines << QString::fromStdString(line);
+      }
+      return tr("Not imported from %1 (%2 lines):\n").arg(path).arg(refused.size()) +
+             lines.join(QStringLiteral("\n"));
+    }
   } catch (const FileError& error) {
     return QString::fromStdString(error.what());
   }

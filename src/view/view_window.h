@@ -46,6 +46,9 @@ class ViewWindow : public QMainWindow {
   QString ExportTxIn(const QString& path);
   // Reads a tx.in into the current tab; the problem, or empty.
   QString ImportTxIn(const QString& path);
+  // Sets the current tab's damaged picks file aside and saves the picks it read; the message
+  // when it cannot.
+  QString KeepGoodPicks();
   // Shows a survey file's jobs beside the sections (see SurveyPanel); the problem, or empty.
   QString OpenSurvey(const QString& path);
   SurveyPanel* surveyPanel() const { return survey_; }

@@ -239,5 +239,63 @@ TEST(ShotClock, TakesTheYearFromTheFirstFileAndNamesAShotOutsideTheSpan) {
             "clock correction takes the year of the shots");
 }
 
+// A synchronisation a wrong year (or day) off is no drifting clock: it stops before any shot
+// is cut, naming the line and the offset, unless the user allows more.
+TEST(ClockSyncFile, RefusesAnOffsetNoClockReachesUnlessAllowed) {
+  struct Case {
+    std::string name;
+    std::string syncs;
+    double limit;
+    std::string message;  // "" when taken
+  };
+  const std::string column = "reference instrument\n";
+  const std::vector<Case> cases = {
+      {"a century off", "2023-07-14T06:00:00Z 2123-07-14T06:00:00Z\n", kMaxPlausibleOffsetSeconds,
+       "Clock synchronisation file FILE, line 2: the offset +3155673600.000000 s is beyond the "
+       "86400 s a drifting clock can reach: is the year, the day or the time zone of one of the "
+       "times wrong? (--max-clock-offset allows more)"},
+      {"the second line a day and a second behind",
+       "2023-07-14T06:00:00Z 2023-07-14T06:00:00.5Z\n"
+       "2023-07-29T18:30:00Z 2023-07-28T18:29:59Z\n",
+       kMaxPlausibleOffsetSeconds,
+       "Clock synchronisation file FILE, line 3: the offset -86401.000000 s is beyond the 86400 "
+       "s a drifting clock can reach: is the year, the day or the time zone of one of the times "
+       "wrong? (--max-clock-offset allows more)"},
+      {"a day exactly", "2023-07-14T06:00:00Z 2023-07-15T06:00:00Z\n", kMaxPlausibleOffsetSeconds,
+       ""},
+      {"an hour off within a limit of two", "2023-07-14T06:00:00Z 2023-07-14T07:00:00Z\n", 7200.0,
+       ""},
+      {"an hour off beyond a limit of a minute", "2023-07-14T06:00:00Z 2023-07-14T07:00:00Z\n",
+       60.0,
+       "Clock synchronisation file FILE, line 2: the offset +3600.000000 s is beyond the 60 s a "
+       "drifting clock can reach: is the year, the day or the time zone of one of the times "
+       "wrong? (--max-clock-offset allows more)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string path = dir.File("syncs.txt");
+    WriteText(path, column + c.syncs);
+    const Result<ClockCorrection> loaded = LoadClockCorrection(path, c.limit);
+    if (c.message.empty()) {
+      EXPECT_TRUE(loaded.ok()) << loaded.message();
+      continue;
+    }
+    ASSERT_FALSE(loaded.ok());
+    std::string message = loaded.message();
+    message.replace(message.find(path), path.size(), "FILE");
+    EXPECT_EQ(message, c.message);
+  }
+}
+
+// A file saved by a Windows editor starts with a byte-order mark and ends its lines with CR LF.
+TEST(ClockSyncFile, ReadsAFileFromAWindowsEditor) {
+  const Loaded loaded = Load(
+      "\xEF\xBB\xBFreference instrument\r\n2023-07-14T06:00:00.000Z 2023-07-14T06:00:00.2450Z\r\n");
+  ASSERT_TRUE(loaded.correction.ok()) << loaded.message;
+  ASSERT_EQ(loaded.correction.value().syncs().size(), 1u);
+  EXPECT_EQ(loaded.correction.value().syncs()[0].instrumentMicros, kDeployed + 245000);
+}
+
 }  // namespace
 }  // namespace obscut

@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -158,6 +160,112 @@ testing::ProcessResult RunProgram(const std::string& program, std::vector<std::s
   request.arguments = std::move(arguments);
   request.folder = folder;
   return testing::RunProcess(request);
+}
+
+// 4000 traces of equal offset (0 in every header, as files from other writers often have),
+// or mostly equal: placed by their order in the file, as if the user had asked for it, so
+// they are drawn side by side in grey columns, reading no more traces than there are pixel
+// columns, instead of one black block of 4000 wiggles on one spot.
+TEST(DrawSection, PlacesTracesOfEqualOffsetByTheirOrder) {
+  struct Case {
+    std::string name;
+    std::function<double(std::size_t)> range;
+    bool byOrder;
+  };
+  const std::vector<Case> cases = {
+      {"every offset 0", [](std::size_t) { return 0.0; }, true},
+      {"all but a few at 5 km",
+       [](std::size_t i) { return i % 100 == 0 ? 0.1 * static_cast<double>(i) : 5.0; }, true},
+      {"offsets spread 25 m apart",
+       [](std::size_t i) { return -50.0 + 0.025 * static_cast<double>(i); }, false},
+      {"half the offsets 0, half spread",
+       [](std::size_t i) { return i % 2 == 0 ? 0.0 : 0.025 * static_cast<double>(i); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    constexpr std::size_t kTraces = 4000;
+    auto reads = std::make_shared<std::size_t>(0);
+    SegySection section;
+    section.path = "equal.sgy";
+    section.sampleIntervalSeconds = 0.01;
+    section.samplesPerTrace = 401;
+    for (std::size_t i = 0; i < kTraces; ++i) {
+      section.traces.push_back({static_cast<std::int32_t>(i + 1), c.range(i), 0.0});
+    }
+    // A slow wave over the traces: neighbouring columns differ, no column is black.
+    section.readCounts = [reads](std::size_t trace, std::span<float> counts) {
+      ++*reads;
+      for (std::size_t k = 0; k < counts.size(); ++k) {
+        counts[k] = static_cast<float>(kResting) +
+                    1000.0f * static_cast<float>(std::sin(0.05 * static_cast<double>(k + trace)));
+      }
+    };
+    SectionSettings settings;
+    settings.reduceVelocity = 0.0;
+    const auto prepared = PrepareSection(section, settings);
+    ASSERT_TRUE(std::holds_alternative<PreparedSection>(prepared));
+    const auto& ready = std::get<PreparedSection>(prepared);
+    EXPECT_EQ(ready.xCaption, c.byOrder ? "Trace number" : "Range (km)");
+    if (c.byOrder) {
+      for (std::size_t i = 0; i < kTraces; i += 997) {
+        EXPECT_EQ(ready.traces[i].x, static_cast<double>(i + 1));
+      }
+    }
+    const QImage image = DrawSection(ready, DrawStyle::kWiggle, 800, 500);
+    const PlotFrame frame = SectionFrame(ready, 800, 500);
+    EXPECT_LE(*reads, static_cast<std::size_t>(frame.width) + 1);
+    // Not a black block: a good part of the plot is light.
+    std::size_t light = 0;
+    std::size_t all = 0;
+    for (int y = static_cast<int>(frame.top); y < static_cast<int>(frame.top + frame.height);
+         y += 7) {
+      for (int x = static_cast<int>(frame.left); x < static_cast<int>(frame.left + frame.width);
+           x += 7) {
+        light += qGray(image.pixel(x, y)) > 160 ? 1 : 0;
+        ++all;
+      }
+    }
+    EXPECT_GT(light * 5, all);
+  }
+}
+
+// obscut-section on a full disk (here a file-size limit, which the system reports the same
+// way): the picture's name holds no cut PNG, and the message gives the system's cause.
+TEST(ObscutSection, LeavesNoCutPictureOnAFullDiskAndSaysWhy) {
+  TestSurvey survey;
+  const std::string segy = ConvertSpikeSurvey(survey);
+  const auto folder = std::filesystem::path(segy).parent_path();
+  const std::string png = survey.File("picture.png");
+  struct Case {
+    std::string name;
+    bool earlierPicture;
+  };
+  for (const Case& c : {Case{"no earlier picture", false}, Case{"an earlier picture", true}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(png);
+    if (c.earlierPicture) {
+      testing::WriteText(png, "the earlier picture");
+    }
+    testing::ProcessRequest request;
+    request.program = OBSCUT_SECTION_PATH;
+    request.arguments = {"-o", png, segy};
+    request.folder = folder;
+    request.fileSizeLimit = 2000;
+    const testing::ProcessResult result = testing::RunProcess(request);
+    EXPECT_EQ(result.exitCode, 1);
+    // (Qt may say something of its own before.)
+    EXPECT_TRUE(result.err.ends_with(
+        "obscut-section: There is not enough space on the disk to write " + png + ".\n"))
+        << result.err;
+    if (c.earlierPicture) {
+      EXPECT_EQ(testing::ReadText(png), "the earlier picture");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(png));
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
+    }
+  }
 }
 
 // The real programs: obscut-batch converts a survey, obscut-section draws channel 1.

@@ -37,7 +37,7 @@ TEST(PickCsv, WritesOnePickALineAndReadsThemBack) {
 TEST(PickCsv, KeepsTheConversionStampFirstAndReadersPassOverNoteLines) {
   const std::string stamp =
       "# made on line1ch1.sgy as written 2026-01-02T03:04:05.000000006Z, 9 bytes";
-  const std::string text = PickCsvText(FourPicks(), stamp);
+  const std::string text = PickCsvText(FourPicks(), {stamp});
   EXPECT_EQ(text.substr(0, stamp.size() + 1), stamp + "\n");
   EXPECT_EQ(text.substr(stamp.size() + 1), PickCsvText(FourPicks()));
   for (const std::string& noted :

@@ -490,7 +490,7 @@ TEST(ViewWindow, OpensDroppedFilesAndExportsTheViewWithItsOverlays) {
   EXPECT_TRUE(colourNear(frame.Column(-10.0) + 4, frame.Row(1.0), red));  // the Pg pick
 }
 
-TEST(ViewWindow, OpensAFileWhosePicksFileHasABadLineWithoutItsPicks) {
+TEST(ViewWindow, OpensAFileWhosePicksFileHasABadLineWithPicksReadOnly) {
   SpikeFiles files;
   WriteText(PickFilePath(files.ch1),
             "shot,offset_km,time_s,uncertainty_s,phase\n9,10,oops,0.05,1\n");
@@ -500,7 +500,9 @@ TEST(ViewWindow, OpensAFileWhosePicksFileHasABadLineWithoutItsPicks) {
   EXPECT_EQ(problems[0].toStdString(),
             PickFilePath(files.ch1) +
                 ", line 2: \"9,10,oops,0.05,1\" is not a pick (shot,offset_km,time_s,"
-                "uncertainty_s,phase). The file's picks were not loaded.");
+                "uncertainty_s,phase). The file is left as it is and this section takes no "
+                "picks; 0 picks were read. File > Keep the good picks sets the file aside and "
+                "saves the picks read.");
   EXPECT_EQ(window.TabCount(), 3);
   EXPECT_TRUE(window.Tab(0)->picks().picks().empty());
 }

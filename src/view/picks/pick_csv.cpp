@@ -1,36 +1,49 @@
 #include "view/picks/pick_csv.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
-#include <sstream>
+#include <optional>
 
 #include "base/string_printf.h"
+#include "platform/bounded_text.h"
 #include "view/picks/pick_text.h"
 
 namespace obscut {
 namespace {
 
+constexpr std::array<const char*, 5> kColumns = {"shot", "offset_km", "time_s", "uncertainty_s",
+                                                 "phase"};
 constexpr char kHeader[] = "shot,offset_km,time_s,uncertainty_s,phase";
 
-// The five fields of a pick line into `pick`; false when one is not a number of its kind.
-bool ReadPick(const std::vector<std::string>& fields, Pick& pick) {
-  if (fields.size() != 5) {
-    return false;
+// Where each of the five fields stands on a line, and how many fields a line has.
+struct ColumnPlaces {
+  std::array<std::size_t, 5> at{0, 1, 2, 3, 4};
+  std::size_t count = 5;
+};
+
+// The pick of a line's fields, or nothing when one is not a number of its kind.
+std::optional<Pick> ReadPick(const std::vector<std::string>& fields, const ColumnPlaces& places) {
+  if (fields.size() != places.count) {
+    return std::nullopt;
   }
-  const auto shot = ParseInteger(fields[0]);
-  const auto offset = ParseDecimal(fields[1]);
-  const auto time = ParseDecimal(fields[2]);
-  const auto uncertainty = ParseDecimal(fields[3]);
-  const auto phase = ParseInteger(fields[4]);
-  if (!shot || !offset || !time || !uncertainty || !phase) {
-    return false;
+  const auto shot = ParseInteger(fields[places.at[0]]);
+  const auto offset = ParseDecimal(fields[places.at[1]]);
+  const auto time = ParseDecimal(fields[places.at[2]]);
+  const auto uncertainty = ParseDecimal(fields[places.at[3]]);
+  const auto phase = ParseInteger(fields[places.at[4]]);
+  if (!shot || !offset || !time || !uncertainty || !phase || *shot < INT32_MIN ||
+      *shot > INT32_MAX || !PickValuesFit(*uncertainty, *phase)) {
+    return std::nullopt;
   }
-  if (*uncertainty < 0.0 || *shot < INT32_MIN || *shot > INT32_MAX || *phase < INT32_MIN ||
-      *phase > INT32_MAX) {
-    return false;
-  }
-  pick = {static_cast<std::int32_t>(*shot), *offset, *time, *uncertainty, static_cast<int>(*phase)};
-  return true;
+  return Pick{static_cast<std::int32_t>(*shot), *offset, *time, *uncertainty,
+              static_cast<int>(*phase)};
+}
+
+bool IsComment(std::string_view line) {
+  const auto first = line.find_first_not_of(" \t");
+  return first != std::string_view::npos && line[first] == '#';
 }
 
 }  // namespace
@@ -39,8 +52,11 @@ std::string PickFilePath(const std::string& segyPath) {
   return std::filesystem::path(segyPath).replace_extension(".picks.csv").string();
 }
 
-std::string PickCsvText(const std::vector<Pick>& picks, const std::string& stampLine) {
-  std::string text = stampLine.empty() ? std::string() : stampLine + "\n";
+std::string PickCsvText(const std::vector<Pick>& picks, const std::vector<std::string>& comments) {
+  std::string text;
+  for (const std::string& comment : comments) {
+    text += comment + "\n";
+  }
   text += std::string(kHeader) + "\n";
   for (const Pick& p : picks) {
     text += StringPrintf("%d,%.3f,%.3f,%.3f,%d\n", p.shot, p.offsetKm, p.timeSeconds, p.uncertainty,
@@ -49,35 +65,71 @@ std::string PickCsvText(const std::vector<Pick>& picks, const std::string& stamp
   return text;
 }
 
-Result<std::vector<Pick>> ParsePickCsv(const std::string& path, const std::string& text) {
-  std::vector<Pick> picks;
-  std::istringstream lines(text);
-  std::string line;
+PickCsvRead ReadPickCsv(const std::string& path, const std::string& text) {
+  PickCsvRead read;
+  ColumnPlaces places;
+  bool beforeFirstPick = true;
   int number = 0;
-  bool headerPlace = true;  // the header stands first, after the '#' lines
-  while (std::getline(lines, line)) {
+  for (const std::string_view line : TextLines(WithoutByteOrderMark(text))) {
     ++number;
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    if (line.empty() || line[0] == '#') {
+    if (SplitFields(line, ' ').empty()) {
       continue;
     }
-    const bool header = headerPlace && line == kHeader;
-    headerPlace = false;
-    if (header) {
+    if (IsComment(line)) {
+      // Kept, and written back at the top of the file; without the stray carriage returns
+      // at its end, which would read back as a line end.
+      std::string_view comment = line;
+      while (comment.ends_with('\r')) {
+        comment.remove_suffix(1);
+      }
+      read.comments.emplace_back(comment);
       continue;
     }
     const std::vector<std::string> fields = SplitFields(line, ',');
-    Pick pick;
-    if (!ReadPick(fields, pick)) {
-      return Result<std::vector<Pick>>::Failed(StringPrintf(
-          "%s, line %d: \"%s\" is not a pick (shot,offset_km,time_s,uncertainty_s,phase).",
-          path.c_str(), number, line.c_str()));
+    // The header: the first line that is neither a comment nor a pick, when it names the
+    // columns.
+    if (beforeFirstPick && std::find(fields.begin(), fields.end(), "shot") != fields.end()) {
+      beforeFirstPick = false;
+      ColumnPlaces named;
+      named.count = fields.size();
+      bool whole = true;
+      for (std::size_t c = 0; c < kColumns.size(); ++c) {
+        const auto found = std::find(fields.begin(), fields.end(), kColumns[c]);
+        whole = whole && found != fields.end();
+        named.at[c] = static_cast<std::size_t>(found - fields.begin());
+      }
+      if (whole) {
+        places = named;
+        for (const std::string& field : fields) {
+          if (std::find(kColumns.begin(), kColumns.end(), field) == kColumns.end()) {
+            read.unknownColumns.push_back(field);
+          }
+        }
+        continue;
+      }
+      read.refused.push_back(
+          StringPrintf("%s, line %d: the header \"%.*s\" lacks one of the columns %s.",
+                       path.c_str(), number, static_cast<int>(line.size()), line.data(), kHeader));
+      continue;
     }
-    picks.push_back(pick);
+    beforeFirstPick = false;
+    if (const auto pick = ReadPick(fields, places)) {
+      read.picks.push_back(*pick);
+    } else {
+      read.refused.push_back(StringPrintf(
+          "%s, line %d: \"%.*s\" is not a pick (%s).", path.c_str(), number,
+          static_cast<int>(std::min<std::size_t>(line.size(), 200)), line.data(), kHeader));
+    }
   }
-  return picks;
+  return read;
+}
+
+Result<std::vector<Pick>> ParsePickCsv(const std::string& path, const std::string& text) {
+  PickCsvRead read = ReadPickCsv(path, text);
+  if (!read.refused.empty()) {
+    return Result<std::vector<Pick>>::Failed(read.refused.front());
+  }
+  return std::move(read.picks);
 }
 
 }  // namespace obscut

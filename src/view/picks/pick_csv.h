@@ -1,14 +1,18 @@
 // The picks of one SEG-Y file, kept beside it as a CSV file that spreadsheets and scripts
 // read:
 //
+//   # made by ... (a line starting with # is a comment, kept and written back at the top)
 //   shot,offset_km,time_s,uncertainty_s,phase
 //   1207,-12.345,4.567,0.050,1
 //
-// one pick a line, times after the shot (not reduced), the phase as its integer code. Lines
-// that begin with '#' are notes that readers pass over; the first says which conversion of the
-// SEG-Y file the picks were made on.
+// one pick a line, times after the shot (not reduced), the phase as its integer code. The
+// header line names the columns: they are found by name, so columns another version adds are
+// passed over; a file without a header line has the five columns in this order. Lines that
+// begin with '#' are notes, kept and written back first; one of them says which conversion of
+// the SEG-Y file the picks were made on.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,10 +24,22 @@ namespace obscut {
 // Where the picks of `segyPath` are kept: "line1ch1.sgy" gives "line1ch1.picks.csv".
 std::string PickFilePath(const std::string& segyPath);
 
-// `stampLine` (a '#' line, see survey/conversion_stamp.h) comes first when it is given.
-std::string PickCsvText(const std::vector<Pick>& picks, const std::string& stampLine = {});
+// The file's text: the comment lines first (each as given, with its '#'), then the header and
+// one line a pick.
+std::string PickCsvText(const std::vector<Pick>& picks,
+                        const std::vector<std::string>& comments = {});
 
-// The picks of a CSV text, or a message naming `path`, the line and what is wrong with it.
+// What a picks file holds, line by line: the picks of the lines that read, and one message
+// for each line that did not (naming the path, the line and what is wrong with it).
+struct PickCsvRead {
+  std::vector<Pick> picks;
+  std::vector<std::string> comments;
+  std::vector<std::string> refused;
+  std::vector<std::string> unknownColumns;  // header columns this version does not know
+};
+PickCsvRead ReadPickCsv(const std::string& path, const std::string& text);
+
+// The picks of a CSV text, or the message of its first refused line.
 Result<std::vector<Pick>> ParsePickCsv(const std::string& path, const std::string& text);
 
 }  // namespace obscut

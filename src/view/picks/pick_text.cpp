@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace obscut {
 namespace {
@@ -66,6 +67,10 @@ std::optional<long long> ParseInteger(std::string_view field) {
     return std::nullopt;
   }
   return value;
+}
+
+bool PickValuesFit(double uncertainty, long long phase) {
+  return uncertainty >= 0.0 && phase >= 1 && phase <= std::numeric_limits<int>::max();
 }
 
 }  // namespace obscut

@@ -16,4 +16,9 @@ std::vector<std::string> SplitFields(std::string_view line, char separator);
 std::optional<double> ParseDecimal(std::string_view field);
 std::optional<long long> ParseInteger(std::string_view field);
 
+// Whether a pick's uncertainty and phase code are ones the picks files keep: an uncertainty of
+// at least 0 and a phase code from 1 (tx.in takes 0 and -1 for its own lines) to the largest
+// int. One rule for loading the CSV and for importing tx.in.
+bool PickValuesFit(double uncertainty, long long phase);
+
 }  // namespace obscut

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #include "base/string_printf.h"
+#include "platform/bounded_text.h"
 #include "view/picks/pick_text.h"
 
 namespace obscut {
@@ -58,25 +58,24 @@ std::string TxInText(const std::vector<StationPicks>& stations) {
   return text + Line(0.0, 0.0, 0.0, -1);
 }
 
-Result<std::vector<StationPicks>> ParseTxIn(const std::string& path, const std::string& text) {
+Result<std::vector<StationPicks>> ParseTxIn(const std::string& path, const std::string& text,
+                                            std::vector<std::string>* refused) {
   std::vector<StationPicks> stations;
-  std::istringstream lines(text);
-  std::string line;
   int number = 0;
   bool inBlock = false;
-  while (std::getline(lines, line)) {
+  for (const std::string_view view : TextLines(WithoutByteOrderMark(text))) {
     ++number;
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    if (SplitFields(line, ' ').empty()) {
+    if (SplitFields(view, ' ').empty()) {
       continue;
     }
-    const auto bad = [&](const char* why) {
-      return Result<std::vector<StationPicks>>::Failed(
-          StringPrintf("%s, line %d: \"%s\" %s.", path.c_str(), number, line.c_str(), why));
+    const std::string line(view.substr(0, 200));
+    const auto message = [&](const char* why) {
+      return StringPrintf("%s, line %d: \"%s\" %s.", path.c_str(), number, line.c_str(), why);
     };
-    const std::vector<std::string> columns = Columns(line);
+    const auto bad = [&](const char* why) {
+      return Result<std::vector<StationPicks>>::Failed(message(why));
+    };
+    const std::vector<std::string> columns = Columns(std::string(view));
     const auto x = columns.size() == 4 ? ParseDecimal(columns[0]) : std::nullopt;
     const auto t = columns.size() == 4 ? ParseDecimal(columns[1]) : std::nullopt;
     const auto u = columns.size() == 4 ? ParseDecimal(columns[2]) : std::nullopt;
@@ -99,6 +98,15 @@ Result<std::vector<StationPicks>> ParseTxIn(const std::string& path, const std::
     }
     if (!inBlock) {
       return bad("is a pick before the first station line");
+    }
+    if (!PickValuesFit(*u, *code)) {
+      constexpr char kWhy[] =
+          "is a pick whose uncertainty is below 0 or whose code is not from 1 to 2147483647";
+      if (refused == nullptr) {
+        return bad(kWhy);
+      }
+      refused->push_back(message(kWhy));
+      continue;
     }
     Pick pick;
     pick.offsetKm = *x - stations.back().positionKm;

@@ -29,7 +29,10 @@ struct StationPicks {
 std::string TxInText(const std::vector<StationPicks>& stations);
 
 // The stations of a tx.in text (picks with offset = x - station position, shot 0), or a
-// message naming `path` and the bad line.
-Result<std::vector<StationPicks>> ParseTxIn(const std::string& path, const std::string& text);
+// message naming `path` and the bad line. A pick line whose uncertainty or code the picks
+// files do not keep (a negative uncertainty, a code beyond an int) is refused: with `refused`
+// it is left out and its message added there, without it the whole text is refused.
+Result<std::vector<StationPicks>> ParseTxIn(const std::string& path, const std::string& text,
+                                            std::vector<std::string>* refused = nullptr);
 
 }  // namespace obscut

@@ -1,0 +1,226 @@
+#include "platform/replacing_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "platform/file_error.h"
+
+namespace obscut {
+namespace {
+
+int CreateExclusive(const std::string& path) {
+#ifdef _WIN32
+  return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
+}
+
+int ProcessId() {
+#ifdef _WIN32
+  return _getpid();
+#else
+  return static_cast<int>(getpid());
+#endif
+}
+
+long long WriteSome(int fd, const std::uint8_t* data, std::size_t size) {
+#ifdef _WIN32
+  return _write(fd, data, static_cast<unsigned>(size));
+#else
+  return static_cast<long long>(write(fd, data, size));
+#endif
+}
+
+bool SyncAndClose(int fd) {
+#ifdef _WIN32
+  const bool synced = _commit(fd) == 0;
+  return _close(fd) == 0 && synced;
+#else
+  const bool synced = fsync(fd) == 0;
+  const int error = errno;
+  const bool closed = close(fd) == 0;
+  if (!synced) {
+    errno = error;
+  }
+  return synced && closed;
+#endif
+}
+
+void CloseQuietly(int fd) {
+#ifdef _WIN32
+  _close(fd);
+#else
+  close(fd);
+#endif
+}
+
+// Keeps the file now at `path` as its previous version: a second name for the same file
+// where the file system allows it, else a copy. Nothing to keep when there is no file yet.
+void KeepPrevious(const std::string& path, const std::string& previous) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    return;
+  }
+  std::filesystem::remove(previous, error);
+  std::filesystem::create_hard_link(path, previous, error);
+  if (!error) {
+    return;
+  }
+  const std::string copying = previous + ".partial";
+  std::filesystem::copy_file(path, copying, std::filesystem::copy_options::overwrite_existing,
+                             error);
+  if (!error) {
+    std::filesystem::rename(copying, previous, error);
+  }
+  if (error) {
+    std::filesystem::remove(copying, error);
+    throw FileError(previous, FileError::Cause::kOther, error.message());
+  }
+}
+
+// Renames the complete `temporary` over `path`, keeping the file replaced as `previous`.
+void PutInPlace(const std::string& temporary, const std::string& path,
+                const std::string& previous) {
+  try {
+    if (!previous.empty()) {
+      KeepPrevious(path, previous);
+    }
+  } catch (const FileError&) {
+    std::remove(temporary.c_str());
+    throw;
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (error) {
+    std::remove(temporary.c_str());
+    throw FileError::FromErrno(path, error.value());
+  }
+}
+
+int OpenToSync(const std::string& path) {
+#ifdef _WIN32
+  return _open(path.c_str(), _O_RDWR | _O_BINARY);
+#else
+  return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+}
+
+}  // namespace
+
+ReplacingFile::ReplacingFile(std::string path, std::string temporary, int fd,
+                             std::string previousPath)
+    : path_(std::move(path)),
+      temporary_(std::move(temporary)),
+      fd_(fd),
+      previous_(std::move(previousPath)) {}
+
+ReplacingFile ReplacingFile::Create(std::string path, std::string previousPath) {
+  // A name of this process's own, so two programs replacing one file never share it.
+  std::string temporary = path + ".partial-" + std::to_string(ProcessId());
+  int fd = CreateExclusive(temporary);
+  if (fd < 0 && errno == EEXIST) {
+    // Left behind by an earlier run of a process that had this id.
+    std::remove(temporary.c_str());
+    fd = CreateExclusive(temporary);
+  }
+  if (fd < 0) {
+    const int error = errno;
+    // Named by the final path: the user asked for that one.
+    throw FileError::FromErrno(std::move(path), error);
+  }
+  return ReplacingFile(std::move(path), std::move(temporary), fd, std::move(previousPath));
+}
+
+ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      temporary_(std::move(other.temporary_)),
+      fd_(std::exchange(other.fd_, -1)),
+      previous_(std::move(other.previous_)) {}
+
+ReplacingFile::~ReplacingFile() {
+  Discard();
+}
+
+void ReplacingFile::Discard() noexcept {
+  if (fd_ >= 0) {
+    CloseQuietly(fd_);
+    fd_ = -1;
+    std::remove(temporary_.c_str());
+  }
+}
+
+void ReplacingFile::Fail(int error_number) {
+  Discard();
+  throw FileError::FromErrno(path_, error_number != 0 ? error_number : EIO);
+}
+
+void ReplacingFile::Write(std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) {
+    Fail(EBADF);
+  }
+  while (!bytes.empty()) {
+    errno = 0;
+    const long long wrote = WriteSome(fd_, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) {
+      continue;
+    }
+    if (wrote <= 0) {
+      Fail(wrote == 0 ? ENOSPC : errno);
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(wrote));
+  }
+}
+
+void ReplacingFile::Write(std::string_view text) {
+  Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void ReplacingFile::Commit() {
+  if (fd_ < 0) {
+    Fail(EBADF);
+  }
+  const int fd = std::exchange(fd_, -1);
+  errno = 0;
+  if (!SyncAndClose(fd)) {
+    const int error = errno != 0 ? errno : EIO;
+    std::remove(temporary_.c_str());
+    throw FileError::FromErrno(path_, error);
+  }
+  PutInPlace(temporary_, path_, previous_);
+}
+
+void CommitReplacement(const std::string& temporaryPath, const std::string& path,
+                       const std::string& previousPath) {
+  errno = 0;
+  const int fd = OpenToSync(temporaryPath);
+  if (fd < 0 || !SyncAndClose(fd)) {
+    const int error = errno != 0 ? errno : EIO;
+    std::remove(temporaryPath.c_str());
+    throw FileError::FromErrno(path, error);
+  }
+  PutInPlace(temporaryPath, path, previousPath);
+}
+
+void ReplaceFileWhole(const std::string& path, std::string_view bytes,
+                      const std::string& previousPath) {
+  ReplacingFile file = ReplacingFile::Create(path, previousPath);
+  file.Write(bytes);
+  file.Commit();
+}
+
+}  // namespace obscut

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds obscut and runs every test: the style check, then the suite as a normal build and
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of every fuzz
-# target.
+# Builds obscut and runs every test: the style check, then the suite as a release build and
+# again under AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors in both),
+# then a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,9 +11,11 @@ bash scripts/check-format.sh
 for variant in release sanitize; do
   build_dir="build/$variant"
   if [[ $variant == sanitize ]]; then
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOBSCUT_SANITIZE=ON
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOBSCUT_SANITIZE=ON \
+      -DOBSCUT_WERROR=ON
   else
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # Release: the build type users and packagers pick.
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOBSCUT_WERROR=ON
   fi
   cmake --build "$build_dir" -j2
   echo "== tests ($variant build)"
@@ -22,4 +24,4 @@ done
 
 # Every fuzz target for 15 seconds over its seeds and the inputs of fuzz/regressions.
 echo "== fuzz targets (smoke run)"
-bash fuzz/run.sh 15 build/fuzz
+OBSCUT_WERROR=ON bash fuzz/run.sh 15 build/fuzz

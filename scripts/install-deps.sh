@@ -22,6 +22,10 @@ packages+=(clang libclang-rt-14-dev)
 # x11-utils (xwininfo, xprop) to wait for a window, imagemagick (import) to grab it from the
 # screen.
 packages+=(xvfb xauth openbox x11-utils imagemagick)
+# help2man: the manual page of each command, made from its --help and --version for the
+# Debian package. dpkg-dev (dpkg-shlibdeps) and file: CPack's Debian package works out the
+# package's dependencies from the libraries the programs link.
+packages+=(help2man dpkg-dev file)
 
 missing=()
 for package in "${packages[@]}"; do

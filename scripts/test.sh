@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds obscut and runs every test: the style check, then the suite as a release build and
 # again under AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors in both),
-# then a short run of every fuzz target.
+# the Debian package installed and tried, then a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +21,9 @@ for variant in release sanitize; do
   echo "== tests ($variant build)"
   ctest --test-dir "$build_dir" -j2 --output-on-failure --no-tests=error
 done
+
+# The Debian package built from the release build, installed, tried and removed.
+bash scripts/package-test.sh build/release
 
 # Every fuzz target for 15 seconds over its seeds and the inputs of fuzz/regressions.
 echo "== fuzz targets (smoke run)"

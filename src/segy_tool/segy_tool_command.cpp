@@ -16,7 +16,7 @@ constexpr char kProgram[] = "obscut-segy";
 
 std::string Usage() {
   return "Usage: obscut-segy info FILE...\n"
-         "       obscut-segy standardise [--min-time S] [--channel N] IN OUT\n"
+         "  or:  obscut-segy standardise [--min-time S] [--channel N] IN OUT\n"
          "Look at the SEG-Y files of obscut, and turn native ones into standard ones.\n"
          "\n"
          "  info         print each file's dialect (native or standard), traces, samples\n"

@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
     case SynthArguments::Action::kHelp:
       std::fputs(SynthUsage(kProgram).c_str(), stdout);
       return kExitWritten;
+    case SynthArguments::Action::kVersion:
+      std::printf("%s %s\n", kProgram, OBSCUT_VERSION);
+      return kExitWritten;
     case SynthArguments::Action::kUsageError:
       return UsageError(parsed.problem);
     case SynthArguments::Action::kRun:

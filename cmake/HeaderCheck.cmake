@@ -8,6 +8,10 @@ file(GLOB_RECURSE obscut_core_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURC
 # The record-section drawing needs Qt; the rest of src/section is standard C++ like the core,
 # and so are the picks and their files of src/view/picks.
 list(FILTER obscut_core_headers EXCLUDE REGEX "section/(section_picture|offscreen_gui)\\.h$")
+# Windows's own headers compile only there.
+if(NOT WIN32)
+  list(FILTER obscut_core_headers EXCLUDE REGEX "platform/windows_[a-z_]*\\.h$")
+endif()
 set(header_check_sources)
 foreach(header IN LISTS obscut_core_headers)
   string(MAKE_C_IDENTIFIER ${header} name)

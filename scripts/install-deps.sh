@@ -26,6 +26,10 @@ packages+=(xvfb xauth openbox x11-utils imagemagick)
 # Debian package. dpkg-dev (dpkg-shlibdeps) and file: CPack's Debian package works out the
 # package's dependencies from the libraries the programs link.
 packages+=(help2man dpkg-dev file)
+# g++-mingw-w64-x86-64-posix: the cross compiler of the Windows programs (the POSIX thread
+# model, for std::thread); googletest: GoogleTest's sources, built for the Windows tests;
+# wine64: runs the Windows tests and programs here; zip: packs the Windows programs.
+packages+=(g++-mingw-w64-x86-64-posix googletest wine64 zip)
 
 missing=()
 for package in "${packages[@]}"; do

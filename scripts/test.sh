@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds obscut and runs every test: the style check, then the suite as a release build and
 # again under AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors in both),
-# the Debian package installed and tried, then a short run of every fuzz target.
+# the Debian package installed and tried, the Windows build under Wine, then a short run of
+# every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +25,11 @@ done
 
 # The Debian package built from the release build, installed, tried and removed.
 bash scripts/package-test.sh build/release
+
+# The Windows programs and the core's tests, built with MinGW-w64 and run under Wine, their
+# SEG-Y files against the release build's; then their zip.
+bash scripts/windows-test.sh build/release
+bash scripts/windows-zip.sh build/windows
 
 # Every fuzz target for 15 seconds over its seeds and the inputs of fuzz/regressions.
 echo "== fuzz targets (smoke run)"

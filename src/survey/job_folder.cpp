@@ -1,14 +1,12 @@
 #include "survey/job_folder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/file_handle.h"
+#include "platform/system.h"
 #include "run/processing_log.h"
 
 namespace obscut {
@@ -20,14 +18,7 @@ std::string Reason(const std::string& path, int error_number) {
 
 // fsync of a file or folder: what was written reaches the disk before the rename names it.
 Status SyncPath(const std::string& path, bool folder) {
-  const int descriptor = open(path.c_str(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    return Status::Failed("Cannot open " + Reason(path, errno));
-  }
-  const int synced = fsync(descriptor);
-  const int error_number = errno;
-  close(descriptor);
-  if (synced != 0) {
+  if (const int error_number = SyncToDisk(path, folder); error_number != 0) {
     return Status::Failed("Cannot write " + Reason(path, error_number) + " to the disk");
   }
   return Status::Ok();
@@ -131,9 +122,9 @@ Status PublishJobFolder(const JobFolders& folders) {
   // Swapping the two names is one step; the old folder then goes under the .partial name.
   bool swapped = false;
   if (std::filesystem::exists(folders.final, error)) {
-    if (renameat2(AT_FDCWD, folders.partial.c_str(), AT_FDCWD, folders.final.c_str(),
-                  RENAME_EXCHANGE) != 0) {
-      return Status::Failed("Cannot replace the job folder " + Reason(folders.final, errno));
+    if (const int error_number = ExchangeFolderNames(folders.partial, folders.final);
+        error_number != 0) {
+      return Status::Failed("Cannot replace the job folder " + Reason(folders.final, error_number));
     }
     swapped = true;
   } else if (std::rename(folders.partial.c_str(), folders.final.c_str()) != 0) {

@@ -1,7 +1,7 @@
 # Every header of the core compiles on its own: each is included alone into a generated
 # source file, and the object library of those files is part of the build.
 file(GLOB_RECURSE obscut_core_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src
-     ${PROJECT_SOURCE_DIR}/src/base/*.h ${PROJECT_SOURCE_DIR}/src/platform/*.h
+     ${PROJECT_SOURCE_DIR}/src/base/*.h ${PROJECT_SOURCE_DIR}/src/cli/*.h ${PROJECT_SOURCE_DIR}/src/platform/*.h
      ${PROJECT_SOURCE_DIR}/src/recorder/*.h ${PROJECT_SOURCE_DIR}/src/clock/*.h ${PROJECT_SOURCE_DIR}/src/cut/*.h ${PROJECT_SOURCE_DIR}/src/run/*.h
      ${PROJECT_SOURCE_DIR}/src/segy/*.h ${PROJECT_SOURCE_DIR}/src/section/*.h
      ${PROJECT_SOURCE_DIR}/src/survey/*.h ${PROJECT_SOURCE_DIR}/src/view/picks/*.h)

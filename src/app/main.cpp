@@ -8,6 +8,7 @@
 #include "app/app_icon.h"
 #include "app/main_dialog.h"
 #include "app/qt_user_prompts.h"
+#include "cli/command_line.h"
 
 namespace {
 constexpr char kHelp[] =
@@ -24,11 +25,11 @@ constexpr char kHelp[] =
 int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
     std::fputs(kHelp, stdout);
-    return 0;
+    return obscut::cli::kExitDone;
   }
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::printf("obscut %s\n", OBSCUT_VERSION);
-    return 0;
+    obscut::cli::PrintVersion(stdout, "obscut");
+    return obscut::cli::kExitDone;
   }
   QApplication application(argc, argv);
   // The title of the program, and the caption of every message box, is its executable's name.

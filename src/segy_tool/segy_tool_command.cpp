@@ -42,9 +42,7 @@ std::string Usage() {
 }
 
 int UsageError(std::FILE* err, const std::string& problem) {
-  std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", kProgram, problem.c_str(),
-               kProgram);
-  return kSegyToolExitUsage;
+  return cli::UsageError(err, kProgram, problem);
 }
 
 int Failed(std::FILE* err, const std::string& message) {
@@ -137,7 +135,7 @@ int RunSegyToolCommand(std::span<const std::string_view> arguments, std::FILE* o
     return kSegyToolExitDone;
   }
   if (command == "--version") {
-    std::fprintf(out, "%s %s\n", kProgram, OBSCUT_VERSION);
+    cli::PrintVersion(out, kProgram);
     return kSegyToolExitDone;
   }
   const std::span<const std::string_view> rest = arguments.subspan(1);

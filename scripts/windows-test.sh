@@ -52,6 +52,17 @@ cp -r "$scratch/linux" "$scratch/windows"
 "$wine" "$build_dir/src/survey/obscut-survey.exe" run "$scratch/windows/survey.toml" -j 2 \
   >/dev/null
 compare_segy "$scratch/linux/out" "$scratch/windows/out"
+# Redone: each finished job's folder is replaced by the new one (Windows's renames).
+"$wine" "$build_dir/src/survey/obscut-survey.exe" run "$scratch/windows/survey.toml" -j 2 \
+  --force >/dev/null
+if compgen -G "$scratch/windows/out/*/*.partial" >/dev/null ||
+  compgen -G "$scratch/windows/out/*/*.exchange" >/dev/null; then
+  echo "a redone job left its old folder behind" >&2
+  exit 1
+fi
+compare_segy "$scratch/linux/out" "$scratch/windows/out"
+# Every job done by its record (exit status 0), the inputs' sizes and times read the Windows way.
+"$wine" "$build_dir/src/survey/obscut-survey.exe" status "$scratch/windows/survey.toml" >/dev/null
 
 echo "== one station by obscut-batch.exe: CR LF shot table, drive letter and backslashes"
 station="$scratch/station"

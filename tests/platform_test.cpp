@@ -1,6 +1,6 @@
 // The operating system's services that POSIX systems and Windows implement apart (the same
 // cases run in the Linux build and, under Wine, in the Windows build): wildcard matching,
-// file facts, file identity and the exchange of two folders' names.
+// file facts, file identity, replacing a file and the exchange of two folders' names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,6 +113,21 @@ TEST(ExchangeFolderNames, SwapsTwoFoldersAndLeavesNothingElse) {
   // A missing folder: an error, and the other folder as it was.
   EXPECT_NE(ExchangeFolderNames(dir.File("new"), dir.File("gone")), 0);
   EXPECT_EQ(ReadText(dir.File("new/which.txt")), "old");
+}
+
+TEST(ReplaceFileName, PutsAFileInPlaceOfAnotherInOneStep) {
+  ScratchDir dir;
+  WriteText(dir.File("summary.csv"), "old");
+  WriteText(dir.File("summary.csv.part"), "new");
+  EXPECT_EQ(ReplaceFileName(dir.File("summary.csv.part"), dir.File("summary.csv")), 0);
+  EXPECT_EQ(ReadText(dir.File("summary.csv")), "new");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("summary.csv.part")));
+  // Onto a name not yet taken, and from a file that is not there.
+  WriteText(dir.File("job.json.part"), "record");
+  EXPECT_EQ(ReplaceFileName(dir.File("job.json.part"), dir.File("job.json")), 0);
+  EXPECT_EQ(ReadText(dir.File("job.json")), "record");
+  EXPECT_NE(ReplaceFileName(dir.File("job.json.part"), dir.File("job.json")), 0);
+  EXPECT_EQ(ReadText(dir.File("job.json")), "record");
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ std::vector<std::string> MatchFiles(const std::string& pattern);
 // value of the failure.
 int SyncToDisk(const std::string& path, bool folder);
 
+// Renames the file `from` to `to`, replacing a file of that name in one step (Windows's
+// rename refuses to replace one): 0, or the errno value of the failure.
+int ReplaceFileName(const std::string& from, const std::string& to);
+
 // Exchanges the names of two existing folders: 0, or the errno value of the failure. One step
 // on Linux; on Windows three renames, the second folder passing through the name
 // `second` + ".exchange".

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/system.h"
@@ -91,6 +92,10 @@ int SyncToDisk(const std::string& path, bool folder) {
   const int error_number = errno;
   close(descriptor);
   return synced == 0 ? 0 : error_number;
+}
+
+int ReplaceFileName(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 int ExchangeFolderNames(const std::string& first, const std::string& second) {

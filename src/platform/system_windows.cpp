@@ -220,6 +220,13 @@ int SyncToDisk(const std::string& path, bool folder) {
   return flushed ? 0 : ErrnoFromWindowsError(error);
 }
 
+int ReplaceFileName(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0
+             ? 0
+             : ErrnoFromWindowsError(GetLastError());
+}
+
 int ExchangeFolderNames(const std::string& first, const std::string& second) {
   // Windows has no exchange of two names in one step.
   const std::string parked = second + ".exchange";

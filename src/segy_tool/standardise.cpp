@@ -160,10 +160,9 @@ Status StandardiseSegyFile(const StandardiseRequest& request) {
     return converted;
   }
   out.Close();
-  std::error_code error;
-  std::filesystem::rename(temporary.path(), request.output, error);
-  if (error) {
-    throw FileError::FromErrno(request.output, error.value());
+  if (const int error_number = ReplaceFileName(temporary.path(), request.output);
+      error_number != 0) {
+    throw FileError::FromErrno(request.output, error_number);
   }
   temporary.Keep();
   return Status::Ok();

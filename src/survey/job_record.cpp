@@ -155,8 +155,9 @@ Status WriteJobRecord(const std::string& folder, const JobRecord& record) {
       return Status::Failed("Cannot write the job record " + temporary);
     }
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    return Status::Failed("Cannot write the job record " + path + ": " + std::strerror(errno));
+  if (const int error_number = ReplaceFileName(temporary, path); error_number != 0) {
+    return Status::Failed("Cannot write the job record " + path + ": " +
+                          std::strerror(error_number));
   }
   return Status::Ok();
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/system.h"
 #include "survey/text_table.h"
 
 namespace obscut {
@@ -77,8 +78,8 @@ Status WriteWhole(const std::string& path, const std::string& text) {
       return Status::Failed("Cannot write " + temporary);
     }
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    return Status::Failed("Cannot write " + path + ": " + std::strerror(errno));
+  if (const int error_number = ReplaceFileName(temporary, path); error_number != 0) {
+    return Status::Failed("Cannot write " + path + ": " + std::strerror(error_number));
   }
   return Status::Ok();
 }

@@ -12,11 +12,12 @@ linux_build=${1:-build/release}
 build_dir=build/windows
 
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 scratch=$(mktemp -d)
 # A Wine of our own, made afresh, quiet.
 export WINEPREFIX="$scratch/wine" WINEDEBUG=-all
 cleanup() {
-  "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
+  "$wineserver" -k 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -28,6 +29,10 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOBSCUT_WERROR=O
 cmake --build "$build_dir" -j2
 
 echo "== tests (Windows build, under Wine)"
+# Made once, before tests start in parallel: two programs that both find no Wine folder race
+# to make it, and one of them fails.
+"$wine" wineboot --init >/dev/null 2>&1
+"$wineserver" -w
 ctest --test-dir "$build_dir" -j2 --output-on-failure --no-tests=error
 
 # Byte for byte: every SEG-Y file below the first folder against the one of the same name

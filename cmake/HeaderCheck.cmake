@@ -1,7 +1,7 @@
 # Every header of the core compiles on its own: each is included alone into a generated
 # source file, and the object library of those files is part of the build.
 file(GLOB_RECURSE obscut_core_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src
-     ${PROJECT_SOURCE_DIR}/src/base/*.h ${PROJECT_SOURCE_DIR}/src/platform/*.h
+     ${PROJECT_SOURCE_DIR}/src/base/*.h ${PROJECT_SOURCE_DIR}/src/cli/*.h ${PROJECT_SOURCE_DIR}/src/platform/*.h
      ${PROJECT_SOURCE_DIR}/src/geometry/*.h
      ${PROJECT_SOURCE_DIR}/src/recorder/*.h ${PROJECT_SOURCE_DIR}/src/clock/*.h ${PROJECT_SOURCE_DIR}/src/cut/*.h ${PROJECT_SOURCE_DIR}/src/run/*.h
      ${PROJECT_SOURCE_DIR}/src/segy/*.h ${PROJECT_SOURCE_DIR}/src/section/*.h
@@ -11,6 +11,10 @@ file(GLOB_RECURSE obscut_core_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURC
 # The record-section drawing needs Qt; the rest of src/section is standard C++ like the core,
 # and so are the picks and their files of src/view/picks.
 list(FILTER obscut_core_headers EXCLUDE REGEX "section/(section_picture|offscreen_gui)\\.h$")
+# Windows's own headers compile only there.
+if(NOT WIN32)
+  list(FILTER obscut_core_headers EXCLUDE REGEX "platform/windows_[a-z_]*\\.h$")
+endif()
 set(header_check_sources)
 foreach(header IN LISTS obscut_core_headers)
   string(MAKE_C_IDENTIFIER ${header} name)

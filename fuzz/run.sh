@@ -26,8 +26,9 @@ if ((${#targets[@]} == 0)); then
            survey_file_fuzzer miniseed_fuzzer)
 fi
 
+# OBSCUT_WERROR=ON in the environment makes warnings errors, as scripts/test.sh does.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DOBSCUT_FUZZ=ON -DOBSCUT_BUILD_TESTS=OFF -DOBSCUT_BUILD_DESKTOP=OFF >/dev/null
+  -DOBSCUT_WERROR="${OBSCUT_WERROR:-OFF}" -DOBSCUT_FUZZ=ON -DOBSCUT_BUILD_TESTS=OFF -DOBSCUT_BUILD_DESKTOP=OFF >/dev/null
 cmake --build "$build_dir" -j2
 python3 fuzz/make_seeds.py --synth "$build_dir/tools/obscut-synth" \
   --batch "$build_dir/src/batch/obscut-batch" --out "$build_dir/fuzz-seeds"

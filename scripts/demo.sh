@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build_dir=build/release
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" -j2 --target obscut-synth obscut-batch obscut-section \
   obscut-survey
 
@@ -78,9 +78,7 @@ fi
 many="$survey/many-stations"
 echo
 echo "== a survey of 4 stations x 2 lines in $many (scripts/make-survey.py)"
-python3 scripts/make-survey.py --synth "$build_dir/tools/obscut-synth" --out "$many" \
-  --stations 4 --lines 2 --files 2 --file-seconds 600 --sample-rate 100 --max-time 30 \
-  --clock-offset 0.25 --drift-ppm 40 >/dev/null
+bash scripts/make-sample-survey.sh "$build_dir/tools/obscut-synth" "$many"
 echo
 echo "== checking it with obscut-survey check (writes nothing)"
 "$build_dir/src/survey/obscut-survey" check "$many/survey.toml" || status=$?

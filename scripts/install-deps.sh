@@ -26,6 +26,14 @@ packages+=(clang libclang-rt-14-dev)
 # x11-utils (xwininfo, xprop) to wait for a window, imagemagick (import) to grab it from the
 # screen.
 packages+=(xvfb xauth openbox x11-utils imagemagick)
+# help2man: the manual page of each command, made from its --help and --version for the
+# Debian package. dpkg-dev (dpkg-shlibdeps) and file: CPack's Debian package works out the
+# package's dependencies from the libraries the programs link.
+packages+=(help2man dpkg-dev file)
+# g++-mingw-w64-x86-64-posix: the cross compiler of the Windows programs (the POSIX thread
+# model, for std::thread); googletest: GoogleTest's sources, built for the Windows tests;
+# wine64: runs the Windows tests and programs here; zip: packs the Windows programs.
+packages+=(g++-mingw-w64-x86-64-posix googletest wine64 zip)
 
 missing=()
 for package in "${packages[@]}"; do

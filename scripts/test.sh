@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds obscut and runs every test: the style check, then the suite as a normal build and
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of every fuzz
-# target.
+# Builds obscut and runs every test: the style check, then the suite as a release build and
+# again under AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors in both),
+# the Debian package installed and tried, the Windows build under Wine, then a short run of
+# every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,15 +12,25 @@ bash scripts/check-format.sh
 for variant in release sanitize; do
   build_dir="build/$variant"
   if [[ $variant == sanitize ]]; then
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOBSCUT_SANITIZE=ON
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOBSCUT_SANITIZE=ON \
+      -DOBSCUT_WERROR=ON
   else
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # Release: the build type users and packagers pick.
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOBSCUT_WERROR=ON
   fi
   cmake --build "$build_dir" -j2
   echo "== tests ($variant build)"
   ctest --test-dir "$build_dir" -j2 --output-on-failure --no-tests=error
 done
 
+# The Debian package built from the release build, installed, tried and removed.
+bash scripts/package-test.sh build/release
+
+# The Windows programs and the core's tests, built with MinGW-w64 and run under Wine, their
+# SEG-Y files against the release build's; then their zip.
+bash scripts/windows-test.sh build/release
+bash scripts/windows-zip.sh build/windows
+
 # Every fuzz target for 15 seconds over its seeds and the inputs of fuzz/regressions.
 echo "== fuzz targets (smoke run)"
-bash fuzz/run.sh 15 build/fuzz
+OBSCUT_WERROR=ON bash fuzz/run.sh 15 build/fuzz

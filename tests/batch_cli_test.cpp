@@ -16,11 +16,13 @@
 namespace obscut {
 namespace {
 
-using testing::ProcessResult;
 using testing::ReadBytes;
 using testing::ReadText;
-using testing::RunProcess;
 using testing::ScratchDir;
+#ifndef _WIN32
+using testing::ProcessResult;
+using testing::RunProcess;
+#endif
 using testing::WriteBytes;
 using testing::WriteText;
 

@@ -142,6 +142,25 @@ TEST(LogPathFor, TakesABackslashForPartOfTheNameOnPosix) {
   EXPECT_EQ(LogPathFor("D:\\seis\\line1"), ".tempOutAsciiInfo.txt");
   EXPECT_EQ(LogPathFor("/data/D:\\seis\\line1"), "/data/.tempOutAsciiInfo.txt");
 }
+#else
+// Windows takes either separator, and a drive's current folder as "D:line1".
+TEST(LogPathFor, TakesDriveLettersAndEitherSeparatorOnWindows) {
+  const struct {
+    const char* output;
+    const char* expected;
+  } cases[] = {
+      {"D:\\seis\\line1", "D:\\seis\\.tempOutAsciiInfo.txt"},
+      {"D:/seis/line1.sgy", "D:/seis/.tempOutAsciiInfo.txt"},
+      {"D:\\seis/line1", "D:\\seis/.tempOutAsciiInfo.txt"},
+      {"D:seis\\line1", "D:seis\\.tempOutAsciiInfo.txt"},
+      {"D:line1", "D:.tempOutAsciiInfo.txt"},
+      {"\\\\server\\share\\line1", "\\\\server\\share\\.tempOutAsciiInfo.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    EXPECT_EQ(LogPathFor(c.output), c.expected);
+  }
+}
 #endif
 
 }  // namespace

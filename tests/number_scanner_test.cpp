@@ -366,13 +366,20 @@ TEST(ScanValuesTest, CountsAsSscanfDoes) {
   }
 }
 
+// Drops the folder of compiled locales a test may have pointed the C library at.
+void ForgetLocalePath() {
+#ifndef _WIN32
+  unsetenv("LOCPATH");
+#endif
+}
+
 TEST(ScanValuesTest, ReadsAPointAsTheDecimalSeparatorWhateverTheLocale) {
   // A desktop toolkit may switch LC_NUMERIC to a locale with a decimal comma; the shot table
   // is still written with points.
   const std::string saved = std::setlocale(LC_ALL, nullptr);
-  const char* const candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE",       "fr_FR.UTF-8",
-                                    "fr_FR.utf8",  "fr_FR",      "nl_NL.UTF-8", "it_IT.UTF-8",
-                                    "es_ES.UTF-8", "ru_RU.UTF-8"};
+  const char* const candidates[] = {
+      "de_DE.UTF-8", "de_DE.utf8",  "de_DE",       "fr_FR.UTF-8", "fr_FR.utf8",          "fr_FR",
+      "nl_NL.UTF-8", "it_IT.UTF-8", "es_ES.UTF-8", "ru_RU.UTF-8", "German_Germany.1252", "de-DE"};
   const char* chosen = nullptr;
   for (const char* name : candidates) {
     if (std::setlocale(LC_ALL, name) != nullptr &&
@@ -382,6 +389,7 @@ TEST(ScanValuesTest, ReadsAPointAsTheDecimalSeparatorWhateverTheLocale) {
     }
   }
   // None installed: compile one into a scratch folder from the C library's locale sources.
+#ifndef _WIN32
   testing::ScratchDir locales;
   if (chosen == nullptr && std::system(("localedef -i de_DE -f UTF-8 '" +
                                         locales.File("de_DE.UTF-8") + "' >/dev/null 2>&1")
@@ -392,9 +400,10 @@ TEST(ScanValuesTest, ReadsAPointAsTheDecimalSeparatorWhateverTheLocale) {
       chosen = "de_DE.UTF-8";
     }
   }
+#endif
   if (chosen == nullptr) {
     std::setlocale(LC_ALL, saved.c_str());
-    unsetenv("LOCPATH");
+    ForgetLocalePath();
     GTEST_SKIP() << "no locale with a decimal comma is installed or can be made";
   }
   SCOPED_TRACE(chosen);
@@ -407,7 +416,7 @@ TEST(ScanValuesTest, ReadsAPointAsTheDecimalSeparatorWhateverTheLocale) {
   const ScanSlot comma_slot[] = {&comma};
   const int comma_count = ScanValues("2,5", comma_slot);
   std::setlocale(LC_ALL, saved.c_str());
-  unsetenv("LOCPATH");
+  ForgetLocalePath();
 
   EXPECT_EQ(count, 3);
   EXPECT_EQ(integer, 12);

@@ -111,6 +111,9 @@ TEST(ProcessingLogTest, AWriteTheSystemRefusesRaisesAFileErrorNamingTheLog) {
 }
 #endif
 
+#ifndef _WIN32
+// The desktop's opener is xdg-open, found on the PATH (Windows starts NotePad.exe).
+
 // Sets PATH for the life of the object.
 class SearchPath {
  public:
@@ -157,6 +160,7 @@ TEST(LogViewerTest, SaysSoWhenNoViewerCanBeStarted) {
   EXPECT_FALSE(shown.ok());
   EXPECT_EQ(shown.message(), "Not able to load with NotePad.exe");
 }
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace obscut

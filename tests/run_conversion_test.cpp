@@ -451,12 +451,14 @@ TEST_F(RunConversionTest, ASecondRunIntoAFolderWhoseLogIsHeldStopsBeforeWritingA
   const std::string recorder = AddInput("OBS00001.001", RecorderFileBytes(kPlainAscii));
   const std::string table = AddInput("shots.txt", kShotTableHeader + ShotLine(1));
   std::filesystem::create_directory(scratch_.File("sub"));
+#ifndef _WIN32  // a link to a folder needs a privilege on Windows
   std::filesystem::create_directory_symlink(scratch_.path(), scratch_.File("alias"));
+#endif
   const std::string heldLog = "the log of the run that holds the folder\r\n";
   int error = 0;
   FileHandle holder = OpenLockedForRewrite(LogPath(), error);
   ASSERT_TRUE(holder) << error;
-  ASSERT_EQ(std::fputs(heldLog.c_str(), holder.get()), 1);
+  ASSERT_GE(std::fputs(heldLog.c_str(), holder.get()), 0);  // any value but EOF
   ASSERT_EQ(std::fflush(holder.get()), 0);
 
   const struct {
@@ -467,7 +469,9 @@ TEST_F(RunConversionTest, ASecondRunIntoAFolderWhoseLogIsHeldStopsBeforeWritingA
       {"the same output path", scratch_.File("line1"), scratch_.path().string()},
       {"another output name", scratch_.File("line2.sgy"), scratch_.path().string()},
       {"the folder spelled with ..", scratch_.File("sub/../line1"), scratch_.path().string()},
+#ifndef _WIN32
       {"the folder through a link", scratch_.File("alias/line1"), scratch_.File("alias")},
+#endif
   };
   const std::set<std::string> before = FilesInScratch();
   for (const auto& c : cases) {

@@ -11,6 +11,7 @@
 
 #include "base/byte_order.h"
 #include "cut/window_placement.h"
+#include "platform/file_handle.h"
 #include "support/conversion_fixture.h"
 
 namespace obscut {
@@ -506,7 +507,7 @@ std::string AddSparseRecording(TestSurvey& survey, const std::string& name,
   if (file == nullptr) {
     return path;
   }
-  EXPECT_EQ(fseeko(file, 512 + 8 * at, SEEK_SET), 0);
+  EXPECT_TRUE(SeekTo(file, 512 + 8 * at));
   EXPECT_EQ(std::fwrite(block.data(), 1, block.size(), file), block.size());
   std::fclose(file);
   std::filesystem::resize_file(path, static_cast<std::uintmax_t>(512 + 8 * frames));

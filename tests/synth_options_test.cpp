@@ -70,6 +70,11 @@ TEST(SynthOptions, HelpWinsOverEverythingElse) {
   EXPECT_EQ(ParseSynthArguments(arguments).action, SynthArguments::Action::kHelp);
 }
 
+TEST(SynthOptions, VersionWinsOverEverythingElse) {
+  const std::vector<std::string_view> arguments = {"--files", "0", "--version", "--out"};
+  EXPECT_EQ(ParseSynthArguments(arguments).action, SynthArguments::Action::kVersion);
+}
+
 TEST(SynthOptions, WrongCommandLinesNameWhatIsWrong) {
   struct Case {
     std::vector<std::string_view> arguments;

@@ -24,12 +24,16 @@ enum class FileMode {
   kCreateFreshBinary,
 };
 
+// Whether an open stream is a folder (a POSIX system opens a folder for reading).
+bool IsFolderStream(std::FILE* file);
+
 // Opens `path`. On failure returns an empty handle and sets `error_number` to the errno
 // value. A folder is refused with EISDIR in every mode, as the system refuses it on Windows.
 FileHandle OpenFileHandle(const std::string& path, FileMode mode, int& error_number);
 
 // Opens `path` for writing, creating it when missing, and takes an exclusive advisory lock on
-// it without waiting; only with the lock held is the file emptied. Another process's (or
+// it without waiting (on Windows a lock of one byte far past any end, so that readers of the
+// file are not kept out); only with the lock held is the file emptied. Another process's (or
 // another open's) lock makes it fail with EWOULDBLOCK and leaves the file as it was. The lock
 // lasts until the handle is closed.
 FileHandle OpenLockedForRewrite(const std::string& path, int& error_number);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #endif
 
 #include "platform/file_error.h"
+#include "platform/system.h"
 
 namespace obscut {
 namespace {
@@ -104,11 +106,10 @@ void PutInPlace(const std::string& temporary, const std::string& path,
     std::remove(temporary.c_str());
     throw;
   }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
+  // ReplaceFileName replaces in one step on Windows too, where rename refuses a taken name.
+  if (const int error_number = ReplaceFileName(temporary, path); error_number != 0) {
     std::remove(temporary.c_str());
-    throw FileError::FromErrno(path, error.value());
+    throw FileError::FromErrno(path, error_number);
   }
 }
 
@@ -130,8 +131,11 @@ ReplacingFile::ReplacingFile(std::string path, std::string temporary, int fd,
       previous_(std::move(previousPath)) {}
 
 ReplacingFile ReplacingFile::Create(std::string path, std::string previousPath) {
-  // A name of this process's own, so two programs replacing one file never share it.
-  std::string temporary = path + ".partial-" + std::to_string(ProcessId());
+  // A name of this process's own, and of this replacement, so two programs or two threads
+  // replacing one file never share it.
+  static std::atomic<unsigned> count{0};
+  std::string temporary = path + kReplacingSuffix + std::to_string(ProcessId()) + "-" +
+                          std::to_string(count.fetch_add(1));
   int fd = CreateExclusive(temporary);
   if (fd < 0 && errno == EEXIST) {
     // Left behind by an earlier run of a process that had this id.

@@ -15,6 +15,10 @@
 
 namespace obscut {
 
+// What the temporary name adds to the final one, before the process id and a count of the
+// process's replacements ("job.json.partial-1234-0").
+inline constexpr char kReplacingSuffix[] = ".partial-";
+
 class ReplacingFile {
  public:
   // Creates the temporary file beside `path`.

@@ -1,10 +1,13 @@
 // Small services of the operating system that differ between POSIX and Windows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace obscut {
 
@@ -14,6 +17,11 @@ inline constexpr char kFolderSeparator = '\\';
 #else
 inline constexpr char kFolderSeparator = '/';
 #endif
+
+// Where the folder part of `path` ends: the index of its last folder separator ('/', and on
+// Windows '\\' too, or the colon of a drive's current folder as in "C:line1"), or npos when
+// the path names no folder.
+std::size_t FolderPartEnd(std::string_view path);
 
 // Starts the text viewer on `path` without waiting for it: "NotePad.exe " + path on Windows,
 // the desktop's default opener elsewhere. False when the viewer cannot be started.
@@ -39,5 +47,35 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path);
 // creating or touching anything: 0 when it looks possible, else the errno value the attempt
 // would most likely meet (ENOENT for a missing folder, EACCES, EISDIR, ...).
 int FileCreationProblem(const std::string& path);
+
+// The size and last modification time of the file that `path` reaches once every link is
+// followed; nothing when nothing is there.
+struct FileFacts {
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;  // nanoseconds since 1970-01-01 UTC
+  bool regular = false;         // a file, not a folder or a device
+};
+std::optional<FileFacts> ReadFileFacts(const std::string& path);
+
+// The files that a wildcard pattern (`*`, `?`, `[...]` in any part of the path) matches,
+// sorted; folders and devices are left out.
+std::vector<std::string> MatchFiles(const std::string& pattern);
+
+// Brings what was written to a file, or the names in a folder, to the disk: 0, or the errno
+// value of the failure.
+int SyncToDisk(const std::string& path, bool folder);
+
+// Renames the file `from` to `to`, replacing a file of that name in one step (Windows's
+// rename refuses to replace one): 0, or the errno value of the failure.
+int ReplaceFileName(const std::string& from, const std::string& to);
+
+// Renames `from` (a file or a folder) to `to` only when nothing has that name, in one step:
+// 0, or the errno value of the failure (EEXIST when `to` is taken).
+int RenameWithoutReplacing(const std::string& from, const std::string& to);
+
+// Exchanges the names of two existing folders: 0, or the errno value of the failure. One step
+// on Linux; on Windows three renames, the second folder passing through the name
+// `second` + ".exchange".
+int ExchangeFolderNames(const std::string& first, const std::string& second);
 
 }  // namespace obscut

@@ -13,16 +13,16 @@ namespace obscut {
 
 std::string LogFolder(const std::string& logPath) {
   const std::string absolute = AbsoluteNormalPath(logPath);
-  const auto separator = absolute.rfind(kFolderSeparator);
+  const auto separator = FolderPartEnd(absolute);
   return separator == 0 ? absolute.substr(0, 1) : absolute.substr(0, separator);
 }
 
 std::string LogPathFor(const std::string& outputPath) {
-  const auto separator = outputPath.rfind(kFolderSeparator);
+  const auto separator = FolderPartEnd(outputPath);
   if (separator == std::string::npos) {
     return kLogFileName;
   }
-  return outputPath.substr(0, separator) + kFolderSeparator + kLogFileName;
+  return outputPath.substr(0, separator + 1) + kLogFileName;
 }
 
 Status ProcessingLog::Open(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "platform/file_error.h"
 #include "platform/replacing_file.h"
 #include "section/offscreen_gui.h"
@@ -19,9 +20,9 @@
 #include "section/segy_section_reader.h"
 
 namespace {
-constexpr int kExitWritten = 0;
-constexpr int kExitFileProblem = 1;
-constexpr int kExitUsage = 2;
+using obscut::cli::kExitUsage;
+constexpr int kExitWritten = obscut::cli::kExitDone;
+constexpr int kExitFileProblem = obscut::cli::kExitFailed;
 constexpr char kProgram[] = "obscut-section";
 
 int Fail(int status, const std::string& message) {
@@ -39,12 +40,10 @@ int main(int argc, char** argv) {
       std::fputs(SectionUsage(kProgram).c_str(), stdout);
       return kExitWritten;
     case SectionArguments::Action::kVersion:
-      std::printf("%s %s\n", kProgram, OBSCUT_VERSION);
+      cli::PrintVersion(stdout, kProgram);
       return kExitWritten;
     case SectionArguments::Action::kUsageError:
-      std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
-                   parsed.problem.c_str(), kProgram);
-      return kExitUsage;
+      return cli::UsageError(stderr, kProgram, parsed.problem);
     case SectionArguments::Action::kRun:
       break;
   }

@@ -16,7 +16,7 @@ constexpr char kProgram[] = "obscut-segy";
 
 std::string Usage() {
   return "Usage: obscut-segy info FILE...\n"
-         "       obscut-segy standardise [--min-time S] [--channel N] IN OUT\n"
+         "  or:  obscut-segy standardise [--min-time S] [--channel N] IN OUT\n"
          "Look at the SEG-Y files of obscut, and turn native ones into standard ones.\n"
          "\n"
          "  info         print each file's dialect (native or standard), traces, samples\n"
@@ -42,9 +42,7 @@ std::string Usage() {
 }
 
 int UsageError(std::FILE* err, const std::string& problem) {
-  std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", kProgram, problem.c_str(),
-               kProgram);
-  return kSegyToolExitUsage;
+  return cli::UsageError(err, kProgram, problem);
 }
 
 int Failed(std::FILE* err, const std::string& message) {
@@ -145,7 +143,7 @@ int RunSegyToolCommand(std::span<const std::string_view> arguments, std::FILE* o
     return kSegyToolExitDone;
   }
   if (command == "--version") {
-    std::fprintf(out, "%s %s\n", kProgram, OBSCUT_VERSION);
+    cli::PrintVersion(out, kProgram);
     return kSegyToolExitDone;
   }
   const std::span<const std::string_view> rest = arguments.subspan(1);

@@ -6,11 +6,13 @@
 #include <span>
 #include <string_view>
 
+#include "cli/command_line.h"
+
 namespace obscut {
 
-inline constexpr int kSegyToolExitDone = 0;
-inline constexpr int kSegyToolExitFailed = 1;
-inline constexpr int kSegyToolExitUsage = 2;
+inline constexpr int kSegyToolExitDone = cli::kExitDone;
+inline constexpr int kSegyToolExitFailed = cli::kExitFailed;
+inline constexpr int kSegyToolExitUsage = cli::kExitUsage;
 
 // `arguments` without the program name; results go to `out`, messages to `err`.
 int RunSegyToolCommand(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err);

@@ -1,13 +1,12 @@
 #include "survey/conversion_stamp.h"
 
-#include <sys/stat.h>
-
+#include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 
 #include "base/string_printf.h"
+#include "platform/system.h"
 
 namespace obscut {
 namespace {
@@ -20,19 +19,24 @@ constexpr std::size_t kLongestLine = 4096;
 }  // namespace
 
 std::string ConversionStampLine(const std::string& segyPath) {
-  struct stat info {};
-  if (stat(segyPath.c_str(), &info) != 0) {
+  const std::optional<FileFacts> facts = ReadFileFacts(segyPath);
+  if (!facts) {
     return {};
   }
-  std::tm parts{};
-  const std::time_t seconds = info.st_mtim.tv_sec;
-  gmtime_r(&seconds, &parts);
-  char time[32];
-  std::strftime(time, sizeof(time), "%Y-%m-%dT%H:%M:%S", &parts);
-  return StringPrintf("%s%s as written %s.%09ldZ, %lld bytes", kStampStart,
-                      std::filesystem::path(segyPath).filename().string().c_str(), time,
-                      static_cast<long>(info.st_mtim.tv_nsec),
-                      static_cast<long long>(info.st_size));
+  // The calendar of <chrono>: no C library call that POSIX systems and Windows spell apart.
+  using namespace std::chrono;
+  const sys_time<nanoseconds> written{nanoseconds(facts->modifiedNs)};
+  const auto day = floor<days>(written);
+  const year_month_day date(day);
+  const hh_mm_ss time(floor<seconds>(written - day));
+  const auto fraction = (written - floor<seconds>(written)).count();
+  return StringPrintf("%s%s as written %04d-%02u-%02uT%02d:%02d:%02d.%09ldZ, %lld bytes",
+                      kStampStart, std::filesystem::path(segyPath).filename().string().c_str(),
+                      static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                      static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                      static_cast<int>(time.minutes().count()),
+                      static_cast<int>(time.seconds().count()), static_cast<long>(fraction),
+                      static_cast<long long>(facts->size));
 }
 
 std::vector<std::string> WithConversionStamp(const std::vector<std::string>& comments,

@@ -1,14 +1,13 @@
 #include "survey/job_files.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
 #include "platform/file_error.h"
+#include "platform/replacing_file.h"
+#include "platform/system.h"
 #include "run/processing_log.h"
 #include "survey/job_record.h"
 
@@ -36,9 +35,10 @@ bool IsJobFileName(const SurveyJob& job, const std::string& name) {
     }
   }
   const std::string record = kJobRecordName;
-  // The record's temporary names carry a suffix of their own ("job.json.tmp.1234").
+  // The record's temporary names carry a suffix of their own ("job.json.partial-1234-0").
+  const std::string temporary = record + kReplacingSuffix;
   return name == kLogFileName || name == record ||
-         name.compare(0, record.size() + 5, record + ".tmp.") == 0;
+         name.compare(0, temporary.size(), temporary) == 0;
 }
 
 std::vector<std::string> UserFileNames(const SurveyJob& job, const std::string& folder) {
@@ -87,11 +87,11 @@ Status MoveUserFiles(const SurveyJob& job, const std::string& from, const std::s
     const std::string source = from + "/" + name;
     const std::string target = to + "/" + name;
     // Never over anything: when `to` has the name already, the user's file stays where it is.
-    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-      if (errno == EEXIST || errno == ENOENT) {
+    if (const int error_number = RenameWithoutReplacing(source, target); error_number != 0) {
+      if (error_number == EEXIST || error_number == ENOENT) {
         continue;
       }
-      return Status::Failed("Cannot move " + source + " to " + PathAndReason(target, errno));
+      return Status::Failed("Cannot move " + source + " to " + PathAndReason(target, error_number));
     }
   }
   return Status::Ok();

@@ -1,13 +1,12 @@
 #include "survey/job_folder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "platform/file_handle.h"
+#include "platform/system.h"
 #include "survey/job_files.h"
 #include "survey/job_record.h"
 
@@ -20,14 +19,7 @@ std::string Reason(const std::string& path, int error_number) {
 
 // fsync of a file or folder: what was written reaches the disk before the rename names it.
 Status SyncPath(const std::string& path, bool folder) {
-  const int descriptor = open(path.c_str(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    return Status::Failed("Cannot open " + Reason(path, errno));
-  }
-  const int synced = fsync(descriptor);
-  const int error_number = errno;
-  close(descriptor);
-  if (synced != 0) {
+  if (const int error_number = SyncToDisk(path, folder); error_number != 0) {
     return Status::Failed("Cannot write " + Reason(path, error_number) + " to the disk");
   }
   return Status::Ok();
@@ -94,29 +86,12 @@ std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& 
   return command;
 }
 
-namespace {
-
-// The whole file, for fcntl's record locks.
-struct flock WholeFile(short type) {
-  struct flock lock {};
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0;
-  return lock;
-}
-
-}  // namespace
-
 bool JobInUse(const JobFolders& folders) {
-  const int descriptor = open(folders.lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (descriptor < 0) {
+  std::error_code error;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(folders.lock, error))) {
     return false;
   }
-  struct flock lock = WholeFile(F_WRLCK);
-  const bool held = fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-  close(descriptor);
-  return held;
+  return IsLockedForRewrite(folders.lock);
 }
 
 Result<JobLock> JobLock::Take(const JobFolders& folders) {
@@ -127,31 +102,20 @@ Result<JobLock> JobLock::Take(const JobFolders& folders) {
                           std::filesystem::path(folders.lock).parent_path().string() + ": " +
                           error.message());
   }
-  const int descriptor =
-      open(folders.lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (descriptor < 0) {
-    if (errno == ELOOP) {
-      return Status::Failed("The lock file " + folders.lock +
-                            " is a link; remove it, the run makes a file of its own there");
-    }
-    return Status::Failed("Cannot lock the job: " + Reason(folders.lock, errno));
+  // The lock file is emptied once locked: through a link that would be someone else's file.
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(folders.lock, error))) {
+    return Status::Failed("The lock file " + folders.lock +
+                          " is a link; remove it, the run makes a file of its own there");
   }
-  struct flock lock = WholeFile(F_WRLCK);
-  if (fcntl(descriptor, F_OFD_SETLK, &lock) != 0) {
-    const int error_number = errno;
-    close(descriptor);
-    if (error_number == EAGAIN || error_number == EACCES) {
+  int error_number = 0;
+  FileHandle file = OpenLockedForRewrite(folders.lock, error_number);
+  if (!file) {
+    if (error_number == EWOULDBLOCK || error_number == EAGAIN) {
       return Status::Failed(kJobInUse);
     }
     return Status::Failed("Cannot lock the job: " + Reason(folders.lock, error_number));
   }
-  return JobLock(descriptor);
-}
-
-JobLock::~JobLock() {
-  if (descriptor_ >= 0) {
-    close(descriptor_);  // lets go of the lock
-  }
+  return JobLock(std::move(file));
 }
 
 Status ClearPartialFolder(const SurveyJob& job, const JobFolders& folders) {
@@ -209,9 +173,10 @@ Status PublishJobFolder(const SurveyJob& job, const JobFolders& folders) {
   }
   std::error_code error;
   if (!std::filesystem::exists(std::filesystem::symlink_status(folders.final, error))) {
-    if (renameat2(AT_FDCWD, folders.partial.c_str(), AT_FDCWD, folders.final.c_str(),
-                  RENAME_NOREPLACE) != 0) {
-      return Status::Failed("Cannot rename the job folder " + Reason(folders.partial, errno));
+    if (const int error_number = RenameWithoutReplacing(folders.partial, folders.final);
+        error_number != 0) {
+      return Status::Failed("Cannot rename the job folder " +
+                            Reason(folders.partial, error_number));
     }
     return SyncParent(folders.final);
   }
@@ -219,10 +184,11 @@ Status PublishJobFolder(const SurveyJob& job, const JobFolders& folders) {
   if (Status moved = MoveUserFiles(job, folders.final, folders.partial); !moved.ok()) {
     return moved;
   }
-  // Swapping the two names is one step; the old folder then goes under the .partial name.
-  if (renameat2(AT_FDCWD, folders.partial.c_str(), AT_FDCWD, folders.final.c_str(),
-                RENAME_EXCHANGE) != 0) {
-    return Status::Failed("Cannot replace the job folder " + Reason(folders.final, errno));
+  // The old folder then goes under the .partial name: one step on Linux, three renames on
+  // Windows.
+  if (const int error_number = ExchangeFolderNames(folders.partial, folders.final);
+      error_number != 0) {
+    return Status::Failed("Cannot replace the job folder " + Reason(folders.final, error_number));
   }
   if (Status synced = SyncParent(folders.final); !synced.ok()) {
     return synced;
@@ -238,9 +204,9 @@ Status SetAsideJobFolder(const SurveyJob& job, const JobFolders& folders) {
   if (Status cleared = ClearJobFiles(job, folders.stopped); !cleared.ok()) {
     return cleared;
   }
-  if (renameat2(AT_FDCWD, folders.partial.c_str(), AT_FDCWD, folders.stopped.c_str(),
-                RENAME_NOREPLACE) != 0) {
-    return Status::Failed("Cannot rename the job folder " + Reason(folders.partial, errno));
+  if (const int error_number = RenameWithoutReplacing(folders.partial, folders.stopped);
+      error_number != 0) {
+    return Status::Failed("Cannot rename the job folder " + Reason(folders.partial, error_number));
   }
   return SyncParent(folders.stopped);
 }

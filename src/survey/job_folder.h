@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "platform/file_handle.h"
 #include "run/run_request.h"
 #include "survey/survey_file.h"
 
@@ -39,22 +40,23 @@ std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& 
 // nothing, so a look never keeps a run from taking the lock.
 bool JobInUse(const JobFolders& folders);
 
-// The job's lock, held while it lives; taken without waiting. An open-file-description lock:
-// two opens conflict whether they are in one process (threads) or in two.
+// The job's lock, held while it lives; taken without waiting. A lock of the open file (flock
+// on POSIX systems, LockFileEx on Windows): two opens conflict whether they are in one
+// process (threads) or in two.
 class JobLock {
  public:
   // The lock, or a message: another run holds it ("is being converted by another run"), or
   // the lock file cannot be made (naming it and the reason). Never opened through a link.
   static Result<JobLock> Take(const JobFolders& folders);
 
-  JobLock(JobLock&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  JobLock(JobLock&& other) noexcept = default;
   JobLock& operator=(JobLock&&) = delete;
   JobLock(const JobLock&) = delete;
-  ~JobLock();
+  ~JobLock() = default;  // closing the file lets go of the lock
 
  private:
-  explicit JobLock(int descriptor) : descriptor_(descriptor) {}
-  int descriptor_ = -1;
+  explicit JobLock(FileHandle file) : file_(std::move(file)) {}
+  FileHandle file_;
 };
 
 // The message of a JobLock::Take that met another run's lock.

@@ -1,15 +1,16 @@
 #include "survey/job_record.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/system.h"
 #include "survey/job_files.h"
 #include "survey/whole_file.h"
 
@@ -50,11 +51,9 @@ std::optional<JobOutcome> OutcomeFromName(const std::string& name) {
 FileStamp StampFile(const std::string& path) {
   FileStamp stamp;
   stamp.path = path;
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0) {
-    stamp.size = static_cast<std::int64_t>(info.st_size);
-    stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
-                       static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+  if (const auto facts = ReadFileFacts(path)) {
+    stamp.size = facts->size;
+    stamp.modifiedNs = facts->modifiedNs;
   }
   return stamp;
 }
@@ -124,11 +123,17 @@ std::string OutcomeName(JobOutcome outcome) {
 }
 
 std::string UtcNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
+  // The calendar of <chrono>: no C library call that POSIX systems and Windows spell apart.
+  using namespace std::chrono;
+  const auto now = floor<seconds>(system_clock::now());
+  const auto day = floor<days>(now);
+  const year_month_day date(day);
+  const hh_mm_ss time(now - day);
   char text[32];
-  std::strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%SZ", &parts);
+  std::snprintf(text, sizeof(text), "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                static_cast<int>(time.seconds().count()));
   return text;
 }
 

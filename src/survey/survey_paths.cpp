@@ -1,9 +1,8 @@
 #include "survey/survey_paths.h"
 
-#include <glob.h>
-#include <sys/stat.h>
-
 #include <filesystem>
+
+#include "platform/system.h"
 
 namespace obscut {
 
@@ -26,18 +25,7 @@ std::string PlainNameProblem(std::string_view name) {
 }
 
 std::vector<std::string> GlobFiles(const std::string& pattern) {
-  std::vector<std::string> files;
-  glob_t matches{};
-  if (glob(pattern.c_str(), 0, nullptr, &matches) == 0) {
-    for (std::size_t i = 0; i < matches.gl_pathc; ++i) {
-      struct stat info {};
-      if (stat(matches.gl_pathv[i], &info) == 0 && S_ISREG(info.st_mode)) {
-        files.emplace_back(matches.gl_pathv[i]);
-      }
-    }
-  }
-  globfree(&matches);
-  return files;
+  return MatchFiles(pattern);
 }
 
 std::string ResolvedPath(const std::string& path) {

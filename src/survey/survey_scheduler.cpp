@@ -30,14 +30,22 @@ std::int64_t RecorderBytes(const Survey& survey, const SurveyJob& job) {
 
 std::string EndLine(const ScheduledJob& scheduled, int ended, int total) {
   const JobRecord& record = scheduled.run.record;
-  std::string line = "[" + std::to_string(ended) + "/" + std::to_string(total) + "] " + record.job;
+  // Appended piece by piece: GCC 12 at -O3 sees a false overlap (-Wrestrict) in
+  // "literal" + std::string temporaries.
+  std::string line = "[";
+  line += std::to_string(ended);
+  line += '/';
+  line += std::to_string(total);
+  line += "] ";
+  line += record.job;
   if (scheduled.run.interrupted) {
     return line + " interrupted";
   }
   if (!scheduled.run.skipped.empty()) {
     return line + " skipped: " + scheduled.run.skipped;
   }
-  line += " " + OutcomeName(record.outcome);
+  line += ' ';
+  line += OutcomeName(record.outcome);
   if (record.outcome == JobOutcome::kFinished) {
     line += ": " + std::to_string(record.traces) + " traces";
   } else {

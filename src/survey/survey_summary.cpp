@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/system.h"
 #include "survey/text_table.h"
 #include "survey/whole_file.h"
 

@@ -1,7 +1,7 @@
-// A file of the survey's own (a job record, the summary) written whole: into a temporary name
-// of this process and thread beside it, made durable, then renamed over the old one, so a
-// reader, or another run writing the same file at the same time, sees an old file or a new
-// one, never a part.
+// A file of the survey's own (a job record, the summary) written whole, as ReplaceFileWhole
+// (platform/replacing_file.h) writes it: into a temporary name of this process and write
+// beside it, made durable, then renamed over the old one, so a reader, or another run writing
+// the same file at the same time, sees an old file or a new one, never a part.
 #pragma once
 
 #include <string>

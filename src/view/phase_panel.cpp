@@ -42,7 +42,11 @@ PhasePanel::PhasePanel(QWidget* parent) : QWidget(parent) {
     for (const Phase& phase : phases_) {
       code = std::max(code, phase.code + 1);
     }
-    phases_.push_back({"P" + std::to_string(code), code, "#9467bd", 0.1});
+    // Appended, not "P" + std::to_string(code): GCC 12 at -O3 sees a false overlap
+    // (-Wrestrict) in that.
+    std::string name = "P";
+    name += std::to_string(code);
+    phases_.push_back({name, code, "#9467bd", 0.1});
     Fill();
     SelectRow(static_cast<int>(phases_.size()) - 1);
     emit phasesChanged();

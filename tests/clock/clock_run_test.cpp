@@ -110,6 +110,12 @@ class ClockSurvey {
     for (auto at = text.find(folder); at != std::string::npos; at = text.find(folder, at)) {
       text.replace(at, folder.size(), "DIR");
     }
+#ifdef _WIN32
+    // The scratch folder's files are named with Windows's separator.
+    for (auto at = text.find("DIR\\"); at != std::string::npos; at = text.find("DIR\\", at)) {
+      text[at + 3] = '/';
+    }
+#endif
     return text;
   }
 

@@ -112,6 +112,8 @@ TEST(ModelExports, RefusesWhatTheFilesCannotHold) {
   badTime[1].picks[2].timeS = nan;
   std::vector<ExportStation> badStation = TwoStations();
   badStation[0].modelXKm = nan;
+  // Named, not `{}` in the table: GCC 12 at -O3 takes the braced map for uninitialised.
+  const ExportOptions every;
   ExportOptions none;
   none.phases = {"Sg"};
   ExportOptions waterAsZero;
@@ -124,16 +126,12 @@ TEST(ModelExports, RefusesWhatTheFilesCannotHold) {
     std::string message;
   };
   const Case cases[] = {
-      {"no picks at all", {}, {}, "There are no picks to export."},
+      {"no picks at all", {}, every, "There are no picks to export."},
       {"no picks of the chosen phases", TwoStations(), none,
        "There are no picks of the chosen phases to export."},
-      {"a time that is not a number",
-       badTime,
-       {},
+      {"a time that is not a number", badTime, every,
        "Station OBS01 has a Pn pick whose position, time or uncertainty is not a number."},
-      {"a station without a place",
-       badStation,
-       {},
+      {"a station without a place", badStation, every,
        "Station OBS02 has a position, depth or static shift that is not a number."},
   };
   for (const Case& c : cases) {

@@ -1,9 +1,15 @@
 #include "support/input_snapshot.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <filesystem>
+#include <fstream>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -21,6 +27,33 @@ void Mix(std::uint64_t& hash, std::uint64_t value) {
   }
 }
 
+#ifdef _WIN32
+}  // namespace
+
+// Windows reports no holes: the whole file is one stretch.
+std::optional<FileFingerprint> FingerprintOf(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return std::nullopt;
+  }
+  FileFingerprint print;
+  print.hash = kFnvOffset;
+  Mix(print.hash, 0);  // where the stretch begins, as on POSIX systems
+  std::array<char, 1 << 16> buffer;
+  while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i) {
+      print.hash = (print.hash ^ static_cast<unsigned char>(buffer[static_cast<std::size_t>(i)])) *
+                   kFnvPrime;
+    }
+    print.length += static_cast<std::uint64_t>(in.gcount());
+  }
+  return print;
+}
+#else
 // Hashes the bytes from `begin` to `end`, and where they lie.
 bool HashStretch(int fd, off_t begin, off_t end, std::uint64_t& hash) {
   Mix(hash, static_cast<std::uint64_t>(begin));
@@ -82,6 +115,8 @@ std::optional<FileFingerprint> FingerprintOf(const std::string& path) {
   }
   return print;
 }
+
+#endif
 
 InputSnapshot::InputSnapshot(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {

@@ -88,7 +88,7 @@ TEST(SurveyRacesTest, RunsOfOneSurveyAtOnceConvertEveryJobOnceAndFailNone) {
         EXPECT_EQ(Count(csv, "\n"), 5) << csv;
         EXPECT_TRUE(csv.starts_with("line,station,outcome,")) << csv;
         for (const auto& file : FolderContents(dir.path() / "out")) {
-          EXPECT_EQ(file.first.find(".tmp"), std::string::npos) << file.first;
+          EXPECT_EQ(file.first.find(".partial-"), std::string::npos) << file.first;
         }
       }
     }

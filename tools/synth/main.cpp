@@ -5,20 +5,18 @@
 #include <variant>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "synth/survey_plan.h"
 #include "synth/synth_options.h"
 #include "synth/synthetic_survey.h"
 
 namespace {
-constexpr int kExitWritten = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+using obscut::cli::kExitFailed;
+constexpr int kExitWritten = obscut::cli::kExitDone;
 constexpr char kProgram[] = "obscut-synth";
 
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, problem.c_str(),
-               kProgram);
-  return kExitUsage;
+  return obscut::cli::UsageError(stderr, kProgram, problem);
 }
 }  // namespace
 
@@ -29,6 +27,9 @@ int main(int argc, char** argv) {
   switch (parsed.action) {
     case SynthArguments::Action::kHelp:
       std::fputs(SynthUsage(kProgram).c_str(), stdout);
+      return kExitWritten;
+    case SynthArguments::Action::kVersion:
+      cli::PrintVersion(stdout, kProgram);
       return kExitWritten;
     case SynthArguments::Action::kUsageError:
       return UsageError(parsed.problem);

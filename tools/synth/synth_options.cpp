@@ -172,6 +172,10 @@ SynthArguments ParseSynthArguments(std::span<const std::string_view> arguments) 
       result.action = SynthArguments::Action::kHelp;
       return result;
     }
+    if (argument == "--version") {
+      result.action = SynthArguments::Action::kVersion;
+      return result;
+    }
   }
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -245,6 +249,7 @@ std::string SynthUsage(std::string_view program) {
          "  --seed N             seed of the noise and the shot time jitter (default 1);\n"
          "                       the same seed and options give the same bytes\n"
          "  --help               show this help and exit\n"
+         "  --version            show the version and exit\n"
          "\n"
          "Exit status: 0 when the survey was written, 1 when a file could not be written,\n"
          "2 for a wrong command line or a survey that does not fit in its year.\n";

@@ -41,7 +41,7 @@ struct SynthOptions {
 inline constexpr char kDefaultStart[] = "29 Feb 96 23:45:00";
 
 struct SynthArguments {
-  enum class Action { kRun, kHelp, kUsageError };
+  enum class Action { kRun, kHelp, kVersion, kUsageError };
   Action action = Action::kRun;
   SynthOptions options;
   std::string problem;  // for kUsageError: what is wrong, naming the option

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Writes the sample survey of scripts/demo.sh for obscut-survey into OUT: four stations 2 km
+# apart under one ship's line, cut into two lines (eight jobs), the recorders' clocks 0.25 s
+# ahead and drifting (up to 40 ppm), each station with its clock file.
+#
+#   scripts/make-sample-survey.sh OBSCUT_SYNTH OUT
+set -euo pipefail
+
+if (($# != 2)); then
+  echo "usage: $0 OBSCUT_SYNTH OUT" >&2
+  exit 2
+fi
+python3 "$(dirname "$0")/make-survey.py" --synth "$1" --out "$2" \
+  --stations 4 --lines 2 --files 2 --file-seconds 600 --sample-rate 100 --max-time 30 \
+  --clock-offset 0.25 --drift-ppm 40 >/dev/null

@@ -1,0 +1,19 @@
+#include "cli/command_line.h"
+
+#ifndef OBSCUT_VERSION
+#error "OBSCUT_VERSION must name the program's version"
+#endif
+
+namespace obscut::cli {
+
+void PrintVersion(std::FILE* out, const char* program) {
+  std::fprintf(out, "%s %s\n", program, OBSCUT_VERSION);
+}
+
+int UsageError(std::FILE* err, const char* program, const std::string& problem) {
+  std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", program, problem.c_str(),
+               program);
+  return kExitUsage;
+}
+
+}  // namespace obscut::cli

@@ -1,0 +1,82 @@
+// The file calls of POSIX systems; file_handle_windows.cpp holds Windows's.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file_handle.h"
+
+namespace obscut {
+namespace {
+
+// Empties `fd` as opening with "wb" would: a regular file loses its bytes, while a device
+// (a terminal, /dev/null) has none to lose and is left as it is. False with errno set when
+// the system refuses.
+bool EmptyRegularFile(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    return false;
+  }
+  return !S_ISREG(info.st_mode) || ftruncate(fd, 0) == 0;
+}
+
+}  // namespace
+
+bool IsFolderStream(std::FILE* file) {
+  struct stat info;
+  return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+FileHandle OpenLockedForRewrite(const std::string& path, int& error_number) {
+  errno = 0;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error_number = errno != 0 ? errno : ENOENT;
+    return FileHandle();
+  }
+  // From here the descriptor belongs to the stream, which closes it.
+  FileHandle file(fdopen(fd, "wb"));
+  if (!file) {
+    error_number = errno != 0 ? errno : EIO;
+    close(fd);
+    return file;
+  }
+  if (IsFolderStream(file.get())) {
+    error_number = EISDIR;
+    file.reset();
+  } else if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !EmptyRegularFile(fd)) {
+    error_number = errno;
+    file.reset();
+  }
+  return file;
+}
+
+bool IsLockedForRewrite(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);  // also lets go of the lock just taken
+  return locked;
+}
+
+bool SeekTo(std::FILE* file, std::int64_t offset) {
+  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+std::int64_t TellPosition(std::FILE* file) {
+  return static_cast<std::int64_t>(ftello(file));
+}
+
+std::int64_t FileLength(std::FILE* file) {
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0) {
+    return -1;
+  }
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+}  // namespace obscut

@@ -221,10 +221,18 @@ int SyncToDisk(const std::string& path, bool folder) {
 }
 
 int ReplaceFileName(const std::string& from, const std::string& to) {
-  return MoveFileExA(from.c_str(), to.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0
-             ? 0
-             : ErrnoFromWindowsError(GetLastError());
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+      0) {
+    return 0;
+  }
+  const DWORD error = GetLastError();
+  // Windows refuses to replace a folder as "access denied"; say what it is, as POSIX does.
+  const DWORD attributes = GetFileAttributesA(to.c_str());
+  if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return EISDIR;
+  }
+  return ErrnoFromWindowsError(error);
 }
 
 int RenameWithoutReplacing(const std::string& from, const std::string& to) {

@@ -76,8 +76,10 @@ Status ClearJobFiles(const SurveyJob& job, const std::string& folder) {
     return Status::Failed("The folder " + folder + " holds files the job did not write (" + listed +
                           "); move them away, the run leaves them alone");
   }
-  if (std::remove(folder.c_str()) != 0 && errno != ENOENT) {
-    return Status::Failed("Cannot remove the folder " + PathAndReason(folder, errno));
+  // std::filesystem rather than std::remove, which removes no folder on Windows.
+  std::filesystem::remove(folder, error);
+  if (error) {
+    return Status::Failed("Cannot remove the folder " + folder + ": " + error.message());
   }
   return Status::Ok();
 }

@@ -1,7 +1,5 @@
 #include "platform/replacing_file.h"
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -9,67 +7,12 @@
 #include <system_error>
 #include <utility>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include "platform/file_error.h"
+#include "platform/replacing_file_calls.h"
 #include "platform/system.h"
 
 namespace obscut {
 namespace {
-
-int CreateExclusive(const std::string& path) {
-#ifdef _WIN32
-  return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-#endif
-}
-
-int ProcessId() {
-#ifdef _WIN32
-  return _getpid();
-#else
-  return static_cast<int>(getpid());
-#endif
-}
-
-long long WriteSome(int fd, const std::uint8_t* data, std::size_t size) {
-#ifdef _WIN32
-  return _write(fd, data, static_cast<unsigned>(size));
-#else
-  return static_cast<long long>(write(fd, data, size));
-#endif
-}
-
-bool SyncAndClose(int fd) {
-#ifdef _WIN32
-  const bool synced = _commit(fd) == 0;
-  return _close(fd) == 0 && synced;
-#else
-  const bool synced = fsync(fd) == 0;
-  const int error = errno;
-  const bool closed = close(fd) == 0;
-  if (!synced) {
-    errno = error;
-  }
-  return synced && closed;
-#endif
-}
-
-void CloseQuietly(int fd) {
-#ifdef _WIN32
-  _close(fd);
-#else
-  close(fd);
-#endif
-}
 
 // Keeps the file now at `path` as its previous version: a second name for the same file
 // where the file system allows it, else a copy. Nothing to keep when there is no file yet.
@@ -113,14 +56,6 @@ void PutInPlace(const std::string& temporary, const std::string& path,
   }
 }
 
-int OpenToSync(const std::string& path) {
-#ifdef _WIN32
-  return _open(path.c_str(), _O_RDWR | _O_BINARY);
-#else
-  return open(path.c_str(), O_RDONLY | O_CLOEXEC);
-#endif
-}
-
 }  // namespace
 
 ReplacingFile::ReplacingFile(std::string path, std::string temporary, int fd,
@@ -134,13 +69,13 @@ ReplacingFile ReplacingFile::Create(std::string path, std::string previousPath) 
   // A name of this process's own, and of this replacement, so two programs or two threads
   // replacing one file never share it.
   static std::atomic<unsigned> count{0};
-  std::string temporary = path + kReplacingSuffix + std::to_string(ProcessId()) + "-" +
-                          std::to_string(count.fetch_add(1));
-  int fd = CreateExclusive(temporary);
+  std::string temporary = path + kReplacingSuffix + std::to_string(replacing_calls::ProcessId()) +
+                          "-" + std::to_string(count.fetch_add(1));
+  int fd = replacing_calls::CreateExclusive(temporary);
   if (fd < 0 && errno == EEXIST) {
     // Left behind by an earlier run of a process that had this id.
     std::remove(temporary.c_str());
-    fd = CreateExclusive(temporary);
+    fd = replacing_calls::CreateExclusive(temporary);
   }
   if (fd < 0) {
     const int error = errno;
@@ -162,7 +97,7 @@ ReplacingFile::~ReplacingFile() {
 
 void ReplacingFile::Discard() noexcept {
   if (fd_ >= 0) {
-    CloseQuietly(fd_);
+    replacing_calls::CloseQuietly(fd_);
     fd_ = -1;
     std::remove(temporary_.c_str());
   }
@@ -179,7 +114,7 @@ void ReplacingFile::Write(std::span<const std::uint8_t> bytes) {
   }
   while (!bytes.empty()) {
     errno = 0;
-    const long long wrote = WriteSome(fd_, bytes.data(), bytes.size());
+    const long long wrote = replacing_calls::WriteSome(fd_, bytes.data(), bytes.size());
     if (wrote < 0 && errno == EINTR) {
       continue;
     }
@@ -200,7 +135,7 @@ void ReplacingFile::Commit() {
   }
   const int fd = std::exchange(fd_, -1);
   errno = 0;
-  if (!SyncAndClose(fd)) {
+  if (!replacing_calls::SyncAndClose(fd)) {
     const int error = errno != 0 ? errno : EIO;
     std::remove(temporary_.c_str());
     throw FileError::FromErrno(path_, error);
@@ -211,8 +146,8 @@ void ReplacingFile::Commit() {
 void CommitReplacement(const std::string& temporaryPath, const std::string& path,
                        const std::string& previousPath) {
   errno = 0;
-  const int fd = OpenToSync(temporaryPath);
-  if (fd < 0 || !SyncAndClose(fd)) {
+  const int fd = replacing_calls::OpenToSync(temporaryPath);
+  if (fd < 0 || !replacing_calls::SyncAndClose(fd)) {
     const int error = errno != 0 ? errno : EIO;
     std::remove(temporaryPath.c_str());
     throw FileError::FromErrno(path, error);

@@ -1,6 +1,5 @@
 // The file calls of POSIX systems; file_handle_windows.cpp holds Windows's.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,18 @@ namespace {
 // Empties `fd` as opening with "wb" would: a regular file loses its bytes, while a device
 // (a terminal, /dev/null) has none to lose and is left as it is. False with errno set when
 // the system refuses.
+// The whole file, for the open-file-description locks: held by the open file, never by the
+// process, so two opens in one process conflict as two programs do, and a look at the lock
+// (F_OFD_GETLK) asks about it without taking it.
+struct flock WholeFile() {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  return lock;
+}
+
 bool EmptyRegularFile(int fd) {
   struct stat info;
   if (fstat(fd, &info) != 0) {
@@ -46,7 +57,11 @@ FileHandle OpenLockedForRewrite(const std::string& path, int& error_number) {
   if (IsFolderStream(file.get())) {
     error_number = EISDIR;
     file.reset();
-  } else if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !EmptyRegularFile(fd)) {
+  } else if (struct flock lock = WholeFile(); fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    // Held by another open file: EAGAIN or EACCES, as the system chooses.
+    error_number = errno == EACCES ? EWOULDBLOCK : errno;
+    file.reset();
+  } else if (!EmptyRegularFile(fd)) {
     error_number = errno;
     file.reset();
   }
@@ -58,8 +73,9 @@ bool IsLockedForRewrite(const std::string& path) {
   if (fd < 0) {
     return false;
   }
-  const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  close(fd);  // also lets go of the lock just taken
+  struct flock lock = WholeFile();
+  const bool locked = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  close(fd);
   return locked;
 }
 

@@ -24,6 +24,14 @@ void KeepMessage(char* text) {
   }
 }
 
+// libmseed 2 keeps process-wide state while it unpacks (byte-order and encoding settings read
+// once from the environment, and the log's message buffer), so records are unpacked one at a
+// time: seen as a wrong message on one of eight threads under the sanitizers.
+std::mutex& UnpackLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 void QuietLibmseed() {
   static std::once_flag once;
   std::call_once(once, [] { ms_loginit(KeepMessage, nullptr, KeepMessage, nullptr); });
@@ -77,6 +85,7 @@ Result<DecodedRecord> DecodeRecord(ByteSpan bytes, const IndexedRecord& expected
   std::vector<char> copy(bytes.size());
   std::memcpy(copy.data(), bytes.data(), bytes.size());
   MSRecord* raw = nullptr;
+  const std::unique_lock unpacking(UnpackLock());
   const int status = msr_unpack(copy.data(), static_cast<int>(copy.size()), &raw, 1, 0);
   const std::unique_ptr<MSRecord, RecordFree> record(raw);
   if (status != MS_NOERROR || record == nullptr) {

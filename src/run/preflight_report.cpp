@@ -279,7 +279,10 @@ void AppendContinuedShots(const PreflightFindings& findings, std::string& report
       joins.insert({forecast.overlapSamples, forecast.gapZeros});
     }
   }
-  for (const auto& [overlap, fill] : joins) {
+  // Not a structured binding: clang before 16 cannot capture one in the lambda.
+  for (const auto& join : joins) {
+    const std::int64_t overlap = join.first;
+    const std::int64_t fill = join.second;
     const std::string label = ContinuationText(fill, overlap);
     AppendShotList(
         findings, label.c_str(),

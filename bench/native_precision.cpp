@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "cut/window_placement.h"
-#include "recorder/shot_table.h"
-#include "recorder/start_time.h"
+#include "recording/raw/start_time.h"
+#include "recording/raw/window_placement.h"
+#include "shots/shot_table.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 file(GLOB_RECURSE obscut_core_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src
      ${PROJECT_SOURCE_DIR}/src/base/*.h ${PROJECT_SOURCE_DIR}/src/cli/*.h ${PROJECT_SOURCE_DIR}/src/platform/*.h
      ${PROJECT_SOURCE_DIR}/src/geometry/*.h
-     ${PROJECT_SOURCE_DIR}/src/recorder/*.h ${PROJECT_SOURCE_DIR}/src/clock/*.h ${PROJECT_SOURCE_DIR}/src/cut/*.h ${PROJECT_SOURCE_DIR}/src/run/*.h
+     ${PROJECT_SOURCE_DIR}/src/shots/*.h ${PROJECT_SOURCE_DIR}/src/time/*.h
+     ${PROJECT_SOURCE_DIR}/src/recording/*.h ${PROJECT_SOURCE_DIR}/src/clock/*.h ${PROJECT_SOURCE_DIR}/src/cut/*.h ${PROJECT_SOURCE_DIR}/src/run/*.h
      ${PROJECT_SOURCE_DIR}/src/segy/*.h ${PROJECT_SOURCE_DIR}/src/section/*.h
      ${PROJECT_SOURCE_DIR}/src/survey/*.h ${PROJECT_SOURCE_DIR}/src/view/picks/*.h
      ${PROJECT_SOURCE_DIR}/src/autopick/*.h

@@ -3,7 +3,7 @@
 # one after it. Included from the top CMakeLists.txt it stops the configure step; run as
 #   cmake -DOBSCUT_SOURCE_DIR=<source> -P cmake/LayerCheck.cmake
 # (the CTest entry layer_check) it fails the test.
-set(obscut_layers base cli platform geometry mseed recorder clock cut segy run section autopick survey batch segy_tool app view)
+set(obscut_layers base cli platform geometry shots time clock mseed recording cut segy run section autopick survey batch segy_tool app view)
 
 if(NOT OBSCUT_SOURCE_DIR)
   set(OBSCUT_SOURCE_DIR ${PROJECT_SOURCE_DIR})
@@ -32,4 +32,38 @@ endforeach()
 if(obscut_layer_faults)
   message(FATAL_ERROR "A lower layer includes a higher one:\n${obscut_layer_faults}"
                       "Layers, lowest first: ${obscut_layers}")
+endif()
+
+# Only src/recording/raw knows the recorder's files: their byte layout (header fields, 8-byte
+# frames of four channels), their channel count and how their names number them. Everything
+# else asks a Recording or the raw recording's functions. These identifiers mean that
+# knowledge; a file outside src/recording/raw that names one of them is refused.
+set(obscut_recorder_knowledge
+    "recorder_layout"           # the header's and the frames' byte layout
+    "kFrameSize"                # bytes of a frame
+    "kChannelCount"             # the recorder's four channels
+    "SampleFrame"               # one frame's samples
+    "FramePosition|FramesFrom"  # where frames lie in a file
+    "(^|[^A-Za-z_])FileNumber[(]"  # the number a file's name gives it
+)
+list(JOIN obscut_recorder_knowledge "|" recorder_pattern)
+set(obscut_recorder_faults "")
+file(GLOB_RECURSE core_files ${OBSCUT_SOURCE_DIR}/src/*.h ${OBSCUT_SOURCE_DIR}/src/*.cpp)
+foreach(file IN LISTS core_files)
+  if(file MATCHES "/src/recording/raw/")
+    continue()
+  endif()
+  file(STRINGS ${file} lines REGEX "${recorder_pattern}")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" found)
+    file(RELATIVE_PATH shown ${OBSCUT_SOURCE_DIR} ${file})
+    string(APPEND obscut_recorder_faults "  ${shown}: ${found}\n")
+  endforeach()
+endforeach()
+
+if(obscut_recorder_faults)
+  message(FATAL_ERROR "Outside src/recording/raw, files know the recorder's layout, channel "
+                      "count or file naming:\n${obscut_recorder_faults}"
+                      "Ask the Recording (src/recording/recording.h) or move the code into "
+                      "src/recording/raw.")
 endif()

@@ -6,8 +6,8 @@
 #include <span>
 
 #include "clock/clock_correction.h"
-#include "clock/utc_time.h"
 #include "fuzz_scratch.h"
+#include "time/utc_time.h"
 
 using namespace obscut;
 

@@ -5,11 +5,28 @@
 #include <cstdlib>
 #include <span>
 
+#include "base/float_conversion.h"
 #include "cut/channel_buffers.h"
-#include "recorder/recorder_header.h"
-#include "recorder/start_time.h"
+#include "recording/raw/frame_decoding.h"
+#include "recording/raw/recorder_header.h"
+#include "recording/raw/start_time.h"
 
 using namespace obscut;
+
+namespace {
+
+// Frames decoded into the window from sample `index` on, as a shot window takes them.
+obscut::Status StoreFrames(obscut::ChannelBuffers& buffers, std::size_t index,
+                           std::span<const std::uint8_t> frames) {
+  const auto into = buffers.Receive(index, frames.size() / obscut::recorder_layout::kFrameSize);
+  if (!into.ok()) {
+    return into.status();
+  }
+  obscut::DecodeFrames(frames, into.value());
+  return obscut::Status::Ok();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input(data, size);
@@ -38,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto after_header = input.subspan(header_bytes.size());
   const auto frames = after_header.first(after_header.size() - after_header.size() % kFrame);
   const std::size_t count = std::min(frames.size() / kFrame, kMaxWindowSamples);
-  static ChannelBuffers buffers;  // a window's worth of memory, made once
+  static ChannelBuffers buffers(recorder_layout::kChannelCount);  // made once
   // Stored from the window's end backwards, so that the last sample of a trace is reached.
   const std::size_t at = kMaxWindowSamples - count;
-  if (!buffers.StoreFrames(at, frames.first(count * kFrame)).ok()) {
+  if (!StoreFrames(buffers, at, frames.first(count * kFrame)).ok()) {
     std::abort();
   }
   for (std::size_t k = 0; k < count; ++k) {
@@ -53,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   // One frame more than the window has room for is refused.
-  if (count > 0 && buffers.StoreFrames(at + 1, frames.first(count * kFrame)).ok()) {
+  if (count > 0 && StoreFrames(buffers, at + 1, frames.first(count * kFrame)).ok()) {
     std::abort();
   }
   return 0;

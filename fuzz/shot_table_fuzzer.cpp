@@ -6,7 +6,7 @@
 
 #include "base/result.h"
 #include "fuzz_scratch.h"
-#include "recorder/shot_table.h"
+#include "shots/shot_table.h"
 
 using namespace obscut;
 

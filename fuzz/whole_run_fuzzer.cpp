@@ -29,7 +29,7 @@
 #include "base/string_printf.h"
 #include "batch/batch_command.h"
 #include "fuzz_scratch.h"
-#include "recorder/recorder_header.h"
+#include "recording/raw/recorder_header.h"
 
 using namespace obscut;
 

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "cut/channel_buffers.h"
-#include "cut/shot_plan.h"
-#include "recorder/recorder_catalog.h"
-#include "recorder/recorder_file.h"
+#include "recording/raw/frame_decoding.h"
+#include "recording/raw/recorder_catalog.h"
+#include "recording/raw/recorder_file.h"
+#include "recording/raw/shot_plan.h"
 #include "segy/sample_conversion.h"
 #include "support/scratch_dir.h"
 #include "survey_files/recorder_writer.h"
@@ -36,10 +37,21 @@ std::vector<std::uint8_t> FrameBytes(std::size_t frames) {
   return bytes;
 }
 
+// Frames decoded into the window from sample `index` on, as a shot window takes them.
+Status StoreFrames(ChannelBuffers& buffers, std::size_t index,
+                   std::span<const std::uint8_t> frames) {
+  const Result<ChannelSpans> into = buffers.Receive(index, frames.size() / 8);
+  if (!into.ok()) {
+    return into.status();
+  }
+  DecodeFrames(frames, into.value());
+  return Status::Ok();
+}
+
 TEST(ChannelBuffersTest, StoreFramesDecodesBigEndianSamplesIntoTheirChannels) {
-  ChannelBuffers buffers;
+  ChannelBuffers buffers(4);
   const std::vector<std::uint8_t> frame = {0x12, 0x34, 0x80, 0x00, 0xFF, 0xFF, 0x00, 0x01};
-  ASSERT_TRUE(buffers.StoreFrames(7, frame).ok());
+  ASSERT_TRUE(StoreFrames(buffers, 7, frame).ok());
   EXPECT_EQ(buffers.Channel(0)[7], 0x1234);
   EXPECT_EQ(buffers.Channel(1)[7], 0x8000);
   EXPECT_EQ(buffers.Channel(2)[7], 0xFFFF);
@@ -51,11 +63,11 @@ TEST(ChannelBuffersTest, StoreFramesDecodesEveryFrameWhateverTheCountAndStart) {
   for (const std::size_t count : {1u, 15u, 16u, 17u, 33u, 250u}) {
     for (const std::size_t start : {0u, 3u}) {
       SCOPED_TRACE("count " + std::to_string(count) + ", start " + std::to_string(start));
-      ChannelBuffers buffers;
+      ChannelBuffers buffers(4);
       ASSERT_TRUE(buffers.StoreZeros(0, 300).ok());
-      ASSERT_TRUE(buffers.StoreFrames(start, FrameBytes(count)).ok());
+      ASSERT_TRUE(StoreFrames(buffers, start, FrameBytes(count)).ok());
       for (std::size_t c = 0; c < 4; ++c) {
-        const std::span<const std::uint16_t> channel = buffers.Channel(c);
+        const std::span<const std::int32_t> channel = buffers.Channel(c);
         for (std::size_t k = 0; k < count; ++k) {
           ASSERT_EQ(channel[start + k], (k & 0xFF) * 256 + 16 * c + 1) << "channel " << c;
         }
@@ -69,16 +81,16 @@ TEST(ChannelBuffersTest, StoreFramesDecodesEveryFrameWhateverTheCountAndStart) {
 }
 
 TEST(ChannelBuffersTest, RefusesSamplesBeyondItsCapacityAndStoresNothing) {
-  ChannelBuffers buffers;
+  ChannelBuffers buffers(4);
   ASSERT_TRUE(buffers.StoreZeros(0, kMaxWindowSamples).ok());
-  const Status pastTheEnd = buffers.StoreFrames(kMaxWindowSamples - 1, FrameBytes(2));
+  const Status pastTheEnd = StoreFrames(buffers, kMaxWindowSamples - 1, FrameBytes(2));
   EXPECT_FALSE(pastTheEnd.ok());
   EXPECT_EQ(pastTheEnd.message(), "Window samples 59999 to 60001 lie beyond the 60000 of a trace");
   EXPECT_EQ(buffers.Channel(0)[kMaxWindowSamples - 1], 0);
   const Status zerosPastTheEnd = buffers.StoreZeros(1, kMaxWindowSamples);
   EXPECT_FALSE(zerosPastTheEnd.ok());
   EXPECT_EQ(zerosPastTheEnd.message(), "Window samples 1 to 60001 lie beyond the 60000 of a trace");
-  ASSERT_TRUE(buffers.StoreFrames(kMaxWindowSamples - 1, FrameBytes(1)).ok());
+  ASSERT_TRUE(StoreFrames(buffers, kMaxWindowSamples - 1, FrameBytes(1)).ok());
   EXPECT_EQ(buffers.Channel(3)[kMaxWindowSamples - 1], 49);
 }
 

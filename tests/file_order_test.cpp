@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/system.h"
-#include "run/file_order.h"
+#include "recording/raw/file_order.h"
 #include "run/output_path.h"
 #include "run/processing_log.h"
 

@@ -1,6 +1,6 @@
 // Reading recorder data files: the 512-byte header, frame positions and sample frames.
 
-#include "recorder/recorder_file.h"
+#include "recording/raw/recorder_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "cut/channel_buffers.h"
-#include "cut/window_length.h"
-#include "recorder/shot_table.h"
+#include "recording/raw/frame_decoding.h"
+#include "recording/window_length.h"
 #include "segy/sample_conversion.h"
 #include "segy/segy_output_set.h"
+#include "shots/shot_table.h"
 #include "support/conversion_fixture.h"
 #include "support/scratch_dir.h"
 #include "survey_files/recorder_writer.h"
@@ -126,7 +127,7 @@ TEST(OutputFileNames, FollowTheStemKeepingItsCaseWithLowerCaseChannelNames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(OutputFileNames(c.outputPath, c.outputChannel), c.expected);
+    EXPECT_EQ(OutputFileNames(c.outputPath, c.outputChannel, 4), c.expected);
   }
 }
 
@@ -254,12 +255,17 @@ class SegyOutputSetTest : public ::testing::Test {
         frameBytes.push_back(static_cast<std::uint8_t>(sample & 0xFF));
       }
     }
-    EXPECT_TRUE(buffers_.StoreFrames(0, frameBytes).ok());
+    const Result<ChannelSpans> into = buffers_.Receive(0, std::size(frames));
+    EXPECT_TRUE(into.ok());
+    if (into.ok()) {
+      DecodeFrames(frameBytes, into.value());
+    }
   }
 
   // Opens a set named after <folder>/set.sgy, which must succeed.
   static SegyOutputSet OpenSet(const ScratchDir& folder, int outputChannel) {
-    Result<SegyOutputSet> set = SegyOutputSet::OpenOutputSet(folder.File("set.sgy"), outputChannel);
+    Result<SegyOutputSet> set =
+        SegyOutputSet::OpenOutputSet(folder.File("set.sgy"), outputChannel, 4);
     if (!set.ok()) {
       throw std::runtime_error(set.message());
     }
@@ -280,7 +286,8 @@ class SegyOutputSetTest : public ::testing::Test {
           TraceLength(contents.minTime, contents.maxTime, contents.sampleRate);
       EXPECT_TRUE(length.ok()) << length.message();
       if (length.ok()) {
-        set.WriteOutputHeaders(Recorder(contents.sampleRate), contents.table, length.value());
+        set.WriteOutputHeaders(Recorder(contents.sampleRate).asciiHeader(), contents.sampleRate,
+                               contents.table, length.value());
       }
       for (const ShotRecord& shot : contents.shots) {
         EXPECT_TRUE(set.WriteTrace(shot, contents.table, buffers_).ok());
@@ -300,7 +307,7 @@ class SegyOutputSetTest : public ::testing::Test {
   }
 
   ScratchDir scratch_;
-  ChannelBuffers buffers_;
+  ChannelBuffers buffers_{4};
 };
 
 TEST_F(SegyOutputSetTest, OpeningCreatesEveryFileEmptyAndReplacesOldOnes) {
@@ -332,7 +339,7 @@ TEST_F(SegyOutputSetTest, WritingTheHeadersFixesTheTraceLength) {
   const Result<std::uint16_t> length = TraceLength(0.0f, 0.03125f, 128.0f);
   ASSERT_TRUE(length.ok());
 
-  set.WriteOutputHeaders(Recorder(128.0f), TestTable(), length.value());
+  set.WriteOutputHeaders(Recorder(128.0f).asciiHeader(), 128.0f, TestTable(), length.value());
 
   EXPECT_FALSE(set.headersPending());
   EXPECT_EQ(set.samplesPerTrace(), 4);

@@ -13,7 +13,7 @@
 #include "base/byte_order.h"
 #include "batch/batch_options.h"
 #include "platform/file_error.h"
-#include "recorder/start_time.h"
+#include "recording/raw/start_time.h"
 #include "segy/ebcdic.h"
 #include "segy/segy_dialect.h"
 #include "segy/segy_encoder.h"
@@ -216,7 +216,7 @@ TEST(SegyEncoder, NativeBytesPassThroughUnchanged) {
   geometry.sourceX = 123456;
   native.TraceHeader(trace, 5, geometry, out);
   EXPECT_TRUE(std::equal(out.begin(), out.end(), trace.begin()));
-  const std::vector<std::uint16_t> counts = {0, 1, 32768, 65535};
+  const std::vector<std::int32_t> counts = {0, 1, 32768, 65535};
   const std::vector<std::uint8_t> recorded = {0, 1, 1, 1};
   std::vector<std::uint8_t> samples(8);
   native.Samples(counts, recorded, samples);
@@ -299,7 +299,7 @@ TEST(SegyEncoder, StandardTraceHeaderNumbersFromOneAndAddsScalarDelayYearAndUtc)
 }
 
 TEST(SegyEncoder, StandardSamplesAreCountMinus32768AndNoDataIsMidScale) {
-  const std::vector<std::uint16_t> counts = {0, 1, 32767, 32768, 65535, 0, 1234};
+  const std::vector<std::int32_t> counts = {0, 1, 32767, 32768, 65535, 0, 1234};
   const std::vector<std::uint8_t> recorded = {1, 1, 1, 1, 1, 0, 0};
   std::vector<std::uint8_t> out(2 * counts.size());
   SegyEncoder(Standard()).Samples(counts, recorded, out);

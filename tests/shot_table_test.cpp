@@ -1,6 +1,6 @@
 // Reading the shot table: seven header lines, then one shot per line.
 
-#include "recorder/shot_table.h"
+#include "shots/shot_table.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/byte_order.h"
-#include "cut/window_placement.h"
 #include "platform/file_handle.h"
+#include "recording/raw/window_placement.h"
 #include "support/conversion_fixture.h"
 
 namespace obscut {

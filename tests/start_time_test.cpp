@@ -1,6 +1,6 @@
 // The recorder's start time text, the day-of-year calendar and the rounding to sample indices.
 
-#include "recorder/start_time.h"
+#include "recording/raw/start_time.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/float_conversion.h"
 #include "survey_files/recorder_writer.h"
 
 namespace obscut {

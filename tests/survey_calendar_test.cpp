@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "recorder/start_time.h"
+#include "recording/raw/start_time.h"
 #include "survey_files/recorder_writer.h"
 #include "survey_files/shot_table_writer.h"
 #include "survey_files/survey_calendar.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/byte_order.h"
-#include "recorder/recorder_file.h"
-#include "recorder/shot_table.h"
-#include "recorder/start_time.h"
+#include "recording/raw/recorder_file.h"
+#include "recording/raw/start_time.h"
+#include "shots/shot_table.h"
 #include "support/scratch_dir.h"
 #include "survey_files/survey_calendar.h"
 #include "synth/recorder_signal.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/decimal_number.h"
-#include "recorder/shot_table.h"
 #include "segy/segy_headers.h"
 #include "segy/trace_geometry.h"
+#include "shots/shot_table.h"
 #include "support/scratch_dir.h"
 
 namespace obscut {

@@ -37,4 +37,8 @@ std::uint16_t TruncatedLow16(double x) {
   return static_cast<std::uint16_t>(TruncatedLow32(x));
 }
 
+std::int64_t RoundHalfAway(double x) {
+  return TruncateToInt64(x > 0 ? x + 0.5 : x - 0.5);
+}
+
 }  // namespace obscut

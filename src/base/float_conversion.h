@@ -18,4 +18,9 @@ std::int64_t TruncateToInt64(double x);
 std::uint32_t TruncatedLow32(double x);
 std::uint16_t TruncatedLow16(double x);
 
+// Nearest integer with halves going away from zero: 2.5 -> 3, -2.5 -> -3, 2.4 -> 2.
+// Sample indices days into a recording need more than 32 bits, so the result has 64; values
+// beyond that range saturate, and NaN gives 0.
+std::int64_t RoundHalfAway(double x);
+
 }  // namespace obscut

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "clock/clock_messages.h"
-#include "clock/utc_time.h"
+#include "time/utc_time.h"
 
 namespace obscut {
 namespace {

@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "clock/clock_messages.h"
-#include "clock/utc_time.h"
 #include "platform/text_line_reader.h"
+#include "time/utc_time.h"
 
 namespace obscut {
 namespace {

@@ -4,24 +4,24 @@
 #include <limits>
 
 #include "base/string_printf.h"
-#include "clock/shot_year.h"
-#include "clock/utc_time.h"
+#include "time/shot_year.h"
+#include "time/utc_time.h"
 
 namespace obscut {
 
-Result<ShotClock> ShotClock::Make(ClockCorrection correction, const RecorderStartTime& firstFile,
+Result<ShotClock> ShotClock::Make(ClockCorrection correction,
+                                  const std::optional<ShotYearOrigin>& firstFile,
                                   const std::string& firstFilePath) {
-  const std::optional<int> year = FullYear(firstFile.fileYear);
-  if (firstFile.fileDay < 0 || !year) {
+  if (!firstFile || !firstFile->yearKnown) {
     return Status::Failed("File " + firstFilePath +
                           " has no recognised start date, from which the clock correction takes "
                           "the year of the shots");
   }
-  return ShotClock(std::move(correction), *year, firstFile.fileDay);
+  return ShotClock(std::move(correction), *firstFile);
 }
 
 double ShotClock::ReferenceSeconds(const ShotRecord& shot) const {
-  return ShotUtcSeconds(shot, ShotYear(shot.shotDay, year_, startDay_));
+  return ShotUtcSeconds(shot, years_.YearOf(shot.shotDay));
 }
 
 Result<double> ShotClock::OffsetFor(const ShotRecord& shot) const {

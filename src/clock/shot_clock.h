@@ -7,17 +7,18 @@
 
 #include "base/result.h"
 #include "clock/clock_correction.h"
-#include "recorder/shot_table.h"
-#include "recorder/start_time.h"
+#include "shots/shot_table.h"
+#include "time/shot_year.h"
 
 namespace obscut {
 
 class ShotClock {
  public:
-  // The shots' year comes from `firstFile`, the start time of the run's first recorder file
-  // (shot_year.h); fails when its date is not recognised or its year is not two digits.
-  // `firstFilePath` names the file in that message.
-  static Result<ShotClock> Make(ClockCorrection correction, const RecorderStartTime& firstFile,
+  // The shots' year is counted from `firstFile`, the start of the run's first recording
+  // (time/shot_year.h), nothing when its date is not recognised; fails then, or when its year
+  // is unknown. `firstFilePath` names the file in that message.
+  static Result<ShotClock> Make(ClockCorrection correction,
+                                const std::optional<ShotYearOrigin>& firstFile,
                                 const std::string& firstFilePath);
 
   // The shot's reference time in UTC seconds since 1970.
@@ -31,12 +32,11 @@ class ShotClock {
   const ClockCorrection& correction() const { return correction_; }
 
  private:
-  ShotClock(ClockCorrection correction, int year, int startDay)
-      : correction_(std::move(correction)), year_(year), startDay_(startDay) {}
+  ShotClock(ClockCorrection correction, ShotYearOrigin years)
+      : correction_(std::move(correction)), years_(years) {}
 
   ClockCorrection correction_;
-  int year_;
-  int startDay_;
+  ShotYearOrigin years_;
 };
 
 }  // namespace obscut

@@ -1,26 +1,19 @@
 #include "cut/shot_window.h"
 
-#include "platform/file_error.h"
-#include "recorder/recorder_messages.h"
-
 namespace obscut {
 
-ShotWindowExtractor::ShotWindowExtractor(const RecorderCatalog& catalog, float minTime,
-                                         float maxTime, ChannelBuffers& window,
-                                         ShotReceiver& receiver, Placement placement)
-    : catalog_(catalog),
-      window_(window),
-      receiver_(receiver),
-      planner_(catalog, minTime, maxTime, placement) {}
+ShotWindowExtractor::ShotWindowExtractor(Recording& recording, ChannelBuffers& window,
+                                         ShotReceiver& receiver)
+    : recording_(recording), window_(window), receiver_(receiver) {}
 
 const std::string& ShotWindowExtractor::lastFileRead() const {
   static const std::string kNone;
-  return open_ ? catalog_[openIndex_].path : kNone;
+  return lastRead_ ? recording_.SegmentName(*lastRead_) : kNone;
 }
 
 Result<ShotResult> ShotWindowExtractor::ExtractShotWindow(const ShotRecord& shot,
                                                           std::optional<double> clockOffset) {
-  planner_.PlanShot(shot, clockOffset, samplesPerTrace_, steps_);
+  recording_.PlanShot(shot, clockOffset, samplesPerTrace_, steps_);
 
   using Kind = ShotStep::Kind;
   ShotResult result = ShotResult::kNoMatch;
@@ -32,11 +25,11 @@ Result<ShotResult> ShotWindowExtractor::ExtractShotWindow(const ShotRecord& shot
       case Kind::kLogMeetsLastFile:
       case Kind::kLogMatched:
       case Kind::kLogAlsoMatched:
-        receiver_.LogShotStep(step, shot, catalog_[step.file].path);
+        receiver_.LogShotStep(step, shot, recording_.SegmentName(step.file));
         break;
       case Kind::kWriteOutputHeaders:
         samplesPerTrace_ = static_cast<std::uint16_t>(step.count);
-        receiver_.WriteOutputHeaders(catalog_[step.file], *samplesPerTrace_);
+        receiver_.WriteOutputHeaders(recording_, step.file, *samplesPerTrace_);
         break;
       case Kind::kZeros:
         if (Status stored = window_.StoreZeros(step.windowIndex, step.count); !stored.ok()) {
@@ -44,7 +37,7 @@ Result<ShotResult> ShotWindowExtractor::ExtractShotWindow(const ShotRecord& shot
         }
         break;
       case Kind::kFrames:
-        if (Status read = ReadFrames(step); !read.ok()) {
+        if (Status read = ReadSamples(step); !read.ok()) {
           return read;
         }
         break;
@@ -61,29 +54,16 @@ Result<ShotResult> ShotWindowExtractor::ExtractShotWindow(const ShotRecord& shot
   return result;
 }
 
-Status ShotWindowExtractor::ReadFrames(const ShotStep& step) {
+Status ShotWindowExtractor::ReadSamples(const ShotStep& step) {
   if (step.count == 0) {
     return Status::Ok();
   }
-  const std::string& path = catalog_[step.file].path;
-  if (!open_ || openIndex_ != step.file) {
-    // Only one recorder file is open at a time.
-    open_.reset();
-    open_ = RecorderFile::ReadRecorderHeader(path);
-    if (!open_) {
-      return Status::Failed(recorder_message::HeaderReadWrong(path));
-    }
-    openIndex_ = step.file;
+  const Result<ChannelSpans> into = window_.Receive(step.windowIndex, step.count);
+  if (!into.ok()) {
+    return into.status();
   }
-  open_->SeekFrame(step.firstFrame);
-  frameBytes_.resize(kMaxWindowSamples * recorder_layout::kFrameSize);
-  const std::span<std::uint8_t> bytes =
-      std::span(frameBytes_).first(step.count * recorder_layout::kFrameSize);
-  if (open_->ReadFrameBytes(bytes) < bytes.size()) {
-    // Its length when the dump pass read it promised these frames.
-    throw FileError(path, FileError::Cause::kOther, "the file became shorter during the run");
-  }
-  return window_.StoreFrames(step.windowIndex, bytes);
+  lastRead_ = step.file;
+  return recording_.ReadSamples(step.file, step.firstFrame, into.value());
 }
 
 }  // namespace obscut

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recorder/recorder_file.h"
+#include "recording/raw/recorder_file.h"
 #include "run/processing_log.h"
 
 namespace obscut {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/system.h"
-#include "run/file_order.h"
+#include "recording/raw/file_order.h"
 
 namespace obscut {
 

@@ -7,10 +7,11 @@
 #include "base/string_printf.h"
 
 #include "base/string_printf.h"
-#include "cut/shot_plan.h"
 #include "platform/file_error.h"
 #include "platform/file_handle.h"
 #include "platform/system.h"
+#include "recording/raw/raw_recording.h"
+#include "recording/raw/shot_plan.h"
 #include "run/processing_log.h"
 #include "run/run_inputs.h"
 #include "run/run_messages.h"
@@ -79,7 +80,8 @@ class Preflight : private InputSteps {
     // no shot gets that far, the final trace count's.
     std::optional<FileError> outputProblem;
     const RunSettings& settings = inputs.settings;
-    for (const std::string& output : OutputFileNames(settings.outputPath, settings.outputChannel)) {
+    for (const std::string& output :
+         OutputFileNames(settings.outputPath, settings.outputChannel, RawRecording::Channels())) {
       if (const int problem = FileCreationProblem(output); problem != 0 && !outputProblem) {
         outputProblem = FileError::FromErrno(output, problem);
       }

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "clock/shot_clock.h"
-#include "cut/placement.h"
-#include "recorder/recorder_catalog.h"
-#include "recorder/shot_table.h"
+#include "recording/placement.h"
+#include "recording/raw/recorder_catalog.h"
 #include "run/run_request.h"
 #include "run/shot_clock_scan.h"
 #include "segy/segy_dialect.h"
+#include "shots/shot_table.h"
 
 namespace obscut {
 

@@ -7,11 +7,12 @@
 #include <set>
 #include <utility>
 
+#include "base/float_conversion.h"
 #include "base/string_printf.h"
-#include "cut/window_length.h"
-#include "cut/window_placement.h"
-#include "recorder/recorder_file.h"
-#include "recorder/start_time.h"
+#include "recording/raw/recorder_file.h"
+#include "recording/raw/start_time.h"
+#include "recording/raw/window_placement.h"
+#include "recording/window_length.h"
 #include "run/preflight_notes.h"
 
 namespace obscut {
@@ -48,10 +49,6 @@ std::string StartText(const RecorderHeader& header) {
     text += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
   }
   return text;
-}
-
-std::int64_t FrameCount(const CataloguedRecorder& file) {
-  return FramesFrom(file.length, static_cast<std::int64_t>(recorder_layout::kHeaderSize));
 }
 
 double EndSeconds(const CataloguedRecorder& file) {

@@ -6,6 +6,7 @@
 #include "base/string_printf.h"
 #include "cut/channel_buffers.h"
 #include "cut/shot_window.h"
+#include "recording/raw/raw_recording.h"
 #include "run/dump_pass.h"
 #include "run/processing_log.h"
 #include "run/run_inputs.h"
@@ -39,16 +40,18 @@ class ConversionRun : private InputSteps {
       return StopRun(opened);
     }
     const RunSettings& settings = inputs_.settings;
-    Result<SegyOutputSet> outputs = SegyOutputSet::OpenOutputSet(
-        settings.outputPath, settings.outputChannel, OutputOptionsFor(request_, inputs_));
+    RawRecording recorder(inputs_.catalog, settings.minTime, settings.maxTime, request_.placement);
+    Result<SegyOutputSet> outputs =
+        SegyOutputSet::OpenOutputSet(settings.outputPath, settings.outputChannel,
+                                     recorder.ChannelCount(), OutputOptionsFor(request_, inputs_));
     if (!outputs.ok()) {
       return StopRun(outputs.status());
     }
     outputs_.emplace(std::move(outputs).value());
     ShotRecording recording(log_, *outputs_, inputs_.shotTable->header(),
                             inputs_.shotTable->decimals());
-    ShotWindowExtractor extractor(inputs_.catalog, settings.minTime, settings.maxTime, window_,
-                                  recording, request_.placement);
+    ChannelBuffers window(recorder.ChannelCount());
+    ShotWindowExtractor extractor(recorder, window, recording);
 
     // The shot lines, strictly in table order.
     ShotTable& table = *inputs_.shotTable;
@@ -158,7 +161,6 @@ class ConversionRun : private InputSteps {
   RunInputs inputs_;
   ProcessingLog log_;
   std::optional<SegyOutputSet> outputs_;
-  ChannelBuffers window_;
   std::int64_t shotsWithoutTrace_ = 0;
 };
 

@@ -5,10 +5,11 @@
 
 #include "base/string_printf.h"
 #include "clock/clock_correction.h"
-#include "cut/window_length.h"
 #include "platform/file_error.h"
-#include "recorder/recorder_messages.h"
-#include "recorder/start_time.h"
+#include "recording/raw/raw_recording.h"
+#include "recording/raw/recorder_messages.h"
+#include "recording/raw/start_time.h"
+#include "recording/window_length.h"
 #include "run/output_path.h"
 #include "run/processing_log.h"
 #include "run/run_messages.h"
@@ -35,8 +36,8 @@ Status OpenShotClock(const RunRequest& request, RunInputs& inputs) {
   if (!first) {
     return Status::Ok();
   }
-  Result<ShotClock> clock =
-      ShotClock::Make(std::move(correction).value(), ParseStartTime(first->header()), firstPath);
+  Result<ShotClock> clock = ShotClock::Make(
+      std::move(correction).value(), ShotYearOriginOf(ParseStartTime(first->header())), firstPath);
   if (!clock.ok()) {
     return clock.status();
   }
@@ -148,11 +149,12 @@ Status OpenRunInputs(const RunRequest& request, InputSteps& steps, RunInputs& in
   inputs.shotTable.emplace(std::move(table).value());
 
   // The output files, unless one of them would replace an input.
-  if (Status channel = CheckOutputChannel(inputs.settings.outputChannel); !channel.ok()) {
+  const std::size_t channels = RawRecording::Channels();
+  if (Status channel = CheckOutputChannel(inputs.settings.outputChannel, channels); !channel.ok()) {
     return channel;
   }
   for (const std::string& output :
-       OutputFileNames(inputs.settings.outputPath, inputs.settings.outputChannel)) {
+       OutputFileNames(inputs.settings.outputPath, inputs.settings.outputChannel, channels)) {
     if (inputs.guard->WouldReplaceAnInput(output)) {
       return Status::Failed(run_message::OutputWouldOverwriteInput(output));
     }
@@ -169,9 +171,9 @@ SegyOutputOptions OutputOptionsFor(const RunRequest& request, const RunInputs& i
           ? kExactPlacementNote
           : kNativePlacementNote;
   for (const CataloguedRecorder& file : inputs.catalog) {
-    if (file.start.fileDay >= 0) {
-      options.startYear = StartYear(file.header);
-      options.startDay = file.start.fileDay;
+    if (const std::optional<ShotYearOrigin> years = ShotYearOriginOf(file.start)) {
+      options.startYear = years->year;
+      options.startDay = years->startDay;
       break;
     }
   }

@@ -13,15 +13,15 @@
 
 #include "base/result.h"
 #include "clock/shot_clock.h"
-#include "recorder/recorder_catalog.h"
-#include "recorder/recorder_file.h"
-#include "recorder/shot_table.h"
-#include "run/file_order.h"
+#include "recording/raw/file_order.h"
+#include "recording/raw/recorder_catalog.h"
+#include "recording/raw/recorder_file.h"
 #include "run/input_guard.h"
 #include "run/run_request.h"
 #include "run/run_settings.h"
 #include "run/shot_clock_scan.h"
 #include "segy/segy_dialect.h"
+#include "shots/shot_table.h"
 
 namespace obscut {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "clock/clock_correction.h"
-#include "cut/placement.h"
+#include "recording/placement.h"
 #include "run/run_settings.h"
 #include "segy/segy_dialect.h"
 

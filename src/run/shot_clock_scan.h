@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "clock/shot_clock.h"
-#include "recorder/shot_table.h"
+#include "shots/shot_table.h"
 
 namespace obscut {
 

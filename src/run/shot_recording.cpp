@@ -32,9 +32,12 @@ void ShotRecording::LogShotStep(const ShotStep& step, const ShotRecord& shot,
   }
 }
 
-void ShotRecording::WriteOutputHeaders(const CataloguedRecorder& file,
+void ShotRecording::WriteOutputHeaders(const Recording& recording, std::size_t segment,
                                        std::uint16_t samplesPerTrace) {
-  outputs_.WriteOutputHeaders(file.header, table_, samplesPerTrace);
+  // The rate is the recording's own single-precision value, which the headers take as it is.
+  outputs_.WriteOutputHeaders(recording.Description(segment),
+                              static_cast<float>(recording.SampleRate(segment)), table_,
+                              samplesPerTrace);
 }
 
 Status ShotRecording::WriteTrace(const ShotRecord& shot, const ChannelBuffers& window) {

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "cut/shot_window.h"
-#include "recorder/shot_table.h"
 #include "run/processing_log.h"
 #include "segy/segy_output_set.h"
+#include "shots/shot_table.h"
 
 namespace obscut {
 
@@ -19,7 +19,8 @@ class ShotRecording : public ShotReceiver {
 
   void LogShotStep(const ShotStep& step, const ShotRecord& shot,
                    const std::string& filePath) override;
-  void WriteOutputHeaders(const CataloguedRecorder& file, std::uint16_t samplesPerTrace) override;
+  void WriteOutputHeaders(const Recording& recording, std::size_t segment,
+                          std::uint16_t samplesPerTrace) override;
   Status WriteTrace(const ShotRecord& shot, const ChannelBuffers& window) override;
 
  private:

@@ -35,4 +35,39 @@ void ConvertSamples(std::span<const std::uint16_t> samples, std::span<std::uint8
   }
 }
 
+namespace {
+
+// In blocks of a fixed count, which the compiler vectorises; a function of its own so that it
+// knows the buffers do not overlap (__restrict says so).
+#if defined(__GNUC__)
+[[gnu::noinline]]
+#endif
+void StoreLow16(const std::int32_t* __restrict in, std::size_t count,
+                std::uint8_t* __restrict out) {
+  constexpr std::size_t kBlock = 16;
+  const std::size_t blocks = count / kBlock;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      const std::size_t i = b * kBlock + k;
+      const auto bits = static_cast<std::uint32_t>(in[i]);
+      out[2 * i] = static_cast<std::uint8_t>(bits);
+      out[2 * i + 1] = static_cast<std::uint8_t>(bits >> 8);
+    }
+  }
+  for (std::size_t i = blocks * kBlock; i < count; ++i) {
+    const auto bits = static_cast<std::uint32_t>(in[i]);
+    out[2 * i] = static_cast<std::uint8_t>(bits);
+    out[2 * i + 1] = static_cast<std::uint8_t>(bits >> 8);
+  }
+}
+
+}  // namespace
+
+void ConvertSamples(std::span<const std::int32_t> samples, std::span<std::uint8_t> out) {
+  if (out.size() < 2 * samples.size()) {
+    throw std::length_error("trace samples beyond their bytes");
+  }
+  StoreLow16(samples.data(), samples.size(), out.data());
+}
+
 }  // namespace obscut

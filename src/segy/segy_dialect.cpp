@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "base/float_conversion.h"
 #include "base/string_printf.h"
-#include "cut/window_length.h"
-#include "recorder/start_time.h"
+#include "recording/window_length.h"
 
 namespace obscut {
 namespace {

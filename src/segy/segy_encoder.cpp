@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "base/field_layout.h"
-#include "recorder/start_time.h"
 #include "segy/sample_conversion.h"
 #include "segy/standard_text_header.h"
+#include "time/shot_year.h"
 
 namespace obscut {
 namespace {
@@ -34,8 +34,9 @@ std::int32_t Signed(std::uint32_t bits) {
 
 // One sample of a standard file, most significant byte first: the count with its top bit
 // flipped is count - 32768; no data is mid-scale, 0. Without a branch.
-inline void EncodeStandardSample(std::uint16_t count, std::uint8_t recorded, std::uint8_t* out) {
-  const auto value = static_cast<std::uint16_t>((count ^ 0x8000u) * (recorded != 0));
+inline void EncodeStandardSample(std::int32_t count, std::uint8_t recorded, std::uint8_t* out) {
+  const auto value = static_cast<std::uint16_t>(
+      ((static_cast<std::uint32_t>(count) & 0xFFFFu) ^ 0x8000u) * (recorded != 0));
   out[0] = static_cast<std::uint8_t>(value >> 8);
   out[1] = static_cast<std::uint8_t>(value);
 }
@@ -46,7 +47,7 @@ inline void EncodeStandardSample(std::uint16_t count, std::uint8_t recorded, std
 #if defined(__GNUC__)
 [[gnu::noinline]]
 #endif
-void EncodeStandardSamples(const std::uint16_t* __restrict counts,
+void EncodeStandardSamples(const std::int32_t* __restrict counts,
                            const std::uint8_t* __restrict recorded, std::size_t count,
                            std::uint8_t* __restrict out) {
   constexpr std::size_t kBlock = 16;
@@ -142,7 +143,7 @@ void SegyEncoder::TraceHeader(const TraceHeaderBytes& native, std::uint32_t trac
   }
 }
 
-void SegyEncoder::Samples(std::span<const std::uint16_t> counts,
+void SegyEncoder::Samples(std::span<const std::int32_t> counts,
                           std::span<const std::uint8_t> recorded,
                           std::span<std::uint8_t> out) const {
   if (options_.dialect == SegyDialect::kNative) {

@@ -44,9 +44,9 @@ class SegyEncoder {
                    const TraceGeometry& geometry, std::span<std::uint8_t> out,
                    std::optional<std::int32_t> wholeShotNumber = std::nullopt) const;
 
-  // The samples of one trace into `out` (2 bytes each): `counts` are the recorder's values,
-  // `recorded` is 0 where the window has no data, else 1.
-  void Samples(std::span<const std::uint16_t> counts, std::span<const std::uint8_t> recorded,
+  // The samples of one trace into `out` (2 bytes each): `counts` are the recording's values
+  // (the recorder's 0 to 65535), `recorded` is 0 where the window has no data, else 1.
+  void Samples(std::span<const std::int32_t> counts, std::span<const std::uint8_t> recorded,
                std::span<std::uint8_t> out) const;
 
   // The trace count field, bytes 3213-3214.

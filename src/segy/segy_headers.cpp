@@ -3,7 +3,6 @@
 #include "base/field_layout.h"
 #include "base/float_conversion.h"
 #include "base/low_bits.h"
-#include "recorder/start_time.h"
 
 namespace obscut {
 namespace {

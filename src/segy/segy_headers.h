@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "recorder/shot_table.h"
 #include "segy/segy_layout.h"
+#include "shots/shot_table.h"
 
 namespace obscut {
 

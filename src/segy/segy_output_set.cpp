@@ -4,44 +4,52 @@
 #include <span>
 
 #include "base/string_printf.h"
-#include "cut/cut_messages.h"
+#include "recording/window_messages.h"
 #include "segy/sample_conversion.h"
 #include "segy/segy_headers.h"
 
 namespace obscut {
 
-std::vector<std::string> OutputFileNames(const std::string& outputPath, int outputChannel) {
+std::vector<std::string> OutputFileNames(const std::string& outputPath, int outputChannel,
+                                         std::size_t channelCount) {
   const std::string stem = outputPath.substr(0, outputPath.size() - 4);
-  if (outputChannel <= 0) {
-    return {stem + "ch1.sgy", stem + "ch2.sgy", stem + "ch3.sgy", stem + "ch4.sgy"};
+  if (outputChannel > 0) {
+    return {stem + StringPrintf("ch%d.sgy", outputChannel)};
   }
-  return {stem + StringPrintf("ch%d.sgy", outputChannel)};
+  std::vector<std::string> names;
+  for (std::size_t channel = 1; channel <= channelCount; ++channel) {
+    names.push_back(stem + StringPrintf("ch%zu.sgy", channel));
+  }
+  return names;
 }
 
-Status CheckOutputChannel(int outputChannel) {
-  if (outputChannel > static_cast<int>(recorder_layout::kChannelCount)) {
-    return Status::Failed(
-        StringPrintf("Output channel %d is not one of 1 to 4 (or 0 for all four)", outputChannel));
+Status CheckOutputChannel(int outputChannel, std::size_t channelCount) {
+  if (outputChannel > 0 && static_cast<std::size_t>(outputChannel) > channelCount) {
+    // "four" for the recorder's channels, as the message has always read.
+    const std::string all = channelCount == 4 ? std::string("four") : std::to_string(channelCount);
+    return Status::Failed(StringPrintf("Output channel %d is not one of 1 to %zu (or 0 for all %s)",
+                                       outputChannel, channelCount, all.c_str()));
   }
   return Status::Ok();
 }
 
 Result<SegyOutputSet> SegyOutputSet::OpenOutputSet(const std::string& outputPath, int outputChannel,
+                                                   std::size_t channelCount,
                                                    const SegyOutputOptions& options) {
-  if (Status channel = CheckOutputChannel(outputChannel); !channel.ok()) {
+  if (Status channel = CheckOutputChannel(outputChannel, channelCount); !channel.ok()) {
     return channel;
   }
   std::vector<ChannelFile> files;
   std::size_t channel = outputChannel <= 0 ? 0 : static_cast<std::size_t>(outputChannel - 1);
-  for (std::string& name : OutputFileNames(outputPath, outputChannel)) {
+  for (std::string& name : OutputFileNames(outputPath, outputChannel, channelCount)) {
     files.push_back({channel++, OutputFile::Create(std::move(name))});
   }
   return SegyOutputSet(std::move(files), options);
 }
 
-void SegyOutputSet::WriteOutputHeaders(const RecorderHeader& recorder, const ShotTableHeader& table,
+void SegyOutputSet::WriteOutputHeaders(std::span<const std::uint8_t> recordingText,
+                                       float sampleRate, const ShotTableHeader& table,
                                        std::uint16_t samplesPerTrace) {
-  const float sampleRate = recorder.sampleRate();
   samplesPerTrace_ = samplesPerTrace;
   sampleIntervalUs_ = SampleIntervalMicroseconds(sampleRate);
   const BinaryHeaderBytes nativeBinary =
@@ -49,8 +57,8 @@ void SegyOutputSet::WriteOutputHeaders(const RecorderHeader& recorder, const Sho
   const auto exactInterval = static_cast<float>(1000000.0 / static_cast<double>(sampleRate));
 
   for (ChannelFile& output : files_) {
-    output.file.Write(encoder_.TextHeader(
-        recorder.asciiHeader(), static_cast<int>(output.channel) + 1, nativeBinary, exactInterval));
+    output.file.Write(encoder_.TextHeader(recordingText, static_cast<int>(output.channel) + 1,
+                                          nativeBinary, exactInterval));
   }
   // What the text does not fill is left as the zero bytes the file is extended with.
   for (ChannelFile& output : files_) {
@@ -74,7 +82,7 @@ Status SegyOutputSet::WriteTrace(const ShotRecord& shot, const ShotTableHeader& 
   try {
     trace_.resize(traceBytes);
   } catch (const std::bad_alloc&) {
-    return Status::Failed(cut_message::kNoMemory);
+    return Status::Failed(window_message::kNoMemory);
   }
   encoder_.TraceHeader(traceHeader_, tracesWritten_, TableGeometry(shot, table, decimals), trace_,
                        wholeShotNumber_);

@@ -8,33 +8,38 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/result.h"
 #include "cut/channel_buffers.h"
-#include "recorder/recorder_header.h"
-#include "recorder/shot_table.h"
 #include "segy/output_file.h"
 #include "segy/segy_dialect.h"
 #include "segy/segy_encoder.h"
 #include "segy/segy_layout.h"
+#include "shots/shot_table.h"
 
 namespace obscut {
 
-// The file names of a set: the stem of `outputPath` (which ends in ".sgy", any case) followed
-// by "ch1.sgy" to "ch4.sgy" for `outputChannel` 0 (or less), or by "chN.sgy" for channel N.
-std::vector<std::string> OutputFileNames(const std::string& outputPath, int outputChannel);
+// The file names of a set of a recording of `channelCount` channels: the stem of `outputPath`
+// (which ends in ".sgy", any case) followed by "ch1.sgy" to "chN.sgy" (N = channelCount) for
+// `outputChannel` 0 (or less), or by "chK.sgy" for channel K.
+std::vector<std::string> OutputFileNames(const std::string& outputPath, int outputChannel,
+                                         std::size_t channelCount);
 
-// Whether `outputChannel` names a set: 1 to 4 for one channel, 0 (or less) for all four.
-Status CheckOutputChannel(int outputChannel);
+// Whether `outputChannel` names a set of a recording of `channelCount` channels: 1 to
+// channelCount for one channel, 0 (or less) for all of them.
+Status CheckOutputChannel(int outputChannel, std::size_t channelCount);
 
 class SegyOutputSet {
  public:
   // Creates the set's files empty, replacing files of the same names, to be written as
   // `options` say. A file that cannot be created is not reported here: the first write to it
-  // raises the FileError. Fails, creating nothing, for a channel above 4.
+  // raises the FileError. Fails, creating nothing, for a channel above `channelCount`, the
+  // recording's.
   static Result<SegyOutputSet> OpenOutputSet(const std::string& outputPath, int outputChannel,
+                                             std::size_t channelCount,
                                              const SegyOutputOptions& options = {});
 
   // True until the file headers have been written.
@@ -44,11 +49,11 @@ class SegyOutputSet {
   // Traces written so far; wraps from 65535 to 0.
   std::uint16_t traceCount() const { return traceCount_; }
 
-  // Writes the text and binary headers to every file, taking the text and the sample rate from
-  // `recorder`, and fixes the trace length at `samplesPerTrace` (see TraceLength) for the rest
-  // of the run.
-  void WriteOutputHeaders(const RecorderHeader& recorder, const ShotTableHeader& table,
-                          std::uint16_t samplesPerTrace);
+  // Writes the text and binary headers to every file, taking the text from `recordingText`
+  // (the recording's description) and the sample rate from `sampleRate`, and fixes the trace
+  // length at `samplesPerTrace` (see TraceLength) for the rest of the run.
+  void WriteOutputHeaders(std::span<const std::uint8_t> recordingText, float sampleRate,
+                          const ShotTableHeader& table, std::uint16_t samplesPerTrace);
 
   // Appends one trace to every file: file k gets channel k of `buffers` (the chosen channel in
   // single-channel mode). Fails, with nothing written, when its memory cannot be had. A

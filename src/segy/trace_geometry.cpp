@@ -7,7 +7,6 @@
 #include "base/byte_order.h"
 #include "base/field_layout.h"
 #include "base/float_conversion.h"
-#include "recorder/start_time.h"
 #include "segy/segy_layout.h"
 
 namespace obscut {

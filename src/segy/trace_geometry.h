@@ -12,7 +12,7 @@
 #include <optional>
 #include <span>
 
-#include "recorder/shot_table.h"
+#include "shots/shot_table.h"
 
 namespace obscut {
 

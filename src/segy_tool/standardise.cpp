@@ -9,8 +9,7 @@
 #include "platform/file_error.h"
 #include "platform/replacing_file.h"
 #include "platform/system.h"
-#include "recorder/recorder_header.h"
-#include "recorder/start_time.h"
+#include "recording/raw/start_time.h"
 #include "segy/output_file.h"
 #include "segy/segy_encoder.h"
 #include "segy/segy_file_reader.h"
@@ -27,16 +26,6 @@ inline constexpr char kPlacementNotRecorded[] =
 inline constexpr char kGeometryFromNative[] =
     "POSITIONS, OFFSETS, DEPTHS FROM A NATIVE FILE'S METRES, NOT THE SHOT TABLE";
 
-// The recorder's start time from the head of the native text header, which holds the recorder
-// header's text from its byte 192 on.
-RecorderHeader RecorderTextAsHeader(std::span<const std::uint8_t> text) {
-  RecorderHeader header;
-  const std::size_t at = recorder_layout::kAsciiHeader.offset;
-  const std::size_t count = std::min(text.size(), header.bytes.size() - at);
-  std::copy_n(text.begin(), count, header.bytes.begin() + static_cast<std::ptrdiff_t>(at));
-  return header;
-}
-
 SegyOutputOptions OptionsFor(const StandardiseRequest& request, const SegyFileReader& reader) {
   SegyOutputOptions options;
   options.dialect = SegyDialect::kStandard;
@@ -44,11 +33,11 @@ SegyOutputOptions OptionsFor(const StandardiseRequest& request, const SegyFileRe
   options.clockNote = kClockNotRecorded;
   options.geometryNote = kGeometryFromNative;
   options.placementNote = kPlacementNotRecorded;
-  const RecorderHeader start = RecorderTextAsHeader(reader.textHeader());
-  const RecorderStartTime time = ParseStartTime(start);
-  if (time.fileDay >= 0) {
-    options.startYear = StartYear(start);
-    options.startDay = time.fileDay;
+  // The native text header begins with the recorder's text, and so with its start time.
+  if (const std::optional<ShotYearOrigin> years =
+          ShotYearOriginOf(ParseStartTimeText(reader.textHeader()))) {
+    options.startYear = years->year;
+    options.startDay = years->startDay;
   }
   return options;
 }
@@ -78,7 +67,7 @@ Status Convert(SegyFileReader& reader, int channel, const SegyOutputOptions& opt
   const SegyEncoder encoder(options);
   std::vector<std::uint8_t> native(reader.traceBytes());
   std::vector<std::uint8_t> standard(reader.traceBytes());
-  std::vector<std::uint16_t> counts(reader.samplesPerTrace());
+  std::vector<std::int32_t> counts(reader.samplesPerTrace());
   std::vector<std::uint8_t> recorded(reader.samplesPerTrace());
 
   // The unrounded interval is kept by the traces of a native file.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "cut/placement.h"
+#include "recording/placement.h"
 #include "segy/segy_dialect.h"
 
 namespace obscut {

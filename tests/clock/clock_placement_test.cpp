@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "cut/shot_plan.h"
-#include "recorder/recorder_header.h"
+#include "recording/raw/recorder_header.h"
+#include "recording/raw/shot_plan.h"
 
 namespace obscut {
 namespace {

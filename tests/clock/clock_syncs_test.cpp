@@ -8,6 +8,7 @@
 #include "clock/clock_correction.h"
 #include "clock/clock_syncs.h"
 #include "clock/shot_clock.h"
+#include "recording/raw/start_time.h"
 #include "support/scratch_dir.h"
 
 namespace obscut {
@@ -198,7 +199,8 @@ TEST(ShotClock, TakesTheYearFromTheFirstFileAndNamesAShotOutsideTheSpan) {
       "2023-07-24T06:00:00Z 2023-07-24T06:00:01.325Z\n");
   ASSERT_TRUE(loaded.correction.ok()) << loaded.message;
   RecorderStartTime start{195, 5, 30, 0, 23};  // 14 Jul 23 05:30:00
-  Result<ShotClock> clock = ShotClock::Make(loaded.correction.value(), start, "OBS00001.001");
+  Result<ShotClock> clock =
+      ShotClock::Make(loaded.correction.value(), ShotYearOriginOf(start), "OBS00001.001");
   ASSERT_TRUE(clock.ok()) << clock.message();
 
   ShotRecord shot;
@@ -232,7 +234,7 @@ TEST(ShotClock, TakesTheYearFromTheFirstFileAndNamesAShotOutsideTheSpan) {
 
   start.fileDay = -1;  // the month was not recognised
   const Result<ShotClock> noYear =
-      ShotClock::Make(loaded.correction.value(), start, "OBS00001.001");
+      ShotClock::Make(loaded.correction.value(), ShotYearOriginOf(start), "OBS00001.001");
   ASSERT_FALSE(noYear.ok());
   EXPECT_EQ(noYear.message(),
             "File OBS00001.001 has no recognised start date, from which the "

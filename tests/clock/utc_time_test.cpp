@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "clock/shot_year.h"
-#include "clock/utc_time.h"
+#include "time/shot_year.h"
+#include "time/utc_time.h"
 
 namespace obscut {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "recorder/shot_table.h"
 #include "segy/segy_headers.h"
+#include "shots/shot_table.h"
 
 namespace obscut::testing {
 

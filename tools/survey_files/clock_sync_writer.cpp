@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "clock/shot_year.h"
-#include "clock/utc_time.h"
+#include "time/shot_year.h"
+#include "time/utc_time.h"
 
 namespace obscut {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "recorder/recorder_header.h"
+#include "recording/raw/recorder_header.h"
 
 namespace obscut {
 

@@ -28,7 +28,7 @@ std::string FormatShotTableHeader(const ShotTableHeaderLines& header) {
 }
 
 std::string FormatShotLine(const ShotLine& shot) {
-  const ShotClock clock = ShotClockAt(shot.timeMs);
+  const ShotTableTime clock = ShotTableTimeAt(shot.timeMs);
   return StringPrintf("%5d %3d %2d %2d %2d.%03d %10.4f %10.4f %9.4f %7.1f\n", shot.shotNumber,
                       clock.day, clock.hour, clock.minute, clock.millisecond / 1000,
                       clock.millisecond % 1000, shot.shotY, shot.shotX, shot.range,

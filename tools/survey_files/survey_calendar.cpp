@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "recorder/start_time.h"
+#include "recording/raw/start_time.h"
 #include "survey_files/recorder_writer.h"
 
 namespace obscut {
@@ -78,8 +78,8 @@ std::string ClockText(int year, std::int64_t seconds) {
                        second_of_day / 60 % 60, second_of_day % 60);
 }
 
-ShotClock ShotClockAt(std::int64_t milliseconds) {
-  ShotClock clock;
+ShotTableTime ShotTableTimeAt(std::int64_t milliseconds) {
+  ShotTableTime clock;
   const std::int64_t minutes = milliseconds / 60000;
   clock.millisecond = static_cast<int>(milliseconds % 60000);
   clock.minute = static_cast<int>(minutes % 60);

@@ -37,13 +37,13 @@ std::string ClockText(int year, std::int64_t seconds);
 
 // A shot time split as the shot table writes it: day of year, hour, minute and the second
 // with its milliseconds.
-struct ShotClock {
+struct ShotTableTime {
   int day = 0;
   int hour = 0;
   int minute = 0;
   int millisecond = 0;  // 0 to 59999: the second and its fraction
 };
 
-ShotClock ShotClockAt(std::int64_t milliseconds);
+ShotTableTime ShotTableTimeAt(std::int64_t milliseconds);
 
 }  // namespace obscut

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/byte_order.h"
-#include "recorder/recorder_header.h"
+#include "recording/raw/recorder_header.h"
 #include "synth/shot_arrivals.h"
 
 namespace obscut {

@@ -127,9 +127,10 @@ std::vector<WrittenFile> WriteSyntheticSurvey(const SurveyPlan& plan, const Synt
   table.Close();
   const ShotLine first = plan.Shot(0);
   const ShotLine last = plan.Shot(plan.shotCount() - 1);
-  written.push_back({table_path, static_cast<std::int64_t>(std::filesystem::file_size(table_path)),
-                     StringPrintf("%d shots, day %d to day %d", plan.shotCount(),
-                                  ShotClockAt(first.timeMs).day, ShotClockAt(last.timeMs).day)});
+  written.push_back(
+      {table_path, static_cast<std::int64_t>(std::filesystem::file_size(table_path)),
+       StringPrintf("%d shots, day %d to day %d", plan.shotCount(),
+                    ShotTableTimeAt(first.timeMs).day, ShotTableTimeAt(last.timeMs).day)});
   if (options.clockSyncs) {
     written.push_back(WriteClockSyncs(plan, options, clock));
   }

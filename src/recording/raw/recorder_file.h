@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/binary_file.h"
-#include "recorder/recorder_header.h"
+#include "recording/raw/recorder_header.h"
 
 namespace obscut {
 

@@ -1,4 +1,7 @@
-// One step of what a shot does, as a planner works it out and the extractor carries it out.
+// One step of what a shot does, as a recording's planner works it out and the extractor
+// carries it out. `file` numbers the recording's segments (for the raw recorder, its files
+// in processing order); a kFrames step's samples are the segment's samples, for the raw
+// recorder its frames.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +26,7 @@ struct ShotStep {
     kStop,                  // the run stops with `message`
   };
   Kind kind;
-  std::size_t file = 0;  // index in the catalog
+  std::size_t file = 0;  // the segment: index in the recording (the raw recorder's catalog)
   std::size_t windowIndex = 0;
   std::size_t count = 0;
   std::int64_t firstFrame = 0;

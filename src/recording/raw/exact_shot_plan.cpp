@@ -1,12 +1,13 @@
-#include "cut/exact_shot_plan.h"
+#include "recording/raw/exact_shot_plan.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "cut/cut_messages.h"
-#include "cut/window_length.h"
-#include "cut/window_placement.h"
-#include "recorder/recorder_file.h"
+#include "base/float_conversion.h"
+#include "recording/raw/recorder_file.h"
+#include "recording/raw/window_placement.h"
+#include "recording/window_length.h"
+#include "recording/window_messages.h"
 
 namespace obscut {
 namespace {
@@ -15,10 +16,6 @@ using Kind = ShotStep::Kind;
 
 // Window samples beyond any trace: a file this far from the window's grid lies past its end.
 constexpr double kFarAway = 1e15;
-
-std::int64_t FrameCount(const CataloguedRecorder& entry) {
-  return FramesFrom(entry.length, static_cast<std::int64_t>(recorder_layout::kHeaderSize));
-}
 
 void Add(std::vector<ShotStep>& steps, Kind kind, std::size_t file, std::size_t windowIndex = 0,
          std::size_t count = 0, std::int64_t firstFrame = 0) {
@@ -32,10 +29,10 @@ void AddStop(std::vector<ShotStep>& steps, std::string message) {
 // The stop for a file whose header gives no usable rate or sample size; nothing when it does.
 std::optional<std::string> UnusableFile(const CataloguedRecorder& entry) {
   if (!UsableSampleRate(entry.sampleRate)) {
-    return cut_message::UnusableSampleRate(entry.path, entry.sampleRate);
+    return window_message::UnusableSampleRate(entry.path, entry.sampleRate);
   }
   if (entry.bytesPerSample <= 0) {
-    return cut_message::UnusableSampleSize(entry.path, entry.bytesPerSample);
+    return window_message::UnusableSampleSize(entry.path, entry.bytesPerSample);
   }
   return std::nullopt;
 }

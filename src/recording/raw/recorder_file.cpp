@@ -1,4 +1,4 @@
-#include "recorder/recorder_file.h"
+#include "recording/raw/recorder_file.h"
 
 #include <utility>
 

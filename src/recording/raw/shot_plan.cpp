@@ -1,11 +1,11 @@
-#include "cut/shot_plan.h"
+#include "recording/raw/shot_plan.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "cut/cut_messages.h"
-#include "cut/window_length.h"
-#include "cut/window_placement.h"
+#include "recording/raw/window_placement.h"
+#include "recording/window_length.h"
+#include "recording/window_messages.h"
 
 namespace obscut {
 namespace {
@@ -66,11 +66,11 @@ void ShotPlanner::PlanShot(const ShotRecord& shot, std::optional<double> clockOf
     }
     // Such values would make every position below meaningless.
     if (!UsableSampleRate(entry.sampleRate)) {
-      AddStop(steps, cut_message::UnusableSampleRate(entry.path, entry.sampleRate));
+      AddStop(steps, window_message::UnusableSampleRate(entry.path, entry.sampleRate));
       return;
     }
     if (entry.bytesPerSample <= 0) {
-      AddStop(steps, cut_message::UnusableSampleSize(entry.path, entry.bytesPerSample));
+      AddStop(steps, window_message::UnusableSampleSize(entry.path, entry.bytesPerSample));
       return;
     }
 
@@ -148,7 +148,7 @@ ShotPlanner::Fill ShotPlanner::PlanContinuation(const ShotRecord& shot,
     return Fill::kSearchOn;
   }
   if (!UsableSampleRate(next.sampleRate)) {
-    AddStop(steps, cut_message::UnusableSampleRate(next.path, next.sampleRate));
+    AddStop(steps, window_message::UnusableSampleRate(next.path, next.sampleRate));
     return Fill::kDone;
   }
 
@@ -169,7 +169,7 @@ ShotPlanner::Fill ShotPlanner::PlanContinuation(const ShotRecord& shot,
 
   if (filled < samplesPerTrace) {
     // A window reaches at most one file beyond the one that accepted it.
-    AddStop(steps, cut_message::kNextFileTooShort);
+    AddStop(steps, window_message::kNextFileTooShort);
     return Fill::kDone;
   }
   Add(steps, Kind::kWriteTrace, nextIndex);

@@ -7,7 +7,7 @@
 
 #include "base/string_printf.h"
 
-namespace obscut::cut_message {
+namespace obscut::window_message {
 
 inline constexpr char kNoMemory[] = "Unable to allocate memory";
 // "Unhanled" is the message as users have always seen it; kept as it is on purpose.
@@ -31,4 +31,4 @@ inline std::string UnusableSampleSize(const std::string& path, int bytesPerSampl
                       bytesPerSample);
 }
 
-}  // namespace obscut::cut_message
+}  // namespace obscut::window_message

@@ -1,6 +1,10 @@
-#include "recorder/recorder_catalog.h"
+#include "recording/raw/recorder_catalog.h"
 
 namespace obscut {
+
+std::int64_t FrameCount(const CataloguedRecorder& entry) {
+  return FramesFrom(entry.length, static_cast<std::int64_t>(recorder_layout::kHeaderSize));
+}
 
 CataloguedRecorder CatalogueRecorder(RecorderFile& file) {
   CataloguedRecorder entry;

@@ -22,9 +22,9 @@
 #include <optional>
 #include <vector>
 
-#include "cut/shot_step.h"
-#include "recorder/recorder_catalog.h"
-#include "recorder/shot_table.h"
+#include "recording/raw/recorder_catalog.h"
+#include "recording/shot_step.h"
+#include "shots/shot_table.h"
 
 namespace obscut {
 

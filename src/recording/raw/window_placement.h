@@ -13,8 +13,8 @@
 #include <limits>
 #include <optional>
 
-#include "recorder/shot_table.h"
-#include "recorder/start_time.h"
+#include "recording/raw/start_time.h"
+#include "shots/shot_table.h"
 
 namespace obscut {
 

@@ -1,9 +1,9 @@
-#include "cut/window_length.h"
+#include "recording/window_length.h"
 
 #include <cmath>
 
 #include "base/float_conversion.h"
-#include "cut/cut_messages.h"
+#include "recording/window_messages.h"
 
 namespace obscut {
 
@@ -15,7 +15,7 @@ std::int64_t WindowSampleCount(float minTime, float maxTime, float sampleRate) {
 Result<std::uint16_t> TraceLength(float minTime, float maxTime, float sampleRate) {
   const std::int64_t samples = WindowSampleCount(minTime, maxTime, sampleRate);
   if (samples < 0 || samples > static_cast<std::int64_t>(kMaxWindowSamples)) {
-    return Status::Failed(cut_message::WindowDoesNotFit(samples));
+    return Status::Failed(window_message::WindowDoesNotFit(samples));
   }
   return static_cast<std::uint16_t>(samples);
 }

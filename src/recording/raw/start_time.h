@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
-#include "recorder/recorder_header.h"
+#include "recording/raw/recorder_header.h"
+#include "time/shot_year.h"
 
 namespace obscut {
 
@@ -24,27 +26,26 @@ struct RecorderStartTime {
 // that is not recognised gives a negative fileDay.
 RecorderStartTime ParseStartTime(const RecorderHeader& header);
 
+// The same from the header's text alone (its bytes from 192 on, as logs and SEG-Y text
+// headers copy it); a shorter text counts as ending in NUL bytes.
+RecorderStartTime ParseStartTimeText(std::span<const std::uint8_t> text);
+
 // Day of the year of `dayOfMonth` in `monthText` ("Jan" to "Dec", case-sensitive); -1 for any
 // other month text. February has 29 days when (year - 92) is divisible by 4, which makes the
 // two-digit years 92, 96, 00 and 04 leap years. The day of the month is not range-checked.
 std::int32_t DayOfYear(std::int32_t year, std::int32_t dayOfMonth, std::string_view monthText);
 
-// The calendar year of a two-digit year: 70 to 99 are 19YY, 00 to 69 20YY; nothing for any
-// other number.
-std::optional<std::int32_t> FullYear(std::int32_t twoDigitYear);
-
-// The calendar year of the start time's two-digit year "YY" by FullYear (a year without
-// digits gives 2000).
+// The calendar year of the start time's two-digit year "YY" by the shots' year rule
+// (time/shot_year.h; a year without digits gives 2000).
 std::int32_t StartYear(const RecorderHeader& header);
 
-// The calendar year of a shot on day `shotDay` of the year, for a recording that starts on
-// day `startDay` of `startYear`: the shot table gives no year, so a shot day more than half a
-// year (183 days or more) before the start day is taken to fall in the next year.
-std::int32_t ShotYear(std::int32_t shotDay, std::int32_t startYear, std::int32_t startDay);
+// Where the shots' years are counted from when this is the run's first file with a recognised
+// date; nothing when its date is not recognised.
+std::optional<ShotYearOrigin> ShotYearOriginOf(const RecorderStartTime& start);
 
-// Nearest integer with halves going away from zero: 2.5 -> 3, -2.5 -> -3, 2.4 -> 2.
-// Sample indices days into a recording need more than 32 bits, so the result has 64; values
-// beyond that range saturate, and NaN gives 0.
-std::int64_t RoundHalfAway(double x);
+// The start as an absolute UTC instant, in microseconds since 1970; nothing when its date is
+// not recognised or its year is unknown. The recorder counts days of the year as the
+// Gregorian calendar does from 1970 to 2069, the years its two digits stand for.
+std::optional<std::int64_t> StartUtcMicros(const RecorderStartTime& start);
 
 }  // namespace obscut

@@ -1,5 +1,6 @@
-#include "recorder/start_time.h"
+#include "recording/raw/start_time.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -7,6 +8,7 @@
 
 #include "base/float_conversion.h"
 #include "base/number_scanner.h"
+#include "time/utc_time.h"
 
 namespace obscut {
 namespace {
@@ -38,24 +40,36 @@ RecorderStartTime ParseStartTime(const RecorderHeader& header) {
   return time;
 }
 
-std::optional<std::int32_t> FullYear(std::int32_t twoDigitYear) {
-  if (twoDigitYear < 0 || twoDigitYear > 99) {
-    return std::nullopt;
-  }
-  return twoDigitYear >= 70 ? 1900 + twoDigitYear : 2000 + twoDigitYear;
+RecorderStartTime ParseStartTimeText(std::span<const std::uint8_t> text) {
+  RecorderHeader header;
+  const std::size_t at = recorder_layout::kAsciiHeader.offset;
+  const std::size_t count = std::min(text.size(), header.bytes.size() - at);
+  std::copy_n(text.begin(), count, header.bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  return ParseStartTime(header);
 }
 
 std::int32_t StartYear(const RecorderHeader& header) {
-  const std::int32_t year = FieldNumber(header, recorder_layout::kYear);
-  if (year < 0) {
-    return 2000;  // "-5" is no year
-  }
-  return FullYear(year).value_or(2000 + year);
+  return ShotYearOriginAt(FieldNumber(header, recorder_layout::kYear), 0).year;
 }
 
-std::int32_t ShotYear(std::int32_t shotDay, std::int32_t startYear, std::int32_t startDay) {
-  constexpr std::int32_t kHalfYear = 183;
-  return startDay - shotDay >= kHalfYear ? startYear + 1 : startYear;
+std::optional<ShotYearOrigin> ShotYearOriginOf(const RecorderStartTime& start) {
+  if (start.fileDay < 0) {
+    return std::nullopt;
+  }
+  return ShotYearOriginAt(start.fileYear, start.fileDay);
+}
+
+std::optional<std::int64_t> StartUtcMicros(const RecorderStartTime& start) {
+  const std::optional<ShotYearOrigin> origin = ShotYearOriginOf(start);
+  if (!origin || !origin->yearKnown) {
+    return std::nullopt;
+  }
+  const std::int64_t seconds =
+      (((DaysFromCivil(origin->year, 1, 1) + start.fileDay - 1) * 24 + start.fileHour) * 60 +
+       start.fileMinute) *
+          60 +
+      start.fileSecond;
+  return seconds * kMicrosPerSecond;
 }
 
 std::int32_t DayOfYear(std::int32_t year, std::int32_t dayOfMonth, std::string_view monthText) {
@@ -86,10 +100,6 @@ std::int32_t DayOfYear(std::int32_t year, std::int32_t dayOfMonth, std::string_v
     }
   }
   return -1;
-}
-
-std::int64_t RoundHalfAway(double x) {
-  return TruncateToInt64(x > 0 ? x + 0.5 : x - 0.5);
 }
 
 }  // namespace obscut

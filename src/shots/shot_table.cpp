@@ -1,4 +1,4 @@
-#include "recorder/shot_table.h"
+#include "shots/shot_table.h"
 
 #include <initializer_list>
 

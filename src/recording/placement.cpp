@@ -1,4 +1,4 @@
-#include "cut/placement.h"
+#include "recording/placement.h"
 
 namespace obscut {
 

@@ -1,4 +1,4 @@
-#include "clock/utc_time.h"
+#include "time/utc_time.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "recorder/recorder_header.h"
+#include "recording/raw/recorder_header.h"
 
 #include "base/byte_order.h"
 

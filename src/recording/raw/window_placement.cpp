@@ -1,6 +1,8 @@
-#include "cut/window_placement.h"
+#include "recording/raw/window_placement.h"
 
 #include <cmath>
+
+#include "base/float_conversion.h"
 
 namespace obscut {
 namespace {

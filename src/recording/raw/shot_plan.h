@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "cut/exact_shot_plan.h"
-#include "cut/placement.h"
-#include "cut/shot_step.h"
-#include "recorder/recorder_catalog.h"
-#include "recorder/shot_table.h"
+#include "recording/placement.h"
+#include "recording/raw/exact_shot_plan.h"
+#include "recording/raw/recorder_catalog.h"
+#include "recording/shot_step.h"
+#include "shots/shot_table.h"
 
 namespace obscut {
 

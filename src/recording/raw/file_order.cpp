@@ -1,4 +1,4 @@
-#include "run/file_order.h"
+#include "recording/raw/file_order.h"
 
 #include <utility>
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "recorder/recorder_file.h"
-#include "recorder/recorder_header.h"
-#include "recorder/start_time.h"
+#include "recording/raw/recorder_file.h"
+#include "recording/raw/recorder_header.h"
+#include "recording/raw/start_time.h"
 
 namespace obscut {
 
@@ -26,6 +26,9 @@ struct CataloguedRecorder {
 
 // In processing order.
 using RecorderCatalog = std::vector<CataloguedRecorder>;
+
+// The whole frames of a catalogued file: its samples per channel.
+std::int64_t FrameCount(const CataloguedRecorder& entry);
 
 // The entry of a file whose header has just been read.
 CataloguedRecorder CatalogueRecorder(RecorderFile& file);

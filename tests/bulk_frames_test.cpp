@@ -107,6 +107,26 @@ TEST(ConvertSamplesTest, SixteenBitSamplesGoOutLeastSignificantByteFirst) {
   EXPECT_EQ(out, fromFloats);
 }
 
+TEST(ConvertSamplesTest, ThirtyTwoBitSamplesKeepTheirLow16BitsWhateverTheCount) {
+  // Counts around the blocks of 16, values with bits above the 16 and negative ones.
+  for (const std::size_t count : {1u, 15u, 16u, 17u, 33u}) {
+    SCOPED_TRACE("count " + std::to_string(count));
+    std::vector<std::int32_t> samples;
+    std::vector<std::uint8_t> expected;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::int32_t value = (i % 3 == 0 ? -1 : 1) * static_cast<std::int32_t>(70001 * i + 5);
+      samples.push_back(value);
+      const auto low = static_cast<std::uint16_t>(value);
+      expected.push_back(static_cast<std::uint8_t>(low & 0xFF));
+      expected.push_back(static_cast<std::uint8_t>(low >> 8));
+    }
+    expected.push_back(0xEE);
+    std::vector<std::uint8_t> out(2 * count + 1, 0xEE);
+    ConvertSamples(samples, out);
+    EXPECT_EQ(out, expected);
+  }
+}
+
 std::string WriteRecorder(ScratchDir& dir, const std::string& name,
                           const std::vector<std::uint8_t>& frames, std::size_t trailing) {
   RecorderHeaderFields fields;

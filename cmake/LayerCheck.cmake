@@ -1,6 +1,9 @@
 # Refuses an include that runs back up the layers. The folders of src/ are layers, lowest
 # first; a file may include headers of its own folder and of the folders before it, never of
-# one after it. Included from the top CMakeLists.txt it stops the configure step; run as
+# one after it. Below run/, nothing includes a recording format (src/recording/<format>/),
+# and outside src/recording/raw nothing names the recorder's layout, channel count or file
+# numbering (see the end). Included from the top CMakeLists.txt it stops the configure step;
+# run as
 #   cmake -DOBSCUT_SOURCE_DIR=<source> -P cmake/LayerCheck.cmake
 # (the CTest entry layer_check) it fails the test.
 set(obscut_layers base cli platform geometry shots time clock mseed recording cut segy run section autopick survey batch segy_tool app view)
@@ -9,6 +12,7 @@ if(NOT OBSCUT_SOURCE_DIR)
   set(OBSCUT_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 endif()
 
+list(FIND obscut_layers run run_rank)
 set(obscut_layer_faults "")
 set(rank 0)
 foreach(layer IN LISTS obscut_layers)
@@ -23,6 +27,15 @@ foreach(layer IN LISTS obscut_layers)
         file(RELATIVE_PATH shown ${OBSCUT_SOURCE_DIR} ${file})
         string(APPEND obscut_layer_faults
                "  ${shown} (layer ${layer}) includes ${target}/, a higher layer\n")
+      endif()
+      # The cutting and everything below the run work on any recording: only the run and the
+      # layers above it choose a format.
+      if(line MATCHES "\"recording/[a-z_]+/" AND rank LESS run_rank
+         AND NOT file MATCHES "/src/recording/[a-z_]+/")
+        file(RELATIVE_PATH shown ${OBSCUT_SOURCE_DIR} ${file})
+        string(APPEND obscut_layer_faults
+               "  ${shown} (layer ${layer}) includes a recording format; only run/ and above "
+               "choose one\n")
       endif()
     endforeach()
   endforeach()

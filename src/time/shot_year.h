@@ -7,6 +7,12 @@
 //   - a shot whose day of the year is more than half a year (183 days) before that start
 //     day falls in the next year: a survey that runs over New Year.
 //
+// The clock correction refuses a run whose first file has no recognised date or an unknown
+// year (ShotYearOrigin::yearKnown), as its offsets would be a year off; the year field of a
+// standard file, which has always been written, counts from the first file with a recognised
+// date and from 2000 when its year is unknown. Wherever the clock accepts a run, both count
+// from the same file and give the same year.
+//
 // The recorder's own day-of-year count agrees with the Gregorian calendar for every year from
 // 1970 to 2069.
 #pragma once

@@ -41,16 +41,6 @@ std::string ShotTime(const ShotRecord& shot) {
                       static_cast<double>(shot.shotSecond));
 }
 
-// The recorder's start text with bytes that would upset a terminal shown as '?'.
-std::string StartText(const RecorderHeader& header) {
-  std::string text;
-  for (std::size_t i = 0; i < 18; ++i) {
-    const auto c = header.asciiHeader()[i];
-    text += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
-  }
-  return text;
-}
-
 double EndSeconds(const CataloguedRecorder& file) {
   return FileStartSeconds(file.start) +
          static_cast<double>(FrameCount(file)) / static_cast<double>(file.sampleRate);
@@ -92,7 +82,7 @@ std::string NextFileText(Placement placement, const CataloguedRecorder& file,
 std::string RecorderLine(const PreflightFindings& findings, std::size_t i) {
   const CataloguedRecorder& file = findings.catalog[i];
   std::string line = StringPrintf("  %3zu  %s  \"%s\"", i + 1, FileName(file.path).c_str(),
-                                  StartText(file.header).c_str());
+                                  StartTimeTextShown(file.header).c_str());
   if (file.start.fileDay < 0) {
     return line + "  date not recognised\n";
   }

@@ -40,6 +40,16 @@ RecorderStartTime ParseStartTime(const RecorderHeader& header) {
   return time;
 }
 
+std::string StartTimeTextShown(const RecorderHeader& header) {
+  std::string text;
+  const std::size_t width = recorder_layout::kSecond.offset + recorder_layout::kSecond.width -
+                            recorder_layout::kAsciiHeader.offset;
+  for (const std::uint8_t c : header.asciiHeader().first(width)) {
+    text += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+  }
+  return text;
+}
+
 RecorderStartTime ParseStartTimeText(std::span<const std::uint8_t> text) {
   RecorderHeader header;
   const std::size_t at = recorder_layout::kAsciiHeader.offset;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "recording/raw/recorder_header.h"
@@ -25,6 +26,10 @@ struct RecorderStartTime {
 // place rather than being refused; a field without digits gives 0. Never fails: a month
 // that is not recognised gives a negative fileDay.
 RecorderStartTime ParseStartTime(const RecorderHeader& header);
+
+// The start time text "DD Mon YY HH:MM:SS" as the header holds it, with bytes that would
+// upset a terminal shown as '?'.
+std::string StartTimeTextShown(const RecorderHeader& header);
 
 // The same from the header's text alone (its bytes from 192 on, as logs and SEG-Y text
 // headers copy it); a shorter text counts as ending in NUL bytes.

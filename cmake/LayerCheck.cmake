@@ -3,7 +3,7 @@
 # one after it. Included from the top CMakeLists.txt it stops the configure step; run as
 #   cmake -DOBSCUT_SOURCE_DIR=<source> -P cmake/LayerCheck.cmake
 # (the CTest entry layer_check) it fails the test.
-set(obscut_layers base cli platform geometry mseed recorder clock cut segy run section autopick survey batch segy_tool app view)
+set(obscut_layers base cli platform geometry picks mseed recorder clock cut segy run section autopick survey batch segy_tool app view)
 
 if(NOT OBSCUT_SOURCE_DIR)
   set(OBSCUT_SOURCE_DIR ${PROJECT_SOURCE_DIR})

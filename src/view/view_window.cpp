@@ -21,6 +21,7 @@
 #include <QUndoGroup>
 #include <QVBoxLayout>
 
+#include "picks/tx_in.h"
 #include "platform/file_error.h"
 #include "platform/replacing_file.h"
 #include "survey/job_folder.h"
@@ -28,7 +29,6 @@
 #include "survey/survey_file.h"
 #include "view/display_panel.h"
 #include "view/phase_panel.h"
-#include "view/picks/tx_in.h"
 #include "view/station_tab.h"
 #include "view/survey_panel.h"
 #include "view/text_file.h"

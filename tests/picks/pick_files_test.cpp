@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "view/picks/pick_csv.h"
-#include "view/picks/pick_snap.h"
-#include "view/picks/tx_in.h"
+#include "picks/pick_csv.h"
+#include "picks/pick_snap.h"
+#include "picks/tx_in.h"
 
 namespace obscut {
 namespace {

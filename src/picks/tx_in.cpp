@@ -1,11 +1,11 @@
-#include "view/picks/tx_in.h"
+#include "picks/tx_in.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/string_printf.h"
+#include "picks/pick_text.h"
 #include "platform/bounded_text.h"
-#include "view/picks/pick_text.h"
 
 namespace obscut {
 namespace {

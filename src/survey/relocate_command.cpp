@@ -8,6 +8,7 @@
 #include "picks/pick_text.h"
 #include "platform/file_error.h"
 #include "survey/positions_file.h"
+#include "survey/relocation_picture.h"
 #include "survey/station_picks.h"
 #include "survey/survey_command.h"
 #include "survey/whole_file.h"
@@ -139,6 +140,7 @@ Result<StationRelocation> RelocateStation(const Survey& survey, const std::strin
     return failed(solved.value().coverage.message);
   }
   relocated.relocation = std::move(solved.value());
+  relocated.drop = drop;
   return relocated;
 }
 
@@ -213,8 +215,15 @@ int RunRelocateCommand(const RelocateCommandOptions& options, std::FILE* out, st
       const std::string residuals =
           (std::filesystem::path(RelocationFolder(survey)) / (station.name + "_residuals.csv"))
               .string();
-      if (Status written = WriteWholeFile(residuals, ResidualsText(relocated.value()));
-          !written.ok()) {
+      const std::string picture =
+          (std::filesystem::path(RelocationFolder(survey)) / (station.name + "_relocation.svg"))
+              .string();
+      Status written = WriteWholeFile(residuals, ResidualsText(relocated.value()));
+      if (written.ok()) {
+        written = WriteWholeFile(picture, RelocationSvg(station.name, relocated.value().picks, r,
+                                                        relocated.value().drop.place));
+      }
+      if (!written.ok()) {
         std::fprintf(err, "%s\n", written.message().c_str());
         allRelocated = false;
         continue;

@@ -3,7 +3,8 @@
 // (geometry/water_wave_relocation.h), over every line and channel of its job folders, with
 // each shot where its shot table puts it. Writes the station's row of <output>/positions.csv
 // (the other stations' rows stay) and its residual table
-// <output>/relocation/<station>_residuals.csv. A station whose picks cannot fix it is named
+// <output>/relocation/<station>_residuals.csv with its picture <station>_relocation.svg (map
+// and residuals). A station whose picks cannot fix it is named
 // with the reason and gets nothing written.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "geometry/station_position.h"
 #include "geometry/water_wave_relocation.h"
 #include "survey/survey_file.h"
 
@@ -36,6 +38,7 @@ struct StationRelocation {
   std::string station;
   Relocation relocation;
   std::vector<WaterPick> picks;  // in the order of relocation.residuals
+  StationPosition drop;          // where the fit started
 };
 
 // The relocation of one station, or the reason it has none (with the station's name).

@@ -3,7 +3,9 @@
 // and the relocation of a drifted station from its water-wave picks in the job folders.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -15,6 +17,7 @@
 #include "survey/export_command.h"
 #include "survey/positions_file.h"
 #include "survey/relocate_command.h"
+#include "survey/survey_command.h"
 #include "survey/survey_file.h"
 
 namespace obscut {
@@ -247,11 +250,10 @@ TEST(SurveyFileGeometry, ReadsProfilesDropsAndPhasesAndRefusesBadOnes) {
   }
 }
 
-// A drifted station relocated from its water-wave picks in two lines' job folders: close to the
-// truth, its row in positions.csv, its residual table, and a second station's row kept.
-TEST(SurveyRelocation, FindsTheDriftedStationFromItsJobFolders) {
-  ScratchDir dir;
-  const SyntheticStation truth = MakeSyntheticStation(3, ShotLayout::kCrossLines, false);
+// A survey of one station whose water-wave picks (phase Pw, code 4) are those of a synthetic
+// station, split by line into shot tables and job folders; positions.csv holds a row of
+// another station, Z. Returns the survey file's path.
+std::string WriteRelocationSurvey(const ScratchDir& dir, const SyntheticStation& truth) {
   WriteText(dir.File("raw/A/OBS00001.001"), "recording");
   // The cross lines' shots split by line into two shot tables and two job folders.
   std::map<std::string, std::vector<ShotLine>> shots;
@@ -263,7 +265,6 @@ TEST(SurveyRelocation, FindsTheDriftedStationFromItsJobFolders) {
     picks[line] += StringPrintf("%d,0.000,%.4f,%.3f,4\n", number, pick.timeS, pick.uncertaintyS);
     ++number;
   }
-  ASSERT_EQ(shots.size(), 2u);
   std::string lines;
   for (const auto& [line, lineShots] : shots) {
     WriteText(dir.File("shots/" + line + "/A.txt"),
@@ -282,15 +283,46 @@ TEST(SurveyRelocation, FindsTheDriftedStationFromItsJobFolders) {
                          "\"A\"\nrecorder_files = \"raw/A/*.001\"\n",
                          truth.picks.front().shotDepthM) +
                 lines);
-  RelocateCommandOptions options;
-  options.surveyFile = dir.File("s.toml");
-  options.fitTimeTerm = false;
-  options.resamples = 100;
+  return dir.File("s.toml");
+}
+
+// What a command printed to one of its streams.
+std::string Printed(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  char buffer[4096];
+  while (const std::size_t got = std::fread(buffer, 1, sizeof(buffer), file)) {
+    text.append(buffer, got);
+  }
+  std::fclose(file);
+  return text;
+}
+
+struct CommandRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CommandRun Survey(const std::vector<std::string_view>& arguments) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  ASSERT_EQ(RunRelocateCommand(options, out, err), 0);
-  std::fclose(out);
-  std::fclose(err);
+  const std::atomic<int> interrupts{0};
+  const int status = RunSurveyCommand(arguments, out, err, false, interrupts);
+  return {status, Printed(out), Printed(err)};
+}
+
+// A drifted station relocated from its water-wave picks in two lines' job folders: close to the
+// truth, its row in positions.csv, its residual table and picture, and another station's row
+// kept.
+TEST(SurveyRelocation, FindsTheDriftedStationFromItsJobFolders) {
+  ScratchDir dir;
+  const SyntheticStation truth = MakeSyntheticStation(3, ShotLayout::kCrossLines, false);
+  const std::string survey = WriteRelocationSurvey(dir, truth);
+  const CommandRun run =
+      Survey({"relocate", survey, "--no-time-term", "--resamples", "100", "--seed", "7"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find("A: y "), 0u) << run.out;
 
   const auto positions = ReadPositionsFile(dir.File("out/positions.csv"));
   ASSERT_TRUE(positions.ok()) << positions.message();
@@ -299,7 +331,53 @@ TEST(SurveyRelocation, FindsTheDriftedStationFromItsJobFolders) {
   ASSERT_TRUE(found.has_value());
   EXPECT_LT(DistanceKm(found->place, truth.truePlace) * 1000.0, 10.0);
   EXPECT_LT(std::fabs(found->depthM - truth.trueDepthM), 15.0);
-  EXPECT_TRUE(std::filesystem::exists(dir.File("out/relocation/A_residuals.csv")));
+  const std::string residuals = testing::ReadText(dir.File("out/relocation/A_residuals.csv"));
+  EXPECT_EQ(residuals.find("shot,line,offset_km,residual_ms,used\n1,L1,"), 0u) << residuals;
+  const std::string picture = testing::ReadText(dir.File("out/relocation/A_relocation.svg"));
+  EXPECT_EQ(picture.find("<svg "), 0u);
+  EXPECT_TRUE(picture.ends_with("</svg>\n"));
+}
+
+// Shots along one line through the station cannot tell its distance across the line from its
+// depth: the station is named with the reason, nothing is written, the exit status says so.
+TEST(SurveyRelocation, ReportsAStationItCannotFixAndWritesNothingForIt) {
+  ScratchDir dir;
+  const std::string survey =
+      WriteRelocationSurvey(dir, MakeSyntheticStation(2, ShotLayout::kOneLine, false));
+  const std::string before = testing::ReadText(dir.File("out/positions.csv"));
+  const CommandRun run = Survey({"relocate", survey, "--resamples", "20"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.find("station A: "), 0u) << run.err;
+  EXPECT_EQ(testing::ReadText(dir.File("out/positions.csv")), before);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out/relocation/A_residuals.csv")));
+}
+
+TEST(SurveyGeometryCommands, RefuseBadCommandLines) {
+  ScratchDir dir;
+  const std::string survey =
+      WriteRelocationSurvey(dir, MakeSyntheticStation(1, ShotLayout::kCrossLines, false));
+  struct Case {
+    std::vector<std::string_view> arguments;
+    int status;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"export", survey}, 2, "export needs --format txin, tomo2d or fast"},
+      {{"export", survey, "--format", "segy"}, 2, "--format: \"segy\" is not"},
+      {{"export", survey, "--format", "txin", "--codes", "Pg"}, 2, "--codes: \"Pg\" is not"},
+      {{"export", survey, "--format", "txin", "--bogus", "1"}, 2, "unknown option --bogus"},
+      {{"export", survey, "--format", "txin"}, 1, "the survey has 2 lines: choose one"},
+      {{"export", survey, "--format", "txin", "--line", "L1"}, 1, "line L1 has no profile"},
+      {{"relocate", survey, "--resamples", "-3"}, 2, "--resamples: \"-3\" is not"},
+      {{"relocate", survey, "--only", "Q"}, 2, "no station Q in"},
+      {{"relocate", survey, "--phase", "Sx"}, 2, "no phase Sx in"},
+      {{"relocate", survey, "--phase", "Pg"}, 1, "station A: no Pg picks (code 1)"},
+  };
+  for (const Case& c : cases) {
+    const CommandRun run = Survey(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.message << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

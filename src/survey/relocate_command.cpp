@@ -98,12 +98,18 @@ Result<StationRelocation> RelocateStation(const Survey& survey, const std::strin
     if (!picks.ok()) {
       return failed(picks.message());
     }
+    for (const std::string& warning : picks.value().warnings) {
+      relocated.warnings.push_back(job.id() + ": " + warning);
+    }
     for (const Pick& pick : picks.value().picks) {
       if (pick.phase != phase.code) {
         continue;
       }
       const TableShotLine* shot = table.value().Find(pick.shot);
       if (shot == nullptr) {
+        relocated.warnings.push_back(job.id() + ": shot " + std::to_string(pick.shot) + " of a " +
+                                     phase.name + " pick is not in " + job.shotTablePath +
+                                     "; left out");
         continue;
       }
       WaterPick water;
@@ -205,6 +211,11 @@ int RunRelocateCommand(const RelocateCommandOptions& options, std::FILE* out, st
         continue;
       }
       const auto relocated = RelocateStation(survey, station.name, *phase, options);
+      if (relocated.ok()) {
+        for (const std::string& warning : relocated.value().warnings) {
+          std::fprintf(err, "warning: %s\n", warning.c_str());
+        }
+      }
       if (!relocated.ok()) {
         std::fprintf(err, "%s\n", relocated.message().c_str());
         allRelocated = false;

@@ -37,8 +37,9 @@ Result<RelocateCommandOptions> ParseRelocateArguments(std::span<const std::strin
 struct StationRelocation {
   std::string station;
   Relocation relocation;
-  std::vector<WaterPick> picks;  // in the order of relocation.residuals
-  StationPosition drop;          // where the fit started
+  std::vector<WaterPick> picks;       // in the order of relocation.residuals
+  StationPosition drop;               // where the fit started
+  std::vector<std::string> warnings;  // picks files' refused lines, shots not in the table
 };
 
 // The relocation of one station, or the reason it has none (with the station's name).

@@ -352,6 +352,30 @@ TEST(SurveyRelocation, ReportsAStationItCannotFixAndWritesNothingForIt) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("out/relocation/A_residuals.csv")));
 }
 
+TEST(PositionsFile, ReadsRowsAndNamesTheLineThatDoesNot) {
+  ScratchDir dir;
+  EXPECT_TRUE(ReadPositionsFile(dir.File("none.csv")).value().rows.empty());
+  WriteText(dir.File("p.csv"), PositionsHeader() +
+                                   "\r\nA,1.5000,2.2500,3001.5,1.5,0,1,1,1,1,10,0,1,1\r\n"
+                                   "B,1.5,oops,3000,1.5,0,1,1,1,1,10,0,1,1\n");
+  const auto read = ReadPositionsFile(dir.File("p.csv"));
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.message(), dir.File("p.csv") +
+                                ", line 3: \"B,1.5,oops,3000,1.5,0,1,1,1,1,10,0,1,1\" is not a "
+                                "row of " +
+                                PositionsHeader() + ".");
+  WriteText(dir.File("p.csv"),
+            PositionsHeader() + "\nA,1.5000,2.2500,3001.5,1.5,0,1,1,1,1,10,0,1,1\n");
+  const auto good = ReadPositionsFile(dir.File("p.csv"));
+  ASSERT_TRUE(good.ok()) << good.message();
+  const auto a = RelocatedPosition(good.value(), "A");
+  ASSERT_TRUE(a.has_value());
+  EXPECT_DOUBLE_EQ(a->place.xKm, 2.25);
+  EXPECT_DOUBLE_EQ(a->depthM, 3001.5);
+  EXPECT_EQ(a->source, PositionSource::kRelocated);
+  EXPECT_EQ(PositionsText(good.value()), testing::ReadText(dir.File("p.csv")));
+}
+
 TEST(SurveyGeometryCommands, RefuseBadCommandLines) {
   ScratchDir dir;
   const std::string survey =

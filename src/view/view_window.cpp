@@ -163,8 +163,11 @@ void ViewWindow::BuildMenus() {
     }
   });
   file->addAction(tr("Export &tx.in..."), this, [this] {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export tx.in"),
-                                                      QStringLiteral("tx.in"), tr("tx.in (*.in)"));
+    StationTab* tab = CurrentTab();
+    const QString suggested = tab != nullptr ? QString::fromStdString(TxInFilePath(tab->path()))
+                                             : QStringLiteral("tx.in");
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Export tx.in"), suggested, tr("tx.in (*.in)"));
     if (!path.isEmpty()) {
       const QString problem = ExportTxIn(path);
       if (!problem.isEmpty()) {

@@ -6,11 +6,10 @@ file(GLOB_RECURSE obscut_core_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURC
      ${PROJECT_SOURCE_DIR}/src/shots/*.h ${PROJECT_SOURCE_DIR}/src/time/*.h
      ${PROJECT_SOURCE_DIR}/src/recording/*.h ${PROJECT_SOURCE_DIR}/src/clock/*.h ${PROJECT_SOURCE_DIR}/src/cut/*.h ${PROJECT_SOURCE_DIR}/src/run/*.h
      ${PROJECT_SOURCE_DIR}/src/segy/*.h ${PROJECT_SOURCE_DIR}/src/section/*.h
-     ${PROJECT_SOURCE_DIR}/src/survey/*.h ${PROJECT_SOURCE_DIR}/src/view/picks/*.h
+     ${PROJECT_SOURCE_DIR}/src/survey/*.h ${PROJECT_SOURCE_DIR}/src/picks/*.h
      ${PROJECT_SOURCE_DIR}/src/autopick/*.h
      ${PROJECT_SOURCE_DIR}/src/mseed/*.h)
-# The record-section drawing needs Qt; the rest of src/section is standard C++ like the core,
-# and so are the picks and their files of src/view/picks.
+# The record-section drawing needs Qt; the rest of src/section is standard C++ like the core.
 list(FILTER obscut_core_headers EXCLUDE REGEX "section/(section_picture|offscreen_gui)\\.h$")
 # Windows's own headers compile only there.
 if(NOT WIN32)
@@ -24,5 +23,5 @@ foreach(header IN LISTS obscut_core_headers)
   list(APPEND header_check_sources ${source})
 endforeach()
 add_library(obscut_header_check OBJECT ${header_check_sources})
-target_link_libraries(obscut_header_check PRIVATE obscut_geometry obscut_run obscut_section_core
+target_link_libraries(obscut_header_check PRIVATE obscut_geometry obscut_picks obscut_run obscut_section_core
                       obscut_survey_runs obscut_mseed obscut_autopick)

@@ -6,7 +6,7 @@
 # run as
 #   cmake -DOBSCUT_SOURCE_DIR=<source> -P cmake/LayerCheck.cmake
 # (the CTest entry layer_check) it fails the test.
-set(obscut_layers base cli platform geometry shots time clock mseed recording cut segy run section autopick survey batch segy_tool app view)
+set(obscut_layers base cli platform geometry picks shots time clock mseed recording cut segy run section autopick survey batch segy_tool app view)
 
 if(NOT OBSCUT_SOURCE_DIR)
   set(OBSCUT_SOURCE_DIR ${PROJECT_SOURCE_DIR})

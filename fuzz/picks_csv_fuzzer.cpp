@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "picks/pick_csv.h"
 #include "platform/bounded_text.h"
-#include "view/picks/pick_csv.h"
 
 using namespace obscut;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "picks/tx_in.h"
 #include "platform/bounded_text.h"
-#include "view/picks/tx_in.h"
 
 using namespace obscut;
 

@@ -7,8 +7,10 @@
 #include "platform/file_error.h"
 #include "run/preflight.h"
 #include "run/preflight_notes.h"
+#include "survey/export_command.h"
 #include "survey/job_folder.h"
 #include "survey/job_status.h"
+#include "survey/relocate_command.h"
 #include "survey/survey_file.h"
 #include "survey/survey_forecast.h"
 #include "survey/survey_scheduler.h"
@@ -217,7 +219,7 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
 SurveyArguments ParseSurveyArguments(std::span<const std::string_view> arguments) {
   SurveyArguments result;
   if (arguments.empty()) {
-    return UsageError("a command is required (check, run, status or jobs)");
+    return UsageError("a command is required (check, run, status, jobs, export or relocate)");
   }
   const std::string_view command = arguments[0];
   if (command == "--help" || command == "-h") {
@@ -235,6 +237,17 @@ SurveyArguments ParseSurveyArguments(std::span<const std::string_view> arguments
     result.action = SurveyArguments::Action::kStatus;
   } else if (command == "jobs") {
     result.action = SurveyArguments::Action::kJobs;
+  } else if (command == "export" || command == "relocate") {
+    result.action =
+        command == "export" ? SurveyArguments::Action::kExport : SurveyArguments::Action::kRelocate;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+      if (arguments[i] == "--help" || arguments[i] == "-h") {
+        result.action = SurveyArguments::Action::kHelp;
+        return result;
+      }
+      result.commandArguments.emplace_back(arguments[i]);
+    }
+    return result;
   } else {
     return UsageError("unknown command " + std::string(command));
   }
@@ -319,6 +332,15 @@ std::string SurveyUsage(std::string_view program) {
          "               settings are unchanged are skipped\n"
          "  status FILE  show each job as done, stale, stopped, failed or not run\n"
          "  jobs FILE    list the job ids (LINE/STATION), one a line\n"
+         "  export FILE --format txin|tomo2d|fast [--line L] [--phases Pg,Pn]\n"
+         "               [--codes Pg=1,Pn=3] [--output F]\n"
+         "               a line's picks for RAYINVR (tx.in), TOMO2D or FAST, placed along\n"
+         "               its profile (default file OUTPUT/LINE.tx.in, .tomo2d or .fast)\n"
+         "  relocate FILE [--only STATION] [--phase NAME|CODE] [--no-time-term]\n"
+         "               [--resamples N] [--seed N]\n"
+         "               each station's place, depth, water velocity and time term from its\n"
+         "               water-wave picks: OUTPUT/positions.csv, and per station\n"
+         "               OUTPUT/relocation/STATION_residuals.csv and _relocation.svg\n"
          "\n"
          "Options:\n"
          "  -j, --jobs N   run N jobs at once (default: the number of cores)\n"
@@ -343,6 +365,25 @@ std::string SurveyUsage(std::string_view program) {
 
 namespace {
 
+int UsageFailure(const std::string& problem, std::FILE* err) {
+  std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", kProgram, problem.c_str(),
+               kProgram);
+  return kSurveyExitUsage;
+}
+
+int RunGeometryCommand(const SurveyArguments& parsed, std::FILE* out, std::FILE* err) {
+  const std::vector<std::string_view> rest(parsed.commandArguments.begin(),
+                                           parsed.commandArguments.end());
+  if (parsed.action == SurveyArguments::Action::kExport) {
+    const auto options = ParseExportArguments(rest);
+    return options.ok() ? RunExportCommand(options.value(), out, err)
+                        : UsageFailure(options.message(), err);
+  }
+  const auto options = ParseRelocateArguments(rest);
+  return options.ok() ? RunRelocateCommand(options.value(), out, err)
+                      : UsageFailure(options.message(), err);
+}
+
 int RunParsedCommand(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
                      bool terminal, const std::atomic<int>& interrupts) {
   const SurveyArguments parsed = ParseSurveyArguments(arguments);
@@ -357,6 +398,9 @@ int RunParsedCommand(std::span<const std::string_view> arguments, std::FILE* out
       std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
                    parsed.problem.c_str(), kProgram);
       return kSurveyExitUsage;
+    case SurveyArguments::Action::kExport:
+    case SurveyArguments::Action::kRelocate:
+      return RunGeometryCommand(parsed, out, err);
     default:
       break;
   }

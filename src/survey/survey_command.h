@@ -17,7 +17,17 @@ inline constexpr int kSurveyExitStopped = 1;   // a job stopped, failed or was n
 inline constexpr int kSurveyExitUsage = 2;     // a bad command line or survey file
 
 struct SurveyArguments {
-  enum class Action { kRun, kCheck, kStatus, kJobs, kHelp, kVersion, kUsageError };
+  enum class Action {
+    kRun,
+    kCheck,
+    kStatus,
+    kJobs,
+    kExport,
+    kRelocate,
+    kHelp,
+    kVersion,
+    kUsageError
+  };
   Action action = Action::kHelp;
   std::string surveyFile;
   int threads = 0;  // 0: the number of cores
@@ -25,6 +35,8 @@ struct SurveyArguments {
   std::vector<std::string> only;  // LINE/STATION or LINE
   std::string job;                // run exactly this job
   std::string problem;            // for kUsageError
+  // export and relocate: their arguments after the command, parsed by their own files.
+  std::vector<std::string> commandArguments;
 };
 
 SurveyArguments ParseSurveyArguments(std::span<const std::string_view> arguments);

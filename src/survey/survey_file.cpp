@@ -1,7 +1,9 @@
 #include "survey/survey_file.h"
 
 #include <toml++/toml.h>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -199,6 +201,40 @@ class SurveyFileReader {
     return std::move(*found.value());
   }
 
+  // A number, whole or with a fraction; nothing when the key is left out.
+  Result<std::optional<Placed<double>>> OptionalNumber(const toml::table& table,
+                                                       const std::string& key,
+                                                       const std::string& where) const {
+    const toml::node* node = table.get(key);
+    if (node == nullptr) {
+      return std::optional<Placed<double>>();
+    }
+    double value = 0.0;
+    if (node->is_integer()) {
+      value = static_cast<double>(node->as_integer()->get());
+    } else if (node->is_floating_point()) {
+      value = node->as_floating_point()->get();
+    } else {
+      return WrongType(*node, key, where, "a number");
+    }
+    if (!std::isfinite(value)) {
+      return Problem(node->source(), key + " in " + where + " is not a finite number");
+    }
+    return std::optional<Placed<double>>(Placed<double>{value, node->source()});
+  }
+
+  Result<Placed<double>> RequiredNumber(const toml::table& table, const std::string& key,
+                                        const std::string& where) const {
+    auto found = OptionalNumber(table, key, where);
+    if (!found.ok()) {
+      return found.status();
+    }
+    if (!found.value()) {
+      return Problem(table.source(), where + " has no " + key);
+    }
+    return *found.value();
+  }
+
   // A number of [survey] as obscut-batch would take it on its command line; `text` keeps
   // the default when the key is left out.
   Status NumberText(const toml::table& table, const std::string& key, bool integerOnly,
@@ -222,7 +258,7 @@ class SurveyFileReader {
   }
 
   Status ReadRoot(const toml::table& root) {
-    if (Status keys = CheckKeys(root, "the survey file", {"survey", "station", "line"});
+    if (Status keys = CheckKeys(root, "the survey file", {"survey", "station", "line", "phase"});
         !keys.ok()) {
       return keys;
     }
@@ -236,6 +272,9 @@ class SurveyFileReader {
     if (Status read = ReadSettings(*survey->as_table()); !read.ok()) {
       return read;
     }
+    if (Status read = ReadPhases(root); !read.ok()) {
+      return read;
+    }
     if (Status read = ReadStations(root); !read.ok()) {
       return read;
     }
@@ -247,9 +286,9 @@ class SurveyFileReader {
 
   Status ReadSettings(const toml::table& table) {
     const std::string where = "[survey]";
-    if (Status keys =
-            CheckKeys(table, where,
-                      {"output", "min_time", "max_time", "channel", "segy_format", "placement"});
+    if (Status keys = CheckKeys(table, where,
+                                {"output", "min_time", "max_time", "channel", "segy_format",
+                                 "placement", "gun_depth_m"});
         !keys.ok()) {
       return keys;
     }
@@ -314,6 +353,16 @@ class SurveyFileReader {
         return Problem(format.value()->place,
                        "segy_format \"" + name + "\" is neither \"standard\" nor \"native\"");
       }
+    }
+    auto gunDepth = OptionalNumber(table, "gun_depth_m", where);
+    if (!gunDepth.ok()) {
+      return gunDepth.status();
+    }
+    if (gunDepth.value()) {
+      if (!(gunDepth.value()->value >= 0.0 && gunDepth.value()->value <= 1000.0)) {
+        return Problem(gunDepth.value()->place, "gun_depth_m in [survey] is not from 0 to 1000");
+      }
+      survey_.gunDepthM = gunDepth.value()->value;
     }
     return ReadPlacement(table, where);
   }
@@ -413,7 +462,8 @@ class SurveyFileReader {
     std::map<std::string, toml::source_region> seen;
     for (const toml::table* table : tables.value()) {
       const std::string where = "[[station]]";
-      if (Status keys = CheckKeys(*table, where, {"name", "recorder_files", "clock_syncs"});
+      if (Status keys = CheckKeys(*table, where,
+                                  {"name", "recorder_files", "clock_syncs", "drop", "static_s"});
           !keys.ok()) {
         return keys;
       }
@@ -481,6 +531,9 @@ class SurveyFileReader {
         recorderFolders_.insert(std::filesystem::path(file).parent_path().string());
         inputs_.push_back(file);
       }
+      if (Status geometry = ReadStationGeometry(*table, named, station); !geometry.ok()) {
+        return geometry;
+      }
       survey_.stations.push_back(std::move(station));
     }
     return Status::Ok();
@@ -540,7 +593,8 @@ class SurveyFileReader {
     }
     std::map<std::string, toml::source_region> seen;
     for (const toml::table* table : tables.value()) {
-      if (Status keys = CheckKeys(*table, "[[line]]", {"name", "shot_table", "stations"});
+      if (Status keys =
+              CheckKeys(*table, "[[line]]", {"name", "shot_table", "stations", "profile"});
           !keys.ok()) {
         return keys;
       }
@@ -568,6 +622,9 @@ class SurveyFileReader {
       if (Status listed = ReadLineStations(*table, where, line.stations); !listed.ok()) {
         return listed;
       }
+      if (Status profile = ReadProfile(*table, where, line.profile); !profile.ok()) {
+        return profile;
+      }
       for (const std::string& station : line.stations) {
         if (line.name.size() + 1 + station.size() + kFileSuffix > kLongestName) {
           return Problem(name.value().place,
@@ -589,6 +646,208 @@ class SurveyFileReader {
         survey_.jobs.push_back(std::move(job));
       }
       survey_.lines.push_back(std::move(line));
+    }
+    return Status::Ok();
+  }
+
+  // `drop = { y_km = ..., x_km = ..., depth_m = ... }` and `static_s` of a station.
+  Status ReadStationGeometry(const toml::table& table, const std::string& where,
+                             SurveyStation& station) const {
+    auto shift = OptionalNumber(table, "static_s", where);
+    if (!shift.ok()) {
+      return shift.status();
+    }
+    if (shift.value()) {
+      if (std::fabs(shift.value()->value) > 60.0) {
+        return Problem(shift.value()->place, "static_s of " + where + " is beyond 60 s");
+      }
+      station.staticS = shift.value()->value;
+    }
+    const toml::node* node = table.get("drop");
+    if (node == nullptr) {
+      return Status::Ok();
+    }
+    const toml::table* drop = node->as_table();
+    if (drop == nullptr) {
+      return WrongType(*node, "drop", where, "a table { y_km = ..., x_km = ..., depth_m = ... }");
+    }
+    const std::string dropWhere = "drop of " + where;
+    if (Status keys = CheckKeys(*drop, dropWhere, {"y_km", "x_km", "depth_m"}); !keys.ok()) {
+      return keys;
+    }
+    StationPosition position;
+    position.source = PositionSource::kDrop;
+    for (const auto& [key, value] :
+         {std::pair{"y_km", &position.place.yKm}, std::pair{"x_km", &position.place.xKm},
+          std::pair{"depth_m", &position.depthM}}) {
+      auto number = RequiredNumber(*drop, key, dropWhere);
+      if (!number.ok()) {
+        return number.status();
+      }
+      *value = number.value().value;
+    }
+    if (!(position.depthM >= 0.0 && position.depthM <= 11000.0)) {
+      return Problem(drop->get("depth_m")->source(),
+                     "depth_m in " + dropWhere + " is not from 0 to 11000 m");
+    }
+    station.drop = position;
+    return Status::Ok();
+  }
+
+  // `profile = [[y1, x1], [y2, x2]]` of a line.
+  Status ReadProfile(const toml::table& table, const std::string& where,
+                     std::optional<Profile>& profile) const {
+    const toml::node* node = table.get("profile");
+    if (node == nullptr) {
+      return Status::Ok();
+    }
+    const std::string expected = "two points [[y1, x1], [y2, x2]] in km";
+    const toml::array* array = node->as_array();
+    if (array == nullptr || array->size() != 2) {
+      return WrongType(*node, "profile", where, expected);
+    }
+    MapPoint points[2];
+    for (std::size_t i = 0; i < 2; ++i) {
+      const toml::array* point = array->get(i)->as_array();
+      if (point == nullptr || point->size() != 2) {
+        return WrongType(*array->get(i), "profile", where, expected);
+      }
+      double values[2] = {0.0, 0.0};
+      for (std::size_t k = 0; k < 2; ++k) {
+        const toml::node& element = *point->get(k);
+        if (element.is_integer()) {
+          values[k] = static_cast<double>(element.as_integer()->get());
+        } else if (element.is_floating_point() &&
+                   std::isfinite(element.as_floating_point()->get())) {
+          values[k] = element.as_floating_point()->get();
+        } else {
+          return WrongType(element, "profile", where, expected);
+        }
+      }
+      points[i] = {values[0], values[1]};
+    }
+    auto made = Profile::FromPoints(points[0], points[1]);
+    if (!made.ok()) {
+      return Problem(node->source(), "profile of " + where + ": " + made.message());
+    }
+    profile = made.value();
+    return Status::Ok();
+  }
+
+  static std::optional<PhaseKind> PhaseKindNamed(const std::string& name) {
+    if (name == "water") {
+      return PhaseKind::kWater;
+    }
+    if (name == "refraction") {
+      return PhaseKind::kRefraction;
+    }
+    if (name == "reflection") {
+      return PhaseKind::kReflection;
+    }
+    return std::nullopt;
+  }
+
+  // The [[phase]] tables, over the presets.
+  Status ReadPhases(const toml::table& root) {
+    if (root.get("phase") == nullptr) {
+      return Status::Ok();
+    }
+    auto tables = TableArray(root, "phase");
+    if (!tables.ok()) {
+      return tables.status();
+    }
+    std::map<std::string, toml::source_region> seen;
+    for (const toml::table* table : tables.value()) {
+      std::string where = "[[phase]]";
+      if (Status keys =
+              CheckKeys(*table, where, {"name", "code", "uncertainty_s", "colour", "kind"});
+          !keys.ok()) {
+        return keys;
+      }
+      auto name = RequiredString(*table, "name", where);
+      if (!name.ok()) {
+        return name.status();
+      }
+      const std::string& phaseName = name.value().value;
+      if (phaseName.empty() || phaseName.find_first_of(",= \t") != std::string::npos) {
+        return Problem(name.value().place, "phase name \"" + phaseName +
+                                               "\" is empty or holds a comma, '=' or a space");
+      }
+      if (const auto [first, added] = seen.emplace(phaseName, name.value().place); !added) {
+        return Problem(name.value().place, "a second [[phase]] named " + phaseName +
+                                               " (the first is on line " +
+                                               std::to_string(first->second.begin.line) + ")");
+      }
+      where += " " + phaseName;
+      auto preset = std::find_if(survey_.phases.begin(), survey_.phases.end(),
+                                 [&](const Phase& p) { return p.name == phaseName; });
+      Phase phase = preset != survey_.phases.end() ? *preset : Phase{phaseName, 0, "#9467bd"};
+      const toml::node* code = table->get("code");
+      if (code == nullptr && preset == survey_.phases.end()) {
+        return Problem(table->source(), where + " has no code");
+      }
+      if (code != nullptr) {
+        if (!code->is_integer()) {
+          return WrongType(*code, "code", where, "an integer");
+        }
+        const std::int64_t value = code->as_integer()->get();
+        if (value < 1 || value > 2147483647) {
+          return Problem(code->source(), "code " + std::to_string(value) + " of " + where +
+                                             " is not from 1 to 2147483647");
+        }
+        phase.code = static_cast<int>(value);
+      }
+      auto uncertainty = OptionalNumber(*table, "uncertainty_s", where);
+      if (!uncertainty.ok()) {
+        return uncertainty.status();
+      }
+      if (uncertainty.value()) {
+        if (!(uncertainty.value()->value > 0.0 && uncertainty.value()->value <= 10.0)) {
+          return Problem(uncertainty.value()->place,
+                         "uncertainty_s of " + where + " is not above 0 and at most 10 s");
+        }
+        phase.uncertainty = uncertainty.value()->value;
+      }
+      auto colour = OptionalString(*table, "colour", where);
+      if (!colour.ok()) {
+        return colour.status();
+      }
+      if (colour.value()) {
+        const std::string& text = colour.value()->value;
+        if (text.size() != 7 || text[0] != '#' ||
+            text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
+          return Problem(colour.value()->place,
+                         "colour \"" + text + "\" of " + where + " is not #rrggbb");
+        }
+        phase.colour = text;
+      }
+      auto kind = OptionalString(*table, "kind", where);
+      if (!kind.ok()) {
+        return kind.status();
+      }
+      if (kind.value()) {
+        const auto named = PhaseKindNamed(kind.value()->value);
+        if (!named) {
+          return Problem(kind.value()->place, "kind \"" + kind.value()->value + "\" of " + where +
+                                                  " is not water, refraction or reflection");
+        }
+        phase.kind = *named;
+      }
+      if (preset != survey_.phases.end()) {
+        *preset = phase;
+      } else {
+        survey_.phases.push_back(phase);
+      }
+    }
+    // Codes name phases in tx.in: two phases with one code could not be told apart.
+    for (std::size_t i = 0; i < survey_.phases.size(); ++i) {
+      for (std::size_t k = i + 1; k < survey_.phases.size(); ++k) {
+        if (survey_.phases[i].code == survey_.phases[k].code) {
+          return Problem(root.get("phase")->source(),
+                         "phases " + survey_.phases[i].name + " and " + survey_.phases[k].name +
+                             " have the same code " + std::to_string(survey_.phases[i].code));
+        }
+      }
     }
     return Status::Ok();
   }
@@ -671,6 +930,35 @@ const SurveyStation& Survey::station(const std::string& name) const {
     }
   }
   return stations.front();  // names come from the survey itself, checked on reading
+}
+
+const SurveyLine& Survey::line(const std::string& name) const {
+  for (const SurveyLine& candidate : lines) {
+    if (candidate.name == name) {
+      return candidate;
+    }
+  }
+  return lines.front();  // names come from the survey itself, checked on reading
+}
+
+const Phase* Survey::phase(const std::string& nameOrCode) const {
+  for (const Phase& candidate : phases) {
+    if (candidate.name == nameOrCode) {
+      return &candidate;
+    }
+  }
+  int code = 0;
+  const auto [end, error] =
+      std::from_chars(nameOrCode.data(), nameOrCode.data() + nameOrCode.size(), code);
+  if (nameOrCode.empty() || error != std::errc() || end != nameOrCode.data() + nameOrCode.size()) {
+    return nullptr;
+  }
+  for (const Phase& candidate : phases) {
+    if (candidate.code == code) {
+      return &candidate;
+    }
+  }
+  return nullptr;
 }
 
 Result<Survey> ReadSurveyFile(const std::string& path) {

@@ -5,11 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/result.h"
 #include "recording/placement.h"
+#include "geometry/profile.h"
+#include "geometry/station_position.h"
+#include "picks/pick_set.h"
 #include "segy/segy_dialect.h"
 
 namespace obscut {
@@ -18,11 +22,17 @@ struct SurveyStation {
   std::string name;
   std::vector<std::string> recorderFiles;  // absolute, in name order
   std::string clockSyncsPath;              // absolute; empty for none
+  // `drop = { y_km, x_km, depth_m }`: where the instrument was dropped; without it the shot
+  // table's station position stands.
+  std::optional<StationPosition> drop;
+  double staticS = 0.0;  // `static_s`: added to the station's pick times in exports
 };
 
 struct SurveyLine {
   std::string name;
   std::vector<std::string> stations;  // names, in the order the line lists them
+  // `profile = [[y1, x1], [y2, x2]]` (km, the shot tables' coordinates): the model line.
+  std::optional<Profile> profile;
 };
 
 // One station on one line: one conversion run.
@@ -49,6 +59,10 @@ struct Survey {
   // Native when the file does not say, so that older survey files and their jobs keep their
   // meaning; a station with clock synchronisations is placed exactly whatever this says.
   Placement placement = Placement::kNative;
+  double gunDepthM = 0.0;  // `gun_depth_m`: the shots below the sea surface
+  // The [[phase]] tables over the presets (PresetSurveyPhases): one of a preset's name
+  // replaces it; the others are added. Names and codes are each unique.
+  std::vector<Phase> phases = PresetSurveyPhases();
   std::vector<SurveyStation> stations;
   std::vector<SurveyLine> lines;
   std::vector<SurveyJob> jobs;  // line by line, each in its stations' order
@@ -57,6 +71,10 @@ struct Survey {
   std::vector<std::string> warnings;
 
   const SurveyStation& station(const std::string& name) const;
+  const SurveyLine& line(const std::string& name) const;
+  // The phase of that name or, when `nameOrCode` is a whole number, that code; nothing when
+  // there is none.
+  const Phase* phase(const std::string& nameOrCode) const;
 };
 
 // The survey in `path`, or the first problem as "<path>:<line>:<column>: <what is wrong>".

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "view/picks/pick_set.h"
+#include "picks/pick_set.h"
 
 class QTableWidget;
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "view/picks/pick_set.h"
+#include "picks/pick_set.h"
 
 namespace obscut {
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <variant>
 
+#include "geometry/water_wave.h"
 #include "section/section_picture.h"
 
 namespace obscut {
@@ -223,8 +224,8 @@ void SectionCanvas::DrawOverlays(QPainter& painter, const PlotFrame& frame) cons
     for (const auto& [x, trace] : byPosition_) {
       const double depthKm =
           water_.depthMetres.value_or(section_.traces[trace].waterDepthMetres) / 1000.0;
-      const double range = section_.traces[trace].rangeKm;
-      const double time = std::hypot(range, depthKm) / water_.velocityKmPerSecond;
+      const double time = DirectWaterWaveSeconds(section_.traces[trace].rangeKm, depthKm,
+                                                 water_.velocityKmPerSecond);
       const QPointF point(frame.Column(x), rowOf(trace, time));
       started ? curve.lineTo(point) : curve.moveTo(point);
       started = true;

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "picks/pick_set.h"
 #include "section/prepared_section.h"
 #include "section/section_geometry.h"
 #include "section/segy_section.h"
-#include "view/picks/pick_set.h"
 
 namespace obscut {
 

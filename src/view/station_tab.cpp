@@ -7,12 +7,12 @@
 #include <variant>
 
 #include "base/string_printf.h"
+#include "picks/pick_csv.h"
 #include "platform/file_error.h"
 #include "section/section_geometry.h"
 #include "section/segy_section_reader.h"
 #include "survey/conversion_stamp.h"
 #include "view/pick_command.h"
-#include "view/picks/pick_csv.h"
 #include "view/text_file.h"
 
 namespace obscut {

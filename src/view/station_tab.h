@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/result.h"
-#include "view/picks/pick_snap.h"
-#include "view/picks/tx_in.h"
+#include "picks/pick_snap.h"
+#include "picks/tx_in.h"
 #include "view/section_canvas.h"
 
 namespace obscut {

@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "picks/pick_csv.h"
 #include "platform/file_error.h"
 #include "survey/job_folder.h"
 #include "survey/job_status.h"
 #include "survey/survey_summary.h"
-#include "view/picks/pick_csv.h"
 #include "view/text_file.h"
 
 namespace obscut {

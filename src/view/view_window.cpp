@@ -21,6 +21,7 @@
 #include <QUndoGroup>
 #include <QVBoxLayout>
 
+#include "picks/tx_in.h"
 #include "platform/file_error.h"
 #include "platform/replacing_file.h"
 #include "survey/job_folder.h"
@@ -28,7 +29,6 @@
 #include "survey/survey_file.h"
 #include "view/display_panel.h"
 #include "view/phase_panel.h"
-#include "view/picks/tx_in.h"
 #include "view/station_tab.h"
 #include "view/survey_panel.h"
 #include "view/text_file.h"
@@ -163,8 +163,11 @@ void ViewWindow::BuildMenus() {
     }
   });
   file->addAction(tr("Export &tx.in..."), this, [this] {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export tx.in"),
-                                                      QStringLiteral("tx.in"), tr("tx.in (*.in)"));
+    StationTab* tab = CurrentTab();
+    const QString suggested = tab != nullptr ? QString::fromStdString(TxInFilePath(tab->path()))
+                                             : QStringLiteral("tx.in");
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Export tx.in"), suggested, tr("tx.in (*.in)"));
     if (!path.isEmpty()) {
       const QString problem = ExportTxIn(path);
       if (!problem.isEmpty()) {

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "native_segy.h"
+#include "picks/pick_csv.h"
+#include "picks/tx_in.h"
 #include "support/scratch_dir.h"
-#include "view/picks/pick_csv.h"
-#include "view/picks/tx_in.h"
 #include "view/station_tab.h"
 #include "view/view_window.h"
 

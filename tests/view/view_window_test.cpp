@@ -17,12 +17,12 @@
 #include <string>
 
 #include "native_segy.h"
+#include "picks/pick_csv.h"
 #include "section/section_picture.h"
 #include "support/run_process.h"
 #include "support/scratch_dir.h"
 #include "survey/conversion_stamp.h"
 #include "view/display_panel.h"
-#include "view/picks/pick_csv.h"
 #include "view/station_tab.h"
 #include "view/view_window.h"
 

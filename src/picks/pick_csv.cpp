@@ -1,4 +1,4 @@
-#include "view/picks/pick_csv.h"
+#include "picks/pick_csv.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "base/string_printf.h"
+#include "picks/pick_text.h"
 #include "platform/bounded_text.h"
-#include "view/picks/pick_text.h"
 
 namespace obscut {
 namespace {

@@ -1,11 +1,12 @@
-#include "view/picks/tx_in.h"
+#include "picks/tx_in.h"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "base/string_printf.h"
+#include "picks/pick_text.h"
 #include "platform/bounded_text.h"
-#include "view/picks/pick_text.h"
 
 namespace obscut {
 namespace {
@@ -56,6 +57,16 @@ std::string TxInText(const std::vector<StationPicks>& stations) {
     }
   }
   return text + Line(0.0, 0.0, 0.0, -1);
+}
+
+std::string TxInFilePath(const std::string& segyPath) {
+  std::filesystem::path path(segyPath);
+  std::string stem = path.stem().string();
+  if (stem.size() > 3 && stem.compare(stem.size() - 3, 2, "ch") == 0 && stem.back() >= '1' &&
+      stem.back() <= '9') {
+    stem.resize(stem.size() - 3);
+  }
+  return path.replace_filename(stem + ".tx.in").string();
 }
 
 Result<std::vector<StationPicks>> ParseTxIn(const std::string& path, const std::string& text,

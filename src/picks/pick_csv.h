@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "view/picks/pick_set.h"
+#include "picks/pick_set.h"
 
 namespace obscut {
 

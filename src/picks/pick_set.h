@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/model_exports.h"
+
 namespace obscut {
 
 struct Phase {
@@ -14,10 +16,16 @@ struct Phase {
   int code = 0;               // the integer code of the modelling programs (tx.in)
   std::string colour;         // "#rrggbb"
   double uncertainty = 0.05;  // seconds, given to new picks
+  // What it is: the direct water wave (relocation), a refraction or a reflection (TOMO2D).
+  PhaseKind kind = PhaseKind::kRefraction;
 };
 
 // Pg, PmP and Pn: the crustal refraction, the Moho reflection and the mantle refraction.
 std::vector<Phase> PresetPhases();
+
+// The phases a survey knows when its file names none: Pw, the direct water wave that
+// relocates a station, then PresetPhases().
+std::vector<Phase> PresetSurveyPhases();
 
 struct Pick {
   std::int32_t shot = 0;

@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "view/picks/pick_csv.h"
-#include "view/picks/pick_snap.h"
-#include "view/picks/tx_in.h"
+#include "picks/pick_csv.h"
+#include "picks/pick_snap.h"
+#include "picks/tx_in.h"
 
 namespace obscut {
 namespace {
@@ -170,6 +171,19 @@ TEST(SnapTime, FindsTheNearestPeakTroughOrZeroCrossingWithinTheWindow) {
     if (snapped) {
       EXPECT_NEAR(*snapped, *c.snapped, 1e-12);
     }
+  }
+}
+
+TEST(TxInFile, SitsBesideTheSectionOnePerStation) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"out/P1/OBS07/P1_OBS07ch3.sgy", "out/P1/OBS07/P1_OBS07.tx.in"},
+      {"line1ch1.sgy", "line1.tx.in"},
+      {"/data/section.sgy", "/data/section.tx.in"},
+      {"march.sgy", "march.tx.in"},  // "ch" without a channel number stays
+      {"ch1.sgy", "ch1.tx.in"},      // nothing but the channel: kept
+  };
+  for (const auto& [segy, txIn] : cases) {
+    EXPECT_EQ(TxInFilePath(segy), txIn) << segy;
   }
 }
 

@@ -1,4 +1,4 @@
-#include "view/picks/pick_set.h"
+#include "picks/pick_set.h"
 
 #include <algorithm>
 #include <tuple>
@@ -13,7 +13,18 @@ bool Before(const Pick& a, std::int32_t shot, int phase) {
 }  // namespace
 
 std::vector<Phase> PresetPhases() {
-  return {{"Pg", 1, "#d62728", 0.05}, {"PmP", 2, "#1f77b4", 0.075}, {"Pn", 3, "#2ca02c", 0.075}};
+  return {{"Pg", 1, "#d62728", 0.05, PhaseKind::kRefraction},
+          {"PmP", 2, "#1f77b4", 0.075, PhaseKind::kReflection},
+          {"Pn", 3, "#2ca02c", 0.075, PhaseKind::kRefraction}};
+}
+
+std::vector<Phase> PresetSurveyPhases() {
+  // The water wave is sharp: a few milliseconds.
+  std::vector<Phase> phases = {{"Pw", 4, "#17becf", 0.005, PhaseKind::kWater}};
+  for (Phase& phase : PresetPhases()) {
+    phases.push_back(std::move(phase));
+  }
+  return phases;
 }
 
 std::optional<Pick> PickSet::Find(std::int32_t shot, int phase) const {

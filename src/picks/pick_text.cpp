@@ -1,4 +1,4 @@
-#include "view/picks/pick_text.h"
+#include "picks/pick_text.h"
 
 #include <charconv>
 #include <cmath>

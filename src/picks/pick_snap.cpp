@@ -1,4 +1,4 @@
-#include "view/picks/pick_snap.h"
+#include "picks/pick_snap.h"
 
 #include <cmath>
 

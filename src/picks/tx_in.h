@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "view/picks/pick_set.h"
+#include "picks/pick_set.h"
 
 namespace obscut {
 
@@ -27,6 +27,10 @@ struct StationPicks {
 };
 
 std::string TxInText(const std::vector<StationPicks>& stations);
+
+// The tx.in beside a section: one for the station, whichever channel was picked, so a channel
+// file's "chN" goes: "P1_OBS07ch3.sgy" gives "P1_OBS07.tx.in", "line.sgy" "line.tx.in".
+std::string TxInFilePath(const std::string& segyPath);
 
 // The stations of a tx.in text (picks with offset = x - station position, shot 0), or a
 // message naming `path` and the bad line. A pick line whose uncertainty or code the picks

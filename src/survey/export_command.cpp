@@ -1,0 +1,263 @@
+#include "survey/export_command.h"
+
+#include <charconv>
+#include <filesystem>
+
+#include "geometry/model_exports.h"
+#include "picks/pick_text.h"
+#include "platform/file_error.h"
+#include "survey/positions_file.h"
+#include "survey/station_picks.h"
+#include "survey/survey_command.h"
+#include "survey/whole_file.h"
+
+namespace obscut {
+namespace {
+
+std::vector<std::string> CommaList(std::string_view text) {
+  std::vector<std::string> items;
+  for (std::string& item : SplitFields(text, ',')) {
+    if (!item.empty()) {
+      items.push_back(std::move(item));
+    }
+  }
+  return items;
+}
+
+Status ParseCodes(std::string_view text, std::map<std::string, int>& codes) {
+  for (const std::string& item : CommaList(text)) {
+    const auto equals = item.find('=');
+    int code = 0;
+    const char* begin = item.data() + (equals == std::string::npos ? 0 : equals + 1);
+    const char* end = item.data() + item.size();
+    const auto [stop, error] = std::from_chars(begin, end, code);
+    if (equals == std::string::npos || equals == 0 || error != std::errc() || stop != end ||
+        code < 1) {
+      return Status::Failed("--codes: \"" + item + "\" is not NAME=CODE with a code of 1 or more");
+    }
+    codes[item.substr(0, equals)] = code;
+  }
+  return Status::Ok();
+}
+
+// A phase the --phases list names, by name or code, as its name.
+Result<std::vector<std::string>> PhaseNames(const Survey& survey,
+                                            const std::vector<std::string>& wanted) {
+  std::vector<std::string> names;
+  for (const std::string& item : wanted) {
+    const Phase* phase = survey.phase(item);
+    if (phase == nullptr) {
+      std::string known;
+      for (const Phase& p : survey.phases) {
+        known += (known.empty() ? "" : ", ") + p.name + "=" + std::to_string(p.code);
+      }
+      return Status::Failed("--phases: no phase " + item + " in " + survey.filePath +
+                            " (its phases: " + known + ")");
+    }
+    names.push_back(phase->name);
+  }
+  return names;
+}
+
+}  // namespace
+
+Result<ExportCommandOptions> ParseExportArguments(std::span<const std::string_view> arguments) {
+  ExportCommandOptions options;
+  bool formatGiven = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument.size() < 2 || argument[0] != '-') {
+      if (!options.surveyFile.empty()) {
+        return Status::Failed("one survey file only: " + std::string(argument));
+      }
+      options.surveyFile = argument;
+      continue;
+    }
+    const auto equals = argument.find('=');
+    const std::string name(argument.substr(0, equals));
+    std::string value;
+    if (equals != std::string_view::npos) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    } else {
+      return Status::Failed("option " + name + " needs a value");
+    }
+    if (name == "--format") {
+      if (value == "txin") {
+        options.format = ExportFormat::kTxIn;
+      } else if (value == "tomo2d") {
+        options.format = ExportFormat::kTomo2d;
+      } else if (value == "fast") {
+        options.format = ExportFormat::kFast;
+      } else {
+        return Status::Failed("--format: \"" + value + "\" is not txin, tomo2d or fast");
+      }
+      formatGiven = true;
+    } else if (name == "--line") {
+      options.line = value;
+    } else if (name == "--phases") {
+      options.phases = CommaList(value);
+    } else if (name == "--codes") {
+      if (Status codes = ParseCodes(value, options.codes); !codes.ok()) {
+        return codes;
+      }
+    } else if (name == "--output" || name == "-o") {
+      options.output = value;
+    } else {
+      return Status::Failed("unknown option " + name + " for export");
+    }
+  }
+  if (options.surveyFile.empty()) {
+    return Status::Failed("a survey file is required");
+  }
+  if (!formatGiven) {
+    return Status::Failed("export needs --format txin, tomo2d or fast");
+  }
+  return options;
+}
+
+std::string ExportExtension(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::kTomo2d:
+      return "tomo2d";
+    case ExportFormat::kFast:
+      return "fast";
+    case ExportFormat::kTxIn:
+      break;
+  }
+  return "tx.in";
+}
+
+Result<std::string> ExportLineText(const Survey& survey, const ExportCommandOptions& options,
+                                   std::vector<std::string>& warnings) {
+  if (options.line.empty() && survey.lines.size() != 1) {
+    return Status::Failed("the survey has " + std::to_string(survey.lines.size()) +
+                          " lines: choose one with --line");
+  }
+  const SurveyLine* line = nullptr;
+  for (const SurveyLine& candidate : survey.lines) {
+    if (options.line.empty() || candidate.name == options.line) {
+      line = &candidate;
+    }
+  }
+  if (line == nullptr) {
+    return Status::Failed("no line " + options.line + " in " + survey.filePath);
+  }
+  if (!line->profile) {
+    return Status::Failed("line " + line->name +
+                          " has no profile: give its [[line]] profile = [[y1, x1], [y2, x2]] "
+                          "(km, the shot table's coordinates), along which the model x runs");
+  }
+  const Profile& profile = *line->profile;
+  ExportOptions exportOptions;
+  auto phases = PhaseNames(survey, options.phases);
+  if (!phases.ok()) {
+    return phases.status();
+  }
+  exportOptions.phases = phases.value();
+  exportOptions.codes = options.codes;
+  exportOptions.gunDepthKm = survey.gunDepthM / 1000.0;
+  const auto positions = ReadPositionsFile(PositionsFilePath(survey));
+  if (!positions.ok()) {
+    return positions.status();
+  }
+
+  std::vector<ExportStation> stations;
+  for (const SurveyJob& job : survey.jobs) {
+    if (job.line != line->name) {
+      continue;
+    }
+    const auto table = ReadJobShotTable(job);
+    if (!table.ok()) {
+      return table.status();
+    }
+    const auto picks = ReadJobPicks(survey, job);
+    if (!picks.ok()) {
+      return picks.status();
+    }
+    for (const std::string& warning : picks.value().warnings) {
+      warnings.push_back(job.id() + ": " + warning);
+    }
+    const SurveyStation& surveyStation = survey.station(job.station);
+    const StationPosition position =
+        PositionOf(surveyStation, table.value(), RelocatedPosition(positions.value(), job.station));
+    const ProfilePlace place = profile.Place(position.place);
+    ExportStation station;
+    station.name = job.station;
+    station.modelXKm = place.modelXKm;
+    station.acrossKm = place.acrossKm;
+    station.depthKm = position.depthM / 1000.0;
+    station.staticS = surveyStation.staticS;
+    int unknownShots = 0;
+    for (const Pick& pick : picks.value().picks) {
+      const TableShotLine* shot = table.value().Find(pick.shot);
+      if (shot == nullptr) {
+        ++unknownShots;
+        continue;
+      }
+      const Phase* phase = survey.phase(std::to_string(pick.phase));
+      const ProfilePlace shotPlace = profile.Place(shot->place);
+      station.picks.push_back(
+          {shotPlace.modelXKm, shotPlace.acrossKm, pick.timeSeconds, pick.uncertainty,
+           phase != nullptr ? phase->name : std::to_string(pick.phase), pick.phase,
+           phase != nullptr ? phase->kind : PhaseKind::kRefraction});
+    }
+    if (unknownShots > 0) {
+      warnings.push_back(job.id() + ": " + std::to_string(unknownShots) +
+                         " picks name shots that are not in " + job.shotTablePath + "; left out");
+    }
+    if (picks.value().files.empty()) {
+      warnings.push_back(job.id() + ": no picks file; the station is left out");
+    }
+    stations.push_back(std::move(station));
+  }
+  switch (options.format) {
+    case ExportFormat::kTomo2d:
+      return ExportTomo2d(stations, exportOptions);
+    case ExportFormat::kFast:
+      return ExportFast(stations, exportOptions);
+    case ExportFormat::kTxIn:
+      break;
+  }
+  return ExportTxIn(stations, exportOptions);
+}
+
+int RunExportCommand(const ExportCommandOptions& options, std::FILE* out, std::FILE* err) {
+  const Result<Survey> survey = ReadSurveyFile(options.surveyFile);
+  if (!survey.ok()) {
+    std::fprintf(err, "%s\n", survey.message().c_str());
+    return kSurveyExitUsage;
+  }
+  std::vector<std::string> warnings;
+  Result<std::string> text = Status::Failed("");
+  try {
+    text = ExportLineText(survey.value(), options, warnings);
+  } catch (const FileError& error) {
+    text = Status::Failed(error.what());
+  }
+  for (const std::string& warning : warnings) {
+    std::fprintf(err, "warning: %s\n", warning.c_str());
+  }
+  if (!text.ok()) {
+    std::fprintf(err, "obscut-survey export: %s\n", text.message().c_str());
+    return kSurveyExitStopped;
+  }
+  std::string path = options.output;
+  if (path.empty()) {
+    const std::string line =
+        options.line.empty() ? survey.value().lines.front().name : options.line;
+    path = (std::filesystem::path(survey.value().outputFolder) /
+            (line + "." + ExportExtension(options.format)))
+               .string();
+  }
+  if (Status written = WriteWholeFile(path, text.value()); !written.ok()) {
+    std::fprintf(err, "obscut-survey export: %s\n", written.message().c_str());
+    return kSurveyExitStopped;
+  }
+  std::fprintf(out, "%s\n", path.c_str());
+  std::fflush(out);
+  return kSurveyExitFinished;
+}
+
+}  // namespace obscut

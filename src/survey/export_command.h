@@ -1,0 +1,45 @@
+// `obscut-survey export SURVEY.toml --format txin|tomo2d|fast [--line L] [--phases Pg,Pn]
+// [--codes Pg=1,PmP=2] [--output FILE]`: every station of a line with its picks, in one file of
+// a modelling program (geometry/model_exports.h), placed along the line's profile: each
+// station at its relocated position (positions.csv) when there is one, else its drop, else
+// the shot table's; each shot at its place in the shot table.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "survey/survey_file.h"
+
+namespace obscut {
+
+enum class ExportFormat { kTxIn, kTomo2d, kFast };
+
+struct ExportCommandOptions {
+  std::string surveyFile;
+  ExportFormat format = ExportFormat::kTxIn;
+  std::string line;                  // empty: the survey's only line
+  std::vector<std::string> phases;   // names or codes; empty: every phase
+  std::map<std::string, int> codes;  // phase name -> code written
+  std::string output;                // empty: <output>/<line>.<format's extension>
+};
+
+// The options after the word `export`, or the usage problem.
+Result<ExportCommandOptions> ParseExportArguments(std::span<const std::string_view> arguments);
+
+// "tx.in", "tomo2d", "fast": what the default file name ends in.
+std::string ExportExtension(ExportFormat format);
+
+// The file's whole text for `options` on `survey`; `warnings` gets picks left out and
+// stations without picks. Fails naming the line, station, file or value at fault.
+Result<std::string> ExportLineText(const Survey& survey, const ExportCommandOptions& options,
+                                   std::vector<std::string>& warnings);
+
+// Writes the export whole (a temporary name, then renamed); the exit status.
+int RunExportCommand(const ExportCommandOptions& options, std::FILE* out, std::FILE* err);
+
+}  // namespace obscut

@@ -1,0 +1,44 @@
+// <output>/positions.csv: the relocated position of each station, one row a station,
+//
+//   station,y_km,x_km,depth_m,water_velocity_km_s,time_term_s,y_2sigma_m,x_2sigma_m,
+//   depth_2sigma_m,rms_ms,picks_used,picks_rejected,drift_m,drift_azimuth_deg
+//
+// written by `obscut-survey relocate` (a relocation of some stations keeps the other rows)
+// and read by the exports, which place a station there rather than at its drop position.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "base/result.h"
+#include "geometry/station_position.h"
+#include "geometry/water_wave_relocation.h"
+#include "survey/survey_file.h"
+
+namespace obscut {
+
+std::string PositionsFilePath(const Survey& survey);
+
+// One row's text (without the line end), the numbers as the file keeps them.
+std::string PositionsRow(const std::string& station, const Relocation& relocation);
+// The header line (without the line end).
+std::string PositionsHeader();
+
+struct PositionsFile {
+  std::map<std::string, std::string> rows;  // station -> its row's text
+  std::map<std::string, StationPosition> positions;
+};
+
+// The file's rows, or an empty file when there is none; a row that does not read fails,
+// naming the file and the line.
+Result<PositionsFile> ReadPositionsFile(const std::string& path);
+
+// The whole file's text, the rows in station-name order.
+std::string PositionsText(const PositionsFile& file);
+
+// The relocated position of `station`, if the file has one.
+std::optional<StationPosition> RelocatedPosition(const PositionsFile& file,
+                                                 const std::string& station);
+
+}  // namespace obscut

@@ -1,0 +1,268 @@
+#include "survey/relocate_command.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+
+#include "base/string_printf.h"
+#include "picks/pick_text.h"
+#include "platform/file_error.h"
+#include "survey/positions_file.h"
+#include "survey/relocation_picture.h"
+#include "survey/station_picks.h"
+#include "survey/survey_command.h"
+#include "survey/whole_file.h"
+
+namespace obscut {
+namespace {
+
+template <typename T>
+bool ReadWhole(const std::string& text, T& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+std::string RelocationFolder(const Survey& survey) {
+  return (std::filesystem::path(survey.outputFolder) / "relocation").string();
+}
+
+}  // namespace
+
+Result<RelocateCommandOptions> ParseRelocateArguments(std::span<const std::string_view> arguments) {
+  RelocateCommandOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument.size() < 2 || argument[0] != '-') {
+      if (!options.surveyFile.empty()) {
+        return Status::Failed("one survey file only: " + std::string(argument));
+      }
+      options.surveyFile = argument;
+      continue;
+    }
+    if (argument == "--no-time-term") {
+      options.fitTimeTerm = false;
+      continue;
+    }
+    const auto equals = argument.find('=');
+    const std::string name(argument.substr(0, equals));
+    std::string value;
+    if (equals != std::string_view::npos) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    } else {
+      return Status::Failed("option " + name + " needs a value");
+    }
+    if (name == "--only") {
+      options.only.push_back(value);
+    } else if (name == "--phase") {
+      options.phase = value;
+    } else if (name == "--resamples") {
+      if (!ReadWhole(value, options.resamples) || options.resamples < 0 ||
+          options.resamples > 100000) {
+        return Status::Failed("--resamples: \"" + value + "\" is not from 0 to 100000");
+      }
+    } else if (name == "--seed") {
+      if (!ReadWhole(value, options.seed)) {
+        return Status::Failed("--seed: \"" + value + "\" is not a whole number of 0 or more");
+      }
+    } else {
+      return Status::Failed("unknown option " + name + " for relocate");
+    }
+  }
+  if (options.surveyFile.empty()) {
+    return Status::Failed("a survey file is required");
+  }
+  return options;
+}
+
+Result<StationRelocation> RelocateStation(const Survey& survey, const std::string& station,
+                                          const Phase& phase,
+                                          const RelocateCommandOptions& options) {
+  const auto failed = [&](const std::string& why) {
+    return Result<StationRelocation>::Failed("station " + station + ": " + why);
+  };
+  const SurveyStation& surveyStation = survey.station(station);
+  StationRelocation relocated;
+  relocated.station = station;
+  std::optional<JobShotTable> firstTable;
+  for (const SurveyJob& job : survey.jobs) {
+    if (job.station != station) {
+      continue;
+    }
+    auto table = ReadJobShotTable(job);
+    if (!table.ok()) {
+      return failed(table.message());
+    }
+    const auto picks = ReadJobPicks(survey, job);
+    if (!picks.ok()) {
+      return failed(picks.message());
+    }
+    for (const std::string& warning : picks.value().warnings) {
+      relocated.warnings.push_back(job.id() + ": " + warning);
+    }
+    for (const Pick& pick : picks.value().picks) {
+      if (pick.phase != phase.code) {
+        continue;
+      }
+      const TableShotLine* shot = table.value().Find(pick.shot);
+      if (shot == nullptr) {
+        relocated.warnings.push_back(job.id() + ": shot " + std::to_string(pick.shot) + " of a " +
+                                     phase.name + " pick is not in " + job.shotTablePath +
+                                     "; left out");
+        continue;
+      }
+      WaterPick water;
+      water.shot = shot->place;
+      water.shotDepthM = survey.gunDepthM;
+      water.timeS = pick.timeSeconds;
+      // A pick saved without an uncertainty takes the phase's.
+      water.uncertaintyS = pick.uncertainty > 0.0 ? pick.uncertainty : phase.uncertainty;
+      water.line = job.line;
+      water.shotNumber = shot->number;
+      relocated.picks.push_back(water);
+    }
+    if (!firstTable) {
+      firstTable = std::move(table.value());
+    }
+  }
+  if (!firstTable) {
+    return failed("it is on no line");
+  }
+  if (relocated.picks.empty()) {
+    return failed("no " + phase.name + " picks (code " + std::to_string(phase.code) +
+                  ") in its job folders");
+  }
+  const StationPosition drop = PositionOf(surveyStation, *firstTable, std::nullopt);
+  RelocationOptions relocation;
+  relocation.fitTimeTerm = options.fitTimeTerm;
+  relocation.bootstrapResamples = options.resamples;
+  relocation.seed = options.seed;
+  auto solved = RelocateFromWaterWave(relocated.picks, {drop.place, drop.depthM}, relocation);
+  if (!solved.ok()) {
+    return failed(solved.message());
+  }
+  if (!solved.value().coverage.message.empty()) {
+    return failed(solved.value().coverage.message);
+  }
+  relocated.relocation = std::move(solved.value());
+  relocated.drop = drop;
+  return relocated;
+}
+
+std::string ResidualsText(const StationRelocation& relocated) {
+  std::string text = "shot,line,offset_km,residual_ms,used\n";
+  for (std::size_t i = 0; i < relocated.picks.size(); ++i) {
+    const WaterPick& pick = relocated.picks[i];
+    const PickResidual& residual = relocated.relocation.residuals[i];
+    text += StringPrintf("%d,%s,%.3f,%.2f,%s\n", pick.shotNumber, pick.line.c_str(),
+                         residual.distanceKm, residual.residualS * 1000.0,
+                         residual.used ? "yes" : "no");
+  }
+  return text;
+}
+
+int RunRelocateCommand(const RelocateCommandOptions& options, std::FILE* out, std::FILE* err) {
+  const Result<Survey> read = ReadSurveyFile(options.surveyFile);
+  if (!read.ok()) {
+    std::fprintf(err, "%s\n", read.message().c_str());
+    return kSurveyExitUsage;
+  }
+  const Survey& survey = read.value();
+  const Phase* phase = nullptr;
+  if (options.phase.empty()) {
+    for (const Phase& candidate : survey.phases) {
+      if (phase == nullptr && candidate.kind == PhaseKind::kWater) {
+        phase = &candidate;
+      }
+    }
+  } else {
+    phase = survey.phase(options.phase);
+  }
+  if (phase == nullptr) {
+    std::fprintf(err, "obscut-survey relocate: %s\n",
+                 options.phase.empty()
+                     ? "the survey has no phase of kind water; name one with --phase"
+                     : ("no phase " + options.phase + " in " + survey.filePath).c_str());
+    return kSurveyExitUsage;
+  }
+  for (const std::string& name : options.only) {
+    bool known = false;
+    for (const SurveyStation& station : survey.stations) {
+      known = known || station.name == name;
+    }
+    if (!known) {
+      std::fprintf(err, "obscut-survey relocate: no station %s in %s\n", name.c_str(),
+                   survey.filePath.c_str());
+      return kSurveyExitUsage;
+    }
+  }
+  bool allRelocated = true;
+  try {
+    auto positions = ReadPositionsFile(PositionsFilePath(survey));
+    if (!positions.ok()) {
+      std::fprintf(err, "obscut-survey relocate: %s\n", positions.message().c_str());
+      return kSurveyExitStopped;
+    }
+    bool changed = false;
+    for (const SurveyStation& station : survey.stations) {
+      if (!options.only.empty() &&
+          std::find(options.only.begin(), options.only.end(), station.name) == options.only.end()) {
+        continue;
+      }
+      const auto relocated = RelocateStation(survey, station.name, *phase, options);
+      if (relocated.ok()) {
+        for (const std::string& warning : relocated.value().warnings) {
+          std::fprintf(err, "warning: %s\n", warning.c_str());
+        }
+      }
+      if (!relocated.ok()) {
+        std::fprintf(err, "%s\n", relocated.message().c_str());
+        allRelocated = false;
+        continue;
+      }
+      const Relocation& r = relocated.value().relocation;
+      std::filesystem::create_directories(RelocationFolder(survey));
+      const std::string residuals =
+          (std::filesystem::path(RelocationFolder(survey)) / (station.name + "_residuals.csv"))
+              .string();
+      const std::string picture =
+          (std::filesystem::path(RelocationFolder(survey)) / (station.name + "_relocation.svg"))
+              .string();
+      Status written = WriteWholeFile(residuals, ResidualsText(relocated.value()));
+      if (written.ok()) {
+        written = WriteWholeFile(picture, RelocationSvg(station.name, relocated.value().picks, r,
+                                                        relocated.value().drop.place));
+      }
+      if (!written.ok()) {
+        std::fprintf(err, "%s\n", written.message().c_str());
+        allRelocated = false;
+        continue;
+      }
+      positions.value().rows[station.name] = PositionsRow(station.name, r);
+      changed = true;
+      std::fprintf(out,
+                   "%s: y %.4f x %.4f km, depth %.1f m (2 sigma %.1f, %.1f, %.1f m), "
+                   "%.4f km/s, time term %.4f s, rms %.2f ms, %d picks used, %d rejected, "
+                   "drift %.1f m towards %.1f degrees\n",
+                   station.name.c_str(), r.place.yKm, r.place.xKm, r.depthM, r.y2SigmaM, r.x2SigmaM,
+                   r.depth2SigmaM, r.waterVelocityKmS, r.timeTermS, r.rmsMs, r.picksUsed,
+                   r.picksRejected, r.driftM, r.driftAzimuthDeg);
+    }
+    if (changed) {
+      if (Status written =
+              WriteWholeFile(PositionsFilePath(survey), PositionsText(positions.value()));
+          !written.ok()) {
+        std::fprintf(err, "%s\n", written.message().c_str());
+        return kSurveyExitStopped;
+      }
+    }
+  } catch (const std::exception& error) {  // FileError, or a folder the system refused
+    std::fprintf(err, "obscut-survey relocate: %s\n", error.what());
+    return kSurveyExitStopped;
+  }
+  std::fflush(out);
+  return allRelocated ? kSurveyExitFinished : kSurveyExitStopped;
+}
+
+}  // namespace obscut

@@ -1,0 +1,56 @@
+// `obscut-survey relocate SURVEY.toml [--only STATION] [--phase NAME|CODE] [--no-time-term]
+// [--resamples N] [--seed N]`: each station's position from its direct water-wave picks
+// (geometry/water_wave_relocation.h), over every line and channel of its job folders, with
+// each shot where its shot table puts it. Writes the station's row of <output>/positions.csv
+// (the other stations' rows stay) and its residual table
+// <output>/relocation/<station>_residuals.csv with its picture <station>_relocation.svg (map
+// and residuals). A station whose picks cannot fix it is named
+// with the reason and gets nothing written.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "geometry/station_position.h"
+#include "geometry/water_wave_relocation.h"
+#include "survey/survey_file.h"
+
+namespace obscut {
+
+struct RelocateCommandOptions {
+  std::string surveyFile;
+  std::vector<std::string> only;  // station names; empty: every station
+  std::string phase;              // name or code; empty: the survey's water phase
+  bool fitTimeTerm = true;
+  int resamples = 1000;
+  std::uint64_t seed = 1;
+};
+
+// The options after the word `relocate`, or the usage problem.
+Result<RelocateCommandOptions> ParseRelocateArguments(std::span<const std::string_view> arguments);
+
+struct StationRelocation {
+  std::string station;
+  Relocation relocation;
+  std::vector<WaterPick> picks;       // in the order of relocation.residuals
+  StationPosition drop;               // where the fit started
+  std::vector<std::string> warnings;  // picks files' refused lines, shots not in the table
+};
+
+// The relocation of one station, or the reason it has none (with the station's name).
+Result<StationRelocation> RelocateStation(const Survey& survey, const std::string& station,
+                                          const Phase& phase,
+                                          const RelocateCommandOptions& options);
+
+// The residual table's text: shot, line, offset (km, from the relocated place), residual (ms),
+// whether the pick was used.
+std::string ResidualsText(const StationRelocation& relocated);
+
+int RunRelocateCommand(const RelocateCommandOptions& options, std::FILE* out, std::FILE* err);
+
+}  // namespace obscut

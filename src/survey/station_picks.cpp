@@ -1,0 +1,120 @@
+#include "survey/station_picks.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "base/decimal_number.h"
+#include "picks/pick_csv.h"
+#include "platform/bounded_text.h"
+#include "platform/file_error.h"
+#include "shots/shot_table.h"
+#include "survey/job_folder.h"
+
+namespace obscut {
+namespace {
+
+// The channels a job may have files of.
+constexpr int kChannels = 4;
+
+// The decimal text's value, kept to the table's resolution (a float holds 578.1230 as
+// 578.1229858); the float where the text did not read as a plain number.
+double Exact(const DecimalNumber& number, float fallback) {
+  if (!number.valid) {
+    return static_cast<double>(fallback);
+  }
+  return static_cast<double>(number.digits) * std::pow(10.0, number.exponent);
+}
+
+}  // namespace
+
+const TableShotLine* JobShotTable::Find(std::int32_t number) const {
+  for (const TableShotLine& shot : shots) {
+    if (shot.number == number) {
+      return &shot;
+    }
+  }
+  for (const TableShotLine& shot : shots) {
+    if (static_cast<std::int16_t>(shot.number) == number) {
+      return &shot;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<TableShot> JobShotTable::ForDepth() const {
+  std::vector<TableShot> out;
+  out.reserve(shots.size());
+  for (const TableShotLine& shot : shots) {
+    out.push_back({shot.place, shot.waterDepthM});
+  }
+  return out;
+}
+
+Result<JobShotTable> ReadJobShotTable(const SurveyJob& job) {
+  auto opened = ShotTable::OpenShotTable(job.shotTablePath);
+  if (!opened.ok()) {
+    return opened.status();
+  }
+  ShotTable& table = opened.value();
+  if (!table.ReadShotTableHeader()) {
+    return Status::Failed(job.shotTablePath + ": the shot table ends within its header");
+  }
+  JobShotTable read;
+  read.station = {Exact(table.decimals().stationY, table.header().stationY),
+                  Exact(table.decimals().stationX, table.header().stationX)};
+  while (true) {
+    const ShotTable::ReadResult result = table.ReadShotRecord();
+    if (result == ShotTable::ReadResult::kEndOfTable) {
+      break;
+    }
+    if (result == ShotTable::ReadResult::kError) {
+      return Status::Failed(job.shotTablePath + ", line " + std::to_string(table.lineNumber()) +
+                            ": not a shot line");
+    }
+    const ShotRecord& shot = table.shot();
+    const ShotTableDecimals& decimals = table.decimals();
+    read.shots.push_back({table.shotNumberWhole(),
+                          {Exact(decimals.shotY, shot.shotY), Exact(decimals.shotX, shot.shotX)},
+                          Exact(decimals.waterDepth, shot.waterDepth),
+                          Exact(decimals.range, shot.range)});
+  }
+  return read;
+}
+
+Result<JobPicks> ReadJobPicks(const Survey& survey, const SurveyJob& job) {
+  JobPicks gathered;
+  PickSet set;
+  const std::string base = JobOutputBase(job, FoldersOf(survey, job).final);
+  for (int channel = 1; channel <= kChannels; ++channel) {
+    const std::string path = PickFilePath(base + "ch" + std::to_string(channel) + ".sgy");
+    if (std::error_code error; !std::filesystem::exists(path, error)) {
+      continue;
+    }
+    const Result<std::string> text = ReadBoundedText(path);
+    if (!text.ok()) {
+      return text.status();
+    }
+    gathered.files.push_back(path);
+    const PickCsvRead read = ReadPickCsv(path, text.value());
+    gathered.warnings.insert(gathered.warnings.end(), read.refused.begin(), read.refused.end());
+    for (const Pick& pick : read.picks) {
+      if (set.Find(pick.shot, pick.phase)) {
+        gathered.warnings.push_back(path + ": shot " + std::to_string(pick.shot) + " phase " +
+                                    std::to_string(pick.phase) +
+                                    " is picked on a lower channel too; that pick is used");
+        continue;
+      }
+      set.Set(pick);
+    }
+  }
+  gathered.picks = set.picks();
+  return gathered;
+}
+
+StationPosition PositionOf(const SurveyStation& station, const JobShotTable& table,
+                           const std::optional<StationPosition>& relocated) {
+  const std::vector<TableShot> shots = table.ForDepth();
+  return ChooseStationPosition(relocated, station.drop, table.station, shots);
+}
+
+}  // namespace obscut

@@ -1,0 +1,408 @@
+// The survey's geometry: profiles, drop positions and phases in the survey file, the exports
+// of a two-station line (whole files against expectations written by hand from the formats),
+// and the relocation of a drifted station from its water-wave picks in the job folders.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/string_printf.h"
+#include "geometry/synthetic_water_picks.h"
+#include "support/scratch_dir.h"
+#include "survey/export_command.h"
+#include "survey/positions_file.h"
+#include "survey/relocate_command.h"
+#include "survey/survey_command.h"
+#include "survey/survey_file.h"
+
+namespace obscut {
+namespace {
+
+using testing::ScratchDir;
+
+// The text at `path`, its folders made first.
+void WriteText(const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  testing::WriteText(path, text);
+}
+
+struct ShotLine {
+  int number;
+  double y;
+  double x;
+  double range;
+  double depth;
+};
+
+// A shot table: seven header lines (the station on the second), then one line a shot.
+std::string ShotTableText(double stationY, double stationX, const std::vector<ShotLine>& shots) {
+  std::string text =
+      StringPrintf("shots\n%.4f %.4f\n1 2 3 4\n0.5\n1\n2\nnumber day time\n", stationY, stationX);
+  for (const ShotLine& shot : shots) {
+    text += StringPrintf("%d 100 10 30 %d.000 %.4f %.4f %.4f %.1f\n", shot.number, shot.number % 60,
+                         shot.y, shot.x, shot.range, shot.depth);
+  }
+  return text;
+}
+
+// Two stations on line P1, which runs along x: A at the shot table's place (0, 20) km, B at
+// its drop place (0.2, 40.25) km, 2500 m deep, with a static shift of 0.1 s.
+class TwoStationLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* station : {"A", "B"}) {
+      WriteText(dir_.File(std::string("raw/") + station + "/OBS00001.001"), "recording");
+    }
+    const std::vector<ShotLine> shots = {{101, 0.0, 17.5, -2.5, 2900.0},
+                                         {102, 0.0, 22.0, 2.0, 3000.0},
+                                         {103, 0.5, 38.0, 18.0, 2600.0},
+                                         {104, 0.0, 43.25, 23.25, 2400.0}};
+    WriteText(dir_.File("shots/A.txt"), ShotTableText(0.0, 20.0, shots));
+    WriteText(dir_.File("shots/B.txt"), ShotTableText(0.0, 40.0, shots));
+    Picks("A", 1, "101,-2.500,1.950,0.050,1\n102,2.000,1.500,0.050,1\n102,2.000,3.000,0.075,2\n");
+    // The same shot and phase on a second channel: the first channel's pick counts.
+    Picks("A", 2, "101,-2.500,9.000,0.050,1\n");
+    Picks("B", 1, "103,-2.000,2.000,0.050,1\n104,3.250,2.500,0.075,3\n999,9.000,5.000,0.050,1\n");
+  }
+
+  void Picks(const std::string& station, int channel, const std::string& rows) {
+    WriteText(dir_.File("out/P1/" + station + "/P1_" + station + "ch" + std::to_string(channel) +
+                        ".picks.csv"),
+              "# picked by hand\nshot,offset_km,time_s,uncertainty_s,phase\n" + rows);
+  }
+
+  Survey Read(const std::string& lineExtra = "profile = [[0, 0], [0, 100]]\n") {
+    const std::string path = dir_.File("survey.toml");
+    WriteText(path,
+              "[survey]\noutput = \"out\"\ngun_depth_m = 10\n"
+              "[[station]]\nname = \"A\"\nrecorder_files = \"raw/A/*.001\"\n"
+              "[[station]]\nname = \"B\"\nrecorder_files = \"raw/B/*.001\"\n"
+              "drop = { y_km = 0.2, x_km = 40.25, depth_m = 2500 }\nstatic_s = 0.1\n"
+              "[[line]]\nname = \"P1\"\nshot_table = \"shots/{station}.txt\"\n" +
+                  lineExtra);
+    auto survey = ReadSurveyFile(path);
+    EXPECT_TRUE(survey.ok()) << survey.message();
+    return survey.value();
+  }
+
+  std::string Export(const Survey& survey, ExportFormat format, std::vector<std::string>& warnings,
+                     std::vector<std::string> phases = {}, std::map<std::string, int> codes = {}) {
+    ExportCommandOptions options;
+    options.format = format;
+    options.phases = std::move(phases);
+    options.codes = std::move(codes);
+    auto text = ExportLineText(survey, options, warnings);
+    EXPECT_TRUE(text.ok()) << text.message();
+    return text.ok() ? text.value() : std::string();
+  }
+
+  ScratchDir dir_;
+};
+
+TEST_F(TwoStationLine, ExportsEachFormatWhole) {
+  const Survey survey = Read();
+  std::vector<std::string> warnings;
+  EXPECT_EQ(Export(survey, ExportFormat::kTxIn, warnings),
+            "    20.000    -1.000     0.000         0\n"
+            "    17.500     1.950     0.050         1\n"
+            "    20.000     1.000     0.000         0\n"
+            "    22.000     1.500     0.050         1\n"
+            "    22.000     3.000     0.075         2\n"
+            "    40.250    -1.000     0.000         0\n"
+            "    38.000     2.100     0.050         1\n"
+            "    40.250     1.000     0.000         0\n"
+            "    43.250     2.600     0.075         3\n"
+            "     0.000     0.000     0.000        -1\n");
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("P1/A: "), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find("lower channel"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[1].find("1 picks name shots that are not in"), std::string::npos)
+      << warnings[1];
+
+  // A at the depth of its nearest shot (102); PmP a reflection; the shots 10 m deep.
+  EXPECT_EQ(Export(survey, ExportFormat::kTomo2d, warnings),
+            "2\n"
+            "s 20.000 3.000 3\n"
+            "r 17.500 0.010 0 1.950 0.050\n"
+            "r 22.000 0.010 0 1.500 0.050\n"
+            "r 22.000 0.010 1 3.000 0.075\n"
+            "s 40.250 2.500 2\n"
+            "r 38.000 0.010 0 2.100 0.050\n"
+            "r 43.250 0.010 0 2.600 0.075\n");
+
+  // B and shot 103 lie off the profile, to its left (y north of an eastward line).
+  EXPECT_EQ(Export(survey, ExportFormat::kFast, warnings),
+            "    20.000     0.000     3.000     0.000     0.000        -1\n"
+            "    17.500     0.000     0.010     1.950     0.050         1\n"
+            "    22.000     0.000     0.010     1.500     0.050         1\n"
+            "    22.000     0.000     0.010     3.000     0.075         1\n"
+            "    40.250    -0.200     2.500     0.000     0.000        -1\n"
+            "    38.000    -0.500     0.010     2.100     0.050         1\n"
+            "    43.250     0.000     0.010     2.600     0.075         1\n");
+}
+
+TEST_F(TwoStationLine, ExportsChosenPhasesWithMappedCodesAtRelocatedPlaces) {
+  const Survey survey = Read();
+  // A relocated 300 m along the line: its station lines move, its shots stay.
+  WriteText(dir_.File("out/positions.csv"),
+            PositionsHeader() +
+                "\nA,0.0000,20.3000,3050.0,1.5000,0.0000,5.0,5.0,8.0,3.00,40,1,"
+                "300.0,90.0\n");
+  std::vector<std::string> warnings;
+  EXPECT_EQ(Export(survey, ExportFormat::kTxIn, warnings, {"Pg", "3"}, {{"Pg", 5}}),
+            "    20.300    -1.000     0.000         0\n"
+            "    17.500     1.950     0.050         5\n"
+            "    20.300     1.000     0.000         0\n"
+            "    22.000     1.500     0.050         5\n"
+            "    40.250    -1.000     0.000         0\n"
+            "    38.000     2.100     0.050         5\n"
+            "    40.250     1.000     0.000         0\n"
+            "    43.250     2.600     0.075         3\n"
+            "     0.000     0.000     0.000        -1\n");
+}
+
+TEST_F(TwoStationLine, RefusesWhatItCannotPlace) {
+  std::vector<std::string> warnings;
+  ExportCommandOptions options;
+  auto noProfile = ExportLineText(Read(""), options, warnings);
+  ASSERT_FALSE(noProfile.ok());
+  EXPECT_NE(noProfile.message().find("line P1 has no profile"), std::string::npos);
+
+  options.phases = {"Sg"};
+  auto unknown = ExportLineText(Read(), options, warnings);
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_NE(unknown.message().find("no phase Sg"), std::string::npos) << unknown.message();
+
+  options.phases = {"Pw"};
+  auto none = ExportLineText(Read(), options, warnings);
+  ASSERT_FALSE(none.ok());
+  EXPECT_NE(none.message().find("no picks of the chosen phases"), std::string::npos);
+}
+
+// The survey file's geometry keys, and each one's faults named with the place.
+TEST(SurveyFileGeometry, ReadsProfilesDropsAndPhasesAndRefusesBadOnes) {
+  ScratchDir dir;
+  WriteText(dir.File("raw/A/OBS00001.001"), "recording");
+  WriteText(dir.File("shots/A.txt"), ShotTableText(0.0, 20.0, {{1, 0.0, 1.0, 1.0, 3000.0}}));
+  const auto read = [&](const std::string& survey, const std::string& station,
+                        const std::string& line, const std::string& phases) {
+    WriteText(dir.File("s.toml"), "[survey]\noutput = \"out\"\n" + survey +
+                                      "[[station]]\nname = \"A\"\nrecorder_files = "
+                                      "\"raw/A/*.001\"\n" +
+                                      station +
+                                      "[[line]]\nname = \"P1\"\nshot_table = "
+                                      "\"shots/{station}.txt\"\n" +
+                                      line + phases);
+    return ReadSurveyFile(dir.File("s.toml"));
+  };
+  const auto good = read("gun_depth_m = 7.5\n",
+                         "drop = { y_km = 1, x_km = 2.5, depth_m = 3100 }\nstatic_s = -0.05\n",
+                         "profile = [[0, 0], [3, 4]]\n",
+                         "[[phase]]\nname = \"Pw\"\ncode = 9\n"
+                         "[[phase]]\nname = \"Sg\"\ncode = 7\nkind = \"refraction\"\n"
+                         "uncertainty_s = 0.1\ncolour = \"#aabbcc\"\n");
+  ASSERT_TRUE(good.ok()) << good.message();
+  const Survey& survey = good.value();
+  EXPECT_DOUBLE_EQ(survey.gunDepthM, 7.5);
+  ASSERT_TRUE(survey.stations[0].drop.has_value());
+  EXPECT_DOUBLE_EQ(survey.stations[0].drop->place.xKm, 2.5);
+  EXPECT_DOUBLE_EQ(survey.stations[0].drop->depthM, 3100.0);
+  EXPECT_DOUBLE_EQ(survey.stations[0].staticS, -0.05);
+  ASSERT_TRUE(survey.lines[0].profile.has_value());
+  EXPECT_DOUBLE_EQ(survey.lines[0].profile->Place({3.0, 4.0}).modelXKm, 5.0);
+  ASSERT_NE(survey.phase("Pw"), nullptr);
+  EXPECT_EQ(survey.phase("Pw")->code, 9);  // the preset, its code changed
+  EXPECT_EQ(survey.phase("Pw")->kind, PhaseKind::kWater);
+  ASSERT_NE(survey.phase("7"), nullptr);
+  EXPECT_EQ(survey.phase("7")->name, "Sg");
+  EXPECT_EQ(survey.phase("PmP")->kind, PhaseKind::kReflection);
+  EXPECT_EQ(survey.phases.size(), 5u);
+
+  struct Case {
+    std::string survey, station, line, phases, expected;
+  };
+  const std::vector<Case> cases = {
+      {"", "", "profile = [[0, 0]]\n", "", ":9:11: profile in [[line]] P1 must be two points"},
+      {"", "", "profile = [[0, 0], [0, \"x\"]]\n", "", ":9:24: profile in [[line]] P1 must be"},
+      {"", "", "profile = [[1, 1], [1, 1.0001]]\n", "", "less than a metre"},
+      {"", "drop = { y_km = 1, x_km = 2 }\n", "", "", "drop of [[station]] A has no depth_m"},
+      {"", "drop = { y_km = 1, x_km = 2, depth_m = -5 }\n", "", "", "not from 0 to 11000"},
+      {"", "drop = { y = 1 }\n", "", "", "unknown key 'y' in drop of [[station]] A"},
+      {"gun_depth_m = \"deep\"\n", "", "", "", "gun_depth_m in [survey] must be a number"},
+      {"", "", "", "[[phase]]\nname = \"Sg\"\n", "[[phase]] Sg has no code"},
+      {"", "", "", "[[phase]]\nname = \"Sg\"\ncode = 1\n", "phases Pg and Sg have the same code 1"},
+      {"", "", "", "[[phase]]\nname = \"Sg\"\ncode = 8\nkind = \"shear\"\n",
+       "kind \"shear\" of [[phase]] Sg is not water, refraction or reflection"},
+      {"", "", "", "[[phase]]\nname = \"Pg\"\ncolour = \"red\"\n", "is not #rrggbb"},
+      {"", "", "", "[[phase]]\nname = \"Pg\"\n[[phase]]\nname = \"Pg\"\n",
+       "a second [[phase]] named Pg"},
+  };
+  for (const Case& c : cases) {
+    const auto bad = read(c.survey, c.station, c.line, c.phases);
+    ASSERT_FALSE(bad.ok()) << c.expected;
+    EXPECT_NE(bad.message().find(c.expected), std::string::npos) << bad.message();
+    EXPECT_EQ(bad.message().find(dir.File("s.toml")), 0u) << bad.message();
+  }
+}
+
+// A survey of one station whose water-wave picks (phase Pw, code 4) are those of a synthetic
+// station, split by line into shot tables and job folders; positions.csv holds a row of
+// another station, Z. Returns the survey file's path.
+std::string WriteRelocationSurvey(const ScratchDir& dir, const SyntheticStation& truth) {
+  WriteText(dir.File("raw/A/OBS00001.001"), "recording");
+  // The cross lines' shots split by line into two shot tables and two job folders.
+  std::map<std::string, std::vector<ShotLine>> shots;
+  std::map<std::string, std::string> picks;
+  int number = 1;
+  for (const WaterPick& pick : truth.picks) {
+    const std::string line = pick.line.empty() ? "L1" : pick.line;
+    shots[line].push_back({number, pick.shot.yKm, pick.shot.xKm, 0.0, truth.drop.depthM});
+    picks[line] += StringPrintf("%d,0.000,%.4f,%.3f,4\n", number, pick.timeS, pick.uncertaintyS);
+    ++number;
+  }
+  std::string lines;
+  for (const auto& [line, lineShots] : shots) {
+    WriteText(dir.File("shots/" + line + "/A.txt"),
+              ShotTableText(truth.drop.place.yKm, truth.drop.place.xKm, lineShots));
+    WriteText(dir.File("out/" + line + "/A/" + line + "_Ach3.picks.csv"),
+              "shot,offset_km,time_s,uncertainty_s,phase\n" + picks[line]);
+    lines +=
+        "[[line]]\nname = \"" + line + "\"\nshot_table = \"shots/" + line + "/{station}.txt\"\n";
+  }
+  WriteText(dir.File("out/positions.csv"),
+            PositionsHeader() +
+                "\nZ,1.0000,2.0000,3000.0,1.5000,0.0000,5.0,5.0,8.0,3.00,40,1,"
+                "300.0,90.0\n");
+  WriteText(dir.File("s.toml"),
+            StringPrintf("[survey]\noutput = \"out\"\ngun_depth_m = %.1f\n[[station]]\nname = "
+                         "\"A\"\nrecorder_files = \"raw/A/*.001\"\n",
+                         truth.picks.front().shotDepthM) +
+                lines);
+  return dir.File("s.toml");
+}
+
+// What a command printed to one of its streams.
+std::string Printed(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  char buffer[4096];
+  while (const std::size_t got = std::fread(buffer, 1, sizeof(buffer), file)) {
+    text.append(buffer, got);
+  }
+  std::fclose(file);
+  return text;
+}
+
+struct CommandRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CommandRun Survey(const std::vector<std::string_view>& arguments) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const std::atomic<int> interrupts{0};
+  const int status = RunSurveyCommand(arguments, out, err, false, interrupts);
+  return {status, Printed(out), Printed(err)};
+}
+
+// A drifted station relocated from its water-wave picks in two lines' job folders: close to the
+// truth, its row in positions.csv, its residual table and picture, and another station's row
+// kept.
+TEST(SurveyRelocation, FindsTheDriftedStationFromItsJobFolders) {
+  ScratchDir dir;
+  const SyntheticStation truth = MakeSyntheticStation(3, ShotLayout::kCrossLines, false);
+  const std::string survey = WriteRelocationSurvey(dir, truth);
+  const CommandRun run =
+      Survey({"relocate", survey, "--no-time-term", "--resamples", "100", "--seed", "7"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find("A: y "), 0u) << run.out;
+
+  const auto positions = ReadPositionsFile(dir.File("out/positions.csv"));
+  ASSERT_TRUE(positions.ok()) << positions.message();
+  ASSERT_EQ(positions.value().positions.count("Z"), 1u);
+  const auto found = RelocatedPosition(positions.value(), "A");
+  ASSERT_TRUE(found.has_value());
+  EXPECT_LT(DistanceKm(found->place, truth.truePlace) * 1000.0, 10.0);
+  EXPECT_LT(std::fabs(found->depthM - truth.trueDepthM), 15.0);
+  const std::string residuals = testing::ReadText(dir.File("out/relocation/A_residuals.csv"));
+  EXPECT_EQ(residuals.find("shot,line,offset_km,residual_ms,used\n1,L1,"), 0u) << residuals;
+  const std::string picture = testing::ReadText(dir.File("out/relocation/A_relocation.svg"));
+  EXPECT_EQ(picture.find("<svg "), 0u);
+  EXPECT_TRUE(picture.ends_with("</svg>\n"));
+}
+
+// Shots along one line through the station cannot tell its distance across the line from its
+// depth: the station is named with the reason, nothing is written, the exit status says so.
+TEST(SurveyRelocation, ReportsAStationItCannotFixAndWritesNothingForIt) {
+  ScratchDir dir;
+  const std::string survey =
+      WriteRelocationSurvey(dir, MakeSyntheticStation(2, ShotLayout::kOneLine, false));
+  const std::string before = testing::ReadText(dir.File("out/positions.csv"));
+  const CommandRun run = Survey({"relocate", survey, "--resamples", "20"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.find("station A: "), 0u) << run.err;
+  EXPECT_EQ(testing::ReadText(dir.File("out/positions.csv")), before);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out/relocation/A_residuals.csv")));
+}
+
+TEST(PositionsFile, ReadsRowsAndNamesTheLineThatDoesNot) {
+  ScratchDir dir;
+  EXPECT_TRUE(ReadPositionsFile(dir.File("none.csv")).value().rows.empty());
+  WriteText(dir.File("p.csv"), PositionsHeader() +
+                                   "\r\nA,1.5000,2.2500,3001.5,1.5,0,1,1,1,1,10,0,1,1\r\n"
+                                   "B,1.5,oops,3000,1.5,0,1,1,1,1,10,0,1,1\n");
+  const auto read = ReadPositionsFile(dir.File("p.csv"));
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.message(), dir.File("p.csv") +
+                                ", line 3: \"B,1.5,oops,3000,1.5,0,1,1,1,1,10,0,1,1\" is not a "
+                                "row of " +
+                                PositionsHeader() + ".");
+  WriteText(dir.File("p.csv"),
+            PositionsHeader() + "\nA,1.5000,2.2500,3001.5,1.5,0,1,1,1,1,10,0,1,1\n");
+  const auto good = ReadPositionsFile(dir.File("p.csv"));
+  ASSERT_TRUE(good.ok()) << good.message();
+  const auto a = RelocatedPosition(good.value(), "A");
+  ASSERT_TRUE(a.has_value());
+  EXPECT_DOUBLE_EQ(a->place.xKm, 2.25);
+  EXPECT_DOUBLE_EQ(a->depthM, 3001.5);
+  EXPECT_EQ(a->source, PositionSource::kRelocated);
+  EXPECT_EQ(PositionsText(good.value()), testing::ReadText(dir.File("p.csv")));
+}
+
+TEST(SurveyGeometryCommands, RefuseBadCommandLines) {
+  ScratchDir dir;
+  const std::string survey =
+      WriteRelocationSurvey(dir, MakeSyntheticStation(1, ShotLayout::kCrossLines, false));
+  struct Case {
+    std::vector<std::string_view> arguments;
+    int status;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"export", survey}, 2, "export needs --format txin, tomo2d or fast"},
+      {{"export", survey, "--format", "segy"}, 2, "--format: \"segy\" is not"},
+      {{"export", survey, "--format", "txin", "--codes", "Pg"}, 2, "--codes: \"Pg\" is not"},
+      {{"export", survey, "--format", "txin", "--bogus", "1"}, 2, "unknown option --bogus"},
+      {{"export", survey, "--format", "txin"}, 1, "the survey has 2 lines: choose one"},
+      {{"export", survey, "--format", "txin", "--line", "L1"}, 1, "line L1 has no profile"},
+      {{"relocate", survey, "--resamples", "-3"}, 2, "--resamples: \"-3\" is not"},
+      {{"relocate", survey, "--only", "Q"}, 2, "no station Q in"},
+      {{"relocate", survey, "--phase", "Sx"}, 2, "no phase Sx in"},
+      {{"relocate", survey, "--phase", "Pg"}, 1, "station A: no Pg picks (code 1)"},
+  };
+  for (const Case& c : cases) {
+    const CommandRun run = Survey(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.message << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace obscut

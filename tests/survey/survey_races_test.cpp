@@ -15,16 +15,7 @@
 namespace obscut {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::FolderContents;
-using testing::MakeSmallSurvey;
-using testing::ProcessResult;
-using testing::ReadText;
-using testing::RunSurvey;
-using testing::ScratchDir;
-using testing::SmallSurvey;
-using testing::StartedSurvey;
-using testing::WriteText;
+using namespace survey_test;
 
 const std::vector<std::string> kJobs{"P1/OBS07", "P1/OBS08", "P2/OBS07", "P2/OBS08"};
 

@@ -46,6 +46,11 @@ int system_calls::FolderCreationProblem(const std::string& folder) {
   return access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
+bool IsLink(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 std::optional<FileFacts> ReadFileFacts(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {

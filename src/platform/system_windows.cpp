@@ -65,6 +65,13 @@ int system_calls::FolderCreationProblem(const std::string& folder) {
   return 0;
 }
 
+bool IsLink(const std::string& path) {
+  // Symbolic links and junctions are reparse points; the standard library's symlink_status
+  // does not tell them on Windows.
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 std::optional<FileFacts> ReadFileFacts(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) == 0) {

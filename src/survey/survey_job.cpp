@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/string_printf.h"
+#include "platform/system.h"
 #include "run/run_conversion.h"
 #include "survey/job_files.h"
 #include "survey/job_folder.h"
@@ -181,8 +182,7 @@ JobRun RunJobSteps(const Survey& survey, const SurveyJob& job, JobProgress& prog
     return run;
   }
   for (const std::string& folder : {folders.final, folders.partial, folders.stopped}) {
-    std::error_code error;
-    if (std::filesystem::is_symlink(folder, error)) {
+    if (IsLink(folder)) {
       Fail(record, Status::Failed("The job folder " + folder +
                                   " is a link; a run writes only into folders of its own"));
       return run;

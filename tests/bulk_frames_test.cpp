@@ -14,7 +14,7 @@
 #include "cut/shot_plan.h"
 #include "recorder/recorder_catalog.h"
 #include "recorder/recorder_file.h"
-#include "segy/sample_conversion.h"
+#include "segy/format/sample_conversion.h"
 #include "support/scratch_dir.h"
 #include "survey_files/recorder_writer.h"
 

@@ -14,11 +14,12 @@
 #include "batch/batch_options.h"
 #include "platform/file_error.h"
 #include "recorder/start_time.h"
-#include "segy/ebcdic.h"
-#include "segy/segy_dialect.h"
-#include "segy/segy_encoder.h"
-#include "segy/segy_file_reader.h"
-#include "segy/standard_text_header.h"
+#include "segy/format/ebcdic.h"
+#include "segy/format/segy_dialect.h"
+#include "segy/format/segy_encoder.h"
+#include "segy/format/segy_file_reader.h"
+#include "segy/output/standard_text_header.h"
+#include "segy/output/trace_fits.h"
 #include "segy_tool/segy_tool_command.h"
 #include "segy_tool/standardise.h"
 #include "support/scratch_dir.h"
@@ -216,7 +217,7 @@ TEST(SegyEncoder, NativeBytesPassThroughUnchanged) {
   geometry.sourceX = 123456;
   native.TraceHeader(trace, 5, geometry, out);
   EXPECT_TRUE(std::equal(out.begin(), out.end(), trace.begin()));
-  const std::vector<std::uint16_t> counts = {0, 1, 32768, 65535};
+  const std::vector<std::int32_t> counts = {0, 1, 32768, 65535};
   const std::vector<std::uint8_t> recorded = {0, 1, 1, 1};
   std::vector<std::uint8_t> samples(8);
   native.Samples(counts, recorded, samples);
@@ -299,7 +300,7 @@ TEST(SegyEncoder, StandardTraceHeaderNumbersFromOneAndAddsScalarDelayYearAndUtc)
 }
 
 TEST(SegyEncoder, StandardSamplesAreCountMinus32768AndNoDataIsMidScale) {
-  const std::vector<std::uint16_t> counts = {0, 1, 32767, 32768, 65535, 0, 1234};
+  const std::vector<std::int32_t> counts = {0, 1, 32767, 32768, 65535, 0, 1234};
   const std::vector<std::uint8_t> recorded = {1, 1, 1, 1, 1, 0, 0};
   std::vector<std::uint8_t> out(2 * counts.size());
   SegyEncoder(Standard()).Samples(counts, recorded, out);

@@ -9,8 +9,9 @@
 
 #include "base/decimal_number.h"
 #include "recorder/shot_table.h"
-#include "segy/segy_headers.h"
-#include "segy/trace_geometry.h"
+#include "segy/format/trace_geometry.h"
+#include "segy/output/segy_headers.h"
+#include "segy/output/table_geometry.h"
 #include "support/scratch_dir.h"
 
 namespace obscut {

@@ -15,7 +15,7 @@
 #include "recorder/shot_table.h"
 #include "run/run_request.h"
 #include "run/shot_clock_scan.h"
-#include "segy/segy_dialect.h"
+#include "segy/format/segy_dialect.h"
 
 namespace obscut {
 

@@ -5,7 +5,7 @@
 #include "cut/shot_window.h"
 #include "recorder/shot_table.h"
 #include "run/processing_log.h"
-#include "segy/segy_output_set.h"
+#include "segy/output/segy_output_set.h"
 
 namespace obscut {
 

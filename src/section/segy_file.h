@@ -7,7 +7,7 @@
 
 #include "base/result.h"
 #include "platform/mapped_file.h"
-#include "section/segy_traces.h"
+#include "segy/format/segy_traces.h"
 
 namespace obscut {
 

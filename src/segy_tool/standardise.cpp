@@ -11,9 +11,11 @@
 #include "platform/system.h"
 #include "recorder/recorder_header.h"
 #include "recorder/start_time.h"
-#include "segy/output_file.h"
-#include "segy/segy_encoder.h"
-#include "segy/segy_file_reader.h"
+#include "segy/format/channel_file_name.h"
+#include "segy/format/segy_encoder.h"
+#include "segy/format/segy_file_reader.h"
+#include "segy/output/output_file.h"
+#include "segy/output/standard_text_header.h"
 
 namespace obscut {
 namespace {
@@ -78,7 +80,7 @@ Status Convert(SegyFileReader& reader, int channel, const SegyOutputOptions& opt
   const SegyEncoder encoder(options);
   std::vector<std::uint8_t> native(reader.traceBytes());
   std::vector<std::uint8_t> standard(reader.traceBytes());
-  std::vector<std::uint16_t> counts(reader.samplesPerTrace());
+  std::vector<std::int32_t> counts(reader.samplesPerTrace());
   std::vector<std::uint8_t> recorded(reader.samplesPerTrace());
 
   // The unrounded interval is kept by the traces of a native file.
@@ -101,7 +103,7 @@ Status Convert(SegyFileReader& reader, int channel, const SegyOutputOptions& opt
   const std::span<const std::uint8_t> recorderText =
       reader.textHeader().first(layout::kCopiedTextSize);
   std::vector<std::uint8_t> text =
-      encoder.TextHeader(recorderText, channel, reader.binaryHeader(), exactInterval);
+      FileTextHeader(options, recorderText, channel, reader.binaryHeader(), exactInterval);
   out.Write(text);
   out.Write(encoder.BinaryHeader(reader.binaryHeader()));
 
@@ -128,16 +130,11 @@ Status Convert(SegyFileReader& reader, int channel, const SegyOutputOptions& opt
 }  // namespace
 
 std::optional<int> ChannelFromName(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  if (name.size() < 7) {
+  const auto parts = SplitChannelFileName(std::filesystem::path(path).filename().string());
+  if (!parts || parts->channel > static_cast<int>(recorder_layout::kChannelCount)) {
     return std::nullopt;
   }
-  const std::string tail = name.substr(name.size() - 7);
-  if (tail.compare(0, 2, "ch") != 0 || tail.compare(3, 4, ".sgy") != 0 || tail[2] < '1' ||
-      tail[2] > '4') {
-    return std::nullopt;
-  }
-  return tail[2] - '0';
+  return parts->channel;
 }
 
 Result<StandardiseOutcome> StandardiseSegyFile(const StandardiseRequest& request) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "recorder/shot_table.h"
-#include "segy/segy_headers.h"
+#include "segy/output/segy_headers.h"
 
 namespace obscut::testing {
 

@@ -15,10 +15,10 @@
 #include "cut/channel_buffers.h"
 #include "recorder/recorder_header.h"
 #include "recorder/shot_table.h"
-#include "segy/output_file.h"
-#include "segy/segy_dialect.h"
-#include "segy/segy_encoder.h"
-#include "segy/segy_layout.h"
+#include "segy/format/segy_dialect.h"
+#include "segy/format/segy_encoder.h"
+#include "segy/format/segy_layout.h"
+#include "segy/output/output_file.h"
 
 namespace obscut {
 
@@ -85,7 +85,8 @@ class SegyOutputSet {
   std::uint32_t tracesWritten_ = 0;  // the same without wrapping
   std::optional<std::int32_t> wholeShotNumber_;
   std::array<std::uint8_t, segy_layout::kTraceHeaderSize> traceHeader_{};
-  std::vector<std::uint8_t> trace_;  // one trace as written, reused from trace to trace
+  std::vector<std::uint8_t> trace_;   // one trace as written, reused from trace to trace
+  std::vector<std::int32_t> values_;  // one channel's samples as the encoder takes them
 };
 
 }  // namespace obscut

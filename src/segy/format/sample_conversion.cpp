@@ -1,4 +1,4 @@
-#include "segy/sample_conversion.h"
+#include "segy/format/sample_conversion.h"
 
 #include <bit>
 #include <cmath>
@@ -32,6 +32,15 @@ void ConvertSamples(std::span<const std::uint16_t> samples, std::span<std::uint8
     for (std::size_t i = 0; i < samples.size(); ++i) {
       StoreLE16(out, 2 * i, samples[i]);
     }
+  }
+}
+
+void ConvertSamples(std::span<const std::int32_t> samples, std::span<std::uint8_t> out) {
+  if (out.size() < 2 * samples.size()) {
+    throw std::length_error("trace samples beyond their bytes");
+  }
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    StoreLE16(out, 2 * i, static_cast<std::uint16_t>(samples[i]));
   }
 }
 

@@ -1,21 +1,44 @@
-#include "segy/segy_output_set.h"
+#include "segy/output/segy_output_set.h"
 
 #include <new>
 #include <span>
 
 #include "base/string_printf.h"
 #include "cut/cut_messages.h"
-#include "segy/sample_conversion.h"
-#include "segy/segy_headers.h"
+#include "segy/format/channel_file_name.h"
+#include "segy/format/sample_conversion.h"
+#include "segy/output/segy_headers.h"
+#include "segy/output/standard_text_header.h"
+#include "segy/output/table_geometry.h"
 
 namespace obscut {
+namespace {
+
+// The channel buffers' 16-bit counts as the 32-bit values the encoder takes, in a buffer kept
+// for the run. Once the buffers hold 32-bit values, the second overload passes them through
+// and this one can go.
+std::span<const std::int32_t> Widened(std::span<const std::uint16_t> counts,
+                                      std::vector<std::int32_t>& buffer) {
+  buffer.assign(counts.begin(), counts.end());
+  return buffer;
+}
+[[maybe_unused]] std::span<const std::int32_t> Widened(std::span<const std::int32_t> values,
+                                                       std::vector<std::int32_t>& /*buffer*/) {
+  return values;
+}
+
+}  // namespace
 
 std::vector<std::string> OutputFileNames(const std::string& outputPath, int outputChannel) {
-  const std::string stem = outputPath.substr(0, outputPath.size() - 4);
-  if (outputChannel <= 0) {
-    return {stem + "ch1.sgy", stem + "ch2.sgy", stem + "ch3.sgy", stem + "ch4.sgy"};
+  const std::string stem = outputPath.substr(0, outputPath.size() - kSegyExtension.size());
+  if (outputChannel > 0) {
+    return {ChannelFileName(stem, outputChannel)};
   }
-  return {stem + StringPrintf("ch%d.sgy", outputChannel)};
+  std::vector<std::string> names;
+  for (int channel = 1; channel <= static_cast<int>(recorder_layout::kChannelCount); ++channel) {
+    names.push_back(ChannelFileName(stem, channel));
+  }
+  return names;
 }
 
 Status CheckOutputChannel(int outputChannel) {
@@ -30,6 +53,9 @@ Result<SegyOutputSet> SegyOutputSet::OpenOutputSet(const std::string& outputPath
                                                    const SegyOutputOptions& options) {
   if (Status channel = CheckOutputChannel(outputChannel); !channel.ok()) {
     return channel;
+  }
+  if (Status format = CheckSampleFormat(options); !format.ok()) {
+    return format;
   }
   std::vector<ChannelFile> files;
   std::size_t channel = outputChannel <= 0 ? 0 : static_cast<std::size_t>(outputChannel - 1);
@@ -49,8 +75,9 @@ void SegyOutputSet::WriteOutputHeaders(const RecorderHeader& recorder, const Sho
   const auto exactInterval = static_cast<float>(1000000.0 / static_cast<double>(sampleRate));
 
   for (ChannelFile& output : files_) {
-    output.file.Write(encoder_.TextHeader(
-        recorder.asciiHeader(), static_cast<int>(output.channel) + 1, nativeBinary, exactInterval));
+    output.file.Write(FileTextHeader(encoder_.options(), recorder.asciiHeader(),
+                                     static_cast<int>(output.channel) + 1, nativeBinary,
+                                     exactInterval));
   }
   // What the text does not fill is left as the zero bytes the file is extended with.
   for (ChannelFile& output : files_) {
@@ -69,8 +96,7 @@ Status SegyOutputSet::WriteTrace(const ShotRecord& shot, const ShotTableHeader& 
   SetTraceHeaderShotFields(traceHeader_, traceCount_, shot, table);
 
   // Header and samples go out in one write per file, from a buffer kept for the run.
-  const std::size_t traceBytes =
-      segy_layout::kTraceHeaderSize + segy_layout::kBytesPerSample * samplesPerTrace_;
+  const std::size_t traceBytes = encoder_.TraceBytes(samplesPerTrace_);
   try {
     trace_.resize(traceBytes);
   } catch (const std::bad_alloc&) {
@@ -81,7 +107,8 @@ Status SegyOutputSet::WriteTrace(const ShotRecord& shot, const ShotTableHeader& 
   const std::span<std::uint8_t> samples = std::span(trace_).subspan(segy_layout::kTraceHeaderSize);
   const std::span<const std::uint8_t> recorded = buffers.Recorded().first(samplesPerTrace_);
   for (ChannelFile& output : files_) {
-    encoder_.Samples(buffers.Channel(output.channel).first(samplesPerTrace_), recorded, samples);
+    encoder_.Samples(Widened(buffers.Channel(output.channel).first(samplesPerTrace_), values_),
+                     recorded, samples);
     output.file.Write(trace_);
   }
   ++traceCount_;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/byte_order.h"
-#include "segy/segy_dialect.h"
+#include "segy/format/segy_dialect.h"
 
 namespace obscut {
 

@@ -1,9 +1,8 @@
-#include "segy/segy_dialect.h"
+#include "segy/format/segy_dialect.h"
 
 #include <cmath>
 
 #include "base/string_printf.h"
-#include "cut/window_length.h"
 #include "recorder/start_time.h"
 
 namespace obscut {
@@ -26,6 +25,19 @@ std::optional<SegyDialect> DialectNamed(std::string_view name) {
     return SegyDialect::kStandard;
   }
   return std::nullopt;
+}
+
+std::size_t BytesPerSample(SegySampleFormat format) {
+  return format == SegySampleFormat::kInt16 ? 2 : 4;
+}
+
+Status CheckSampleFormat(const SegyOutputOptions& options) {
+  if (options.dialect == SegyDialect::kNative && options.sampleFormat != SegySampleFormat::kInt16) {
+    return Status::Failed(StringPrintf(
+        "A native SEG-Y file holds 2-byte samples only (format 3, not %u): write a standard file",
+        static_cast<unsigned>(options.sampleFormat)));
+  }
+  return Status::Ok();
 }
 
 std::int64_t WindowStartMilliseconds(float minTime) {
@@ -59,19 +71,6 @@ Status CheckStandardLimits(std::int64_t samples, double intervalUs, float minTim
             : "give the --min-time it was cut with, or keep the native file"));
   }
   return Status::Ok();
-}
-
-Status CheckTraceFits(SegyDialect dialect, float minTime, float maxTime, float sampleRate) {
-  // Every dialect keeps the trace length rule; a window it refuses is refused with its message.
-  const Result<std::uint16_t> length = TraceLength(minTime, maxTime, sampleRate);
-  if (!length.ok()) {
-    return length.status();
-  }
-  if (dialect == SegyDialect::kNative) {
-    return Status::Ok();
-  }
-  return CheckStandardLimits(length.value(), 1000000.0 / static_cast<double>(sampleRate), minTime,
-                             LimitAdvice::kRun);
 }
 
 }  // namespace obscut

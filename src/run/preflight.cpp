@@ -20,7 +20,6 @@ namespace obscut {
 namespace {
 
 // Readers that take the SEG-Y sample count as a signed 16-bit number stop here.
-constexpr std::int64_t kSignedSampleLimit = 32767;
 constexpr std::int64_t kUnsignedFieldLimit = 65535;
 
 // The steps of a conversion run, each asking only what the run would find, in the run's order.
@@ -230,11 +229,11 @@ class Preflight : private InputSteps {
     const std::int64_t samples = *findings_.samplesPerTrace;
     const auto interval =
         static_cast<std::int64_t>(1000000.0 / static_cast<double>(findings_.traceSampleRate));
-    if (samples > kSignedSampleLimit) {
+    if (samples > kMaxSigned16Field) {
       findings_.warnings.push_back(StringPrintf(
           "more than %lld samples per trace; readers that take the count as a signed 16-bit "
           "number cannot read the files",
-          static_cast<long long>(kSignedSampleLimit)));
+          static_cast<long long>(kMaxSigned16Field)));
     }
     if (interval > kUnsignedFieldLimit) {
       findings_.warnings.push_back(StringPrintf(

@@ -6,13 +6,6 @@
 #include "recorder/start_time.h"
 
 namespace obscut {
-namespace {
-
-// The largest value of a signed 16-bit header field of a standard file.
-constexpr std::int64_t kMaxSigned16 = 32767;
-
-}  // namespace
-
 std::string_view DialectName(SegyDialect dialect) {
   return dialect == SegyDialect::kStandard ? "standard" : "native";
 }
@@ -47,22 +40,22 @@ std::int64_t WindowStartMilliseconds(float minTime) {
 Status CheckStandardLimits(std::int64_t samples, double intervalUs, float minTime,
                            LimitAdvice advice) {
   const bool run = advice == LimitAdvice::kRun;
-  if (samples > kMaxSigned16) {
+  if (samples > kMaxSigned16Field) {
     return Status::Failed(StringPrintf(
         "Traces of %lld samples do not fit a standard SEG-Y file (at most %lld): %s",
-        static_cast<long long>(samples), static_cast<long long>(kMaxSigned16),
+        static_cast<long long>(samples), static_cast<long long>(kMaxSigned16Field),
         run ? "shorten the window or use --segy-format native" : "keep the native file"));
   }
   const double interval = std::trunc(intervalUs);
-  if (!(interval >= 1.0 && interval <= static_cast<double>(kMaxSigned16))) {
+  if (!(interval >= 1.0 && interval <= static_cast<double>(kMaxSigned16Field))) {
     return Status::Failed(StringPrintf(
         "A sample interval of %.0f microseconds (%g samples/s) does not fit a standard SEG-Y "
         "file (1 to %lld): %s",
-        interval, 1000000.0 / intervalUs, static_cast<long long>(kMaxSigned16),
+        interval, 1000000.0 / intervalUs, static_cast<long long>(kMaxSigned16Field),
         run ? "use --segy-format native" : "keep the native file"));
   }
   const std::int64_t delay = WindowStartMilliseconds(minTime);
-  if (delay < -kMaxSigned16 || delay > kMaxSigned16) {
+  if (delay < -kMaxSigned16Field || delay > kMaxSigned16Field) {
     return Status::Failed(StringPrintf(
         "A window starting %g s after the shot does not fit a standard SEG-Y file (at most "
         "32.767 s either side): %s",

@@ -17,6 +17,10 @@ enum class SegyDialect {
   kStandard,  // SEG-Y revision 1 as standard readers expect it
 };
 
+// The largest value of a signed 16-bit header field, which bounds a standard file's samples per
+// trace, interval (microseconds) and delay (milliseconds).
+inline constexpr std::int64_t kMaxSigned16Field = 32767;
+
 // "native" or "standard", as the command lines spell them.
 std::string_view DialectName(SegyDialect dialect);
 std::optional<SegyDialect> DialectNamed(std::string_view name);

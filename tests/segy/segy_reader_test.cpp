@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
@@ -337,6 +338,28 @@ TEST(ChannelFileName, IsBuiltAndSplitTheOneWay) {
       }
     }
   }
+}
+
+// The files found are the set's, whatever their number: another base, another extension, a
+// folder of a channel file's name or a name with more after the channel are not.
+TEST(ChannelFileName, FindsTheFilesOfASetByChannel) {
+  ScratchDir dir;
+  for (const char* name :
+       {"P1_OBS07ch2.sgy", "P1_OBS07ch1.sgy", "P1_OBS07ch5.sgy", "P1_OBS07ch3.sgy.part",
+        "P1_OBS08ch1.sgy", "P1_OBS07ch4.SGY", "xP1_OBS07ch6.sgy"}) {
+    WriteBytes(dir.File(name), std::vector<std::uint8_t>{1});
+  }
+  std::filesystem::create_directory(dir.File("P1_OBS07ch3.sgy"));
+  const std::vector<FoundChannelFile> found = FindChannelFiles(dir.File("P1_OBS07"));
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].channel, 1);
+  EXPECT_EQ(found[0].path, dir.File("P1_OBS07ch1.sgy"));
+  EXPECT_EQ(found[1].channel, 2);
+  EXPECT_EQ(found[2].channel, 5);
+  const std::vector<FoundChannelFile> upper = FindChannelFiles(dir.File("P1_OBS07"), ".SGY");
+  ASSERT_EQ(upper.size(), 1u);
+  EXPECT_EQ(upper[0].channel, 4);
+  EXPECT_TRUE(FindChannelFiles(dir.File("missing/P1")).empty());
 }
 
 }  // namespace

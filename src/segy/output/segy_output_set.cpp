@@ -99,6 +99,7 @@ Status SegyOutputSet::WriteTrace(const ShotRecord& shot, const ShotTableHeader& 
   const std::size_t traceBytes = encoder_.TraceBytes(samplesPerTrace_);
   try {
     trace_.resize(traceBytes);
+    values_.reserve(samplesPerTrace_);
   } catch (const std::bad_alloc&) {
     return Status::Failed(cut_message::kNoMemory);
   }

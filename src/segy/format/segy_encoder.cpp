@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -29,15 +30,19 @@ void ToStandard(ByteSpan native, const FieldSpec (&fields)[N], const FixedField 
   }
 }
 
-// One sample of a standard file in 2 bytes, most significant first: the value less the zero
-// value, low 16 bits (for the recorder's counts, the count with its top bit flipped is
-// count - 32768); no data is 0. Without a branch.
-inline void EncodeStandardSample(std::int32_t value, std::uint32_t zero, std::uint8_t recorded,
-                                 std::uint8_t* out) {
-  const auto shifted = static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) - zero);
+// One sample of a standard file: the value less the zero value, low 16 bits (for the
+// recorder's counts, the count with its top bit flipped is count - 32768); no data is 0.
+// Without a branch, as a 16-bit word whose bytes in memory are the file's (most significant
+// first).
+inline std::uint16_t StandardSampleBits(std::int32_t value, std::uint16_t zero,
+                                        std::uint8_t recorded) {
+  // In 16 bits from the start, which the compiler vectorises 16 lanes wide.
+  const auto shifted = static_cast<std::uint16_t>(static_cast<std::uint16_t>(value) - zero);
   const auto bits = static_cast<std::uint16_t>(shifted * (recorded != 0));
-  out[0] = static_cast<std::uint8_t>(bits >> 8);
-  out[1] = static_cast<std::uint8_t>(bits);
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::uint16_t>((bits >> 8) | (bits << 8));
+  }
+  return bits;
 }
 
 // The samples in blocks of a fixed count, which the compiler vectorises at the usual
@@ -47,18 +52,21 @@ inline void EncodeStandardSample(std::int32_t value, std::uint32_t zero, std::ui
 [[gnu::noinline]]
 #endif
 void EncodeStandardSamples(const std::int32_t* __restrict values,
-                           const std::uint8_t* __restrict recorded, std::uint32_t zero,
+                           const std::uint8_t* __restrict recorded, std::uint16_t zero,
                            std::size_t count, std::uint8_t* __restrict out) {
   constexpr std::size_t kBlock = 16;
   const std::size_t blocks = count / kBlock;
+  std::uint16_t block[kBlock];
   for (std::size_t b = 0; b < blocks; ++b) {
     for (std::size_t k = 0; k < kBlock; ++k) {
       const std::size_t i = b * kBlock + k;
-      EncodeStandardSample(values[i], zero, recorded[i], out + 2 * i);
+      block[k] = StandardSampleBits(values[i], zero, recorded[i]);
     }
+    std::memcpy(out + 2 * b * kBlock, block, sizeof block);
   }
   for (std::size_t i = blocks * kBlock; i < count; ++i) {
-    EncodeStandardSample(values[i], zero, recorded[i], out + 2 * i);
+    const std::uint16_t bits = StandardSampleBits(values[i], zero, recorded[i]);
+    std::memcpy(out + 2 * i, &bits, sizeof bits);
   }
 }
 
@@ -157,7 +165,7 @@ void SegyEncoder::Samples(std::span<const std::int32_t> values,
   }
   if (options_.sampleFormat == SegySampleFormat::kInt16) {
     EncodeStandardSamples(values.data(), recorded.data(),
-                          static_cast<std::uint32_t>(options_.zeroValue), values.size(),
+                          static_cast<std::uint16_t>(options_.zeroValue), values.size(),
                           out.data());
     return;
   }

@@ -17,9 +17,27 @@ namespace {
 // The channel buffers' 16-bit counts as the 32-bit values the encoder takes, in a buffer kept
 // for the run. Once the buffers hold 32-bit values, the second overload passes them through
 // and this one can go.
+// In blocks of a fixed count, which the compiler vectorises at the usual optimisation level.
+#if defined(__GNUC__)
+[[gnu::noinline]]
+#endif
+void Widen(const std::uint16_t* __restrict counts, std::size_t count,
+           std::int32_t* __restrict values) {
+  constexpr std::size_t kBlock = 16;
+  const std::size_t blocks = count / kBlock;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      values[b * kBlock + k] = counts[b * kBlock + k];
+    }
+  }
+  for (std::size_t i = blocks * kBlock; i < count; ++i) {
+    values[i] = counts[i];
+  }
+}
 std::span<const std::int32_t> Widened(std::span<const std::uint16_t> counts,
                                       std::vector<std::int32_t>& buffer) {
-  buffer.assign(counts.begin(), counts.end());
+  buffer.resize(counts.size());
+  Widen(counts.data(), counts.size(), buffer.data());
   return buffer;
 }
 [[maybe_unused]] std::span<const std::int32_t> Widened(std::span<const std::int32_t> values,

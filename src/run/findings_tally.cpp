@@ -4,12 +4,12 @@
 
 #include "base/string_printf.h"
 #include "run/preflight_report.h"
+#include "segy/format/segy_dialect.h"
 
 namespace obscut {
 namespace {
 
-// Readers that take the SEG-Y sample count as a signed 16-bit number stop here.
-constexpr std::int64_t kSignedSampleLimit = 32767;
+// The largest value of an unsigned 16-bit header field.
 constexpr std::int64_t kUnsignedFieldLimit = 65535;
 
 std::string Joined(const std::vector<std::string>& items) {
@@ -130,11 +130,11 @@ void FindingsTally::TraceLengthFixed(std::uint16_t samplesPerTrace, float sample
   traceWarnings_.clear();
   const std::int64_t samples = samplesPerTrace;
   const auto interval = static_cast<std::int64_t>(1000000.0 / static_cast<double>(sampleRate));
-  if (samples > kSignedSampleLimit) {
+  if (samples > kMaxSigned16Field) {
     traceWarnings_.push_back(StringPrintf(
         "more than %lld samples per trace; readers that take the count as a signed 16-bit "
         "number cannot read the files",
-        static_cast<long long>(kSignedSampleLimit)));
+        static_cast<long long>(kMaxSigned16Field)));
   }
   if (interval > kUnsignedFieldLimit) {
     traceWarnings_.push_back(StringPrintf(

@@ -13,7 +13,7 @@
 #include "run/run_inputs.h"
 #include "run/run_messages.h"
 #include "run/shot_recording.h"
-#include "segy/segy_output_set.h"
+#include "segy/output/segy_output_set.h"
 
 namespace obscut {
 

@@ -67,7 +67,7 @@ std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& 
                                    "--channel",
                                    survey.channelText};
   if (survey.dialect == SegyDialect::kStandard) {
-    command.insert(command.end(), {"--segy-format", "standard"});
+    command.insert(command.end(), {"--segy-format", std::string(DialectName(survey.dialect))});
   }
   if (!station.clockSyncsPath.empty()) {
     command.insert(command.end(), {"--clock-syncs", relative(station.clockSyncsPath)});

@@ -10,7 +10,7 @@
 
 #include "base/result.h"
 #include "recording/placement.h"
-#include "segy/segy_dialect.h"
+#include "segy/format/segy_dialect.h"
 
 namespace obscut {
 

@@ -1,9 +1,9 @@
-#include "segy/segy_header_fields.h"
+#include "segy/format/segy_header_fields.h"
 
 #include <bit>
 
 #include "base/field_layout.h"
-#include "segy/segy_layout.h"
+#include "segy/format/segy_layout.h"
 
 namespace obscut {
 namespace {

@@ -12,8 +12,6 @@
 #include <optional>
 #include <span>
 
-#include "shots/shot_table.h"
-
 namespace obscut {
 
 struct TraceGeometry {
@@ -26,11 +24,8 @@ struct TraceGeometry {
   std::int32_t groupWaterDepth = 0;   // at the station (line 4 of the table), decimetres
 };
 
-// Rounded, halves away from zero, from the decimal text of the table's values; a value whose
-// text is no plain decimal number (or not given) is rounded from its single-precision value.
-// Values beyond 32 bits are held at the nearest end of the range.
-TraceGeometry TableGeometry(const ShotRecord& shot, const ShotTableHeader& table,
-                            const ShotTableDecimals& decimals = {});
+// `value` rounded half away from zero, held at the nearest end of the 32-bit range; 0 for NaN.
+std::int32_t RoundedInt32(double value);
 
 // What a native file's headers keep of the same values, `nativeTrace` and `nativeBinary` in
 // its byte order: positions and the offset that were truncated to the metre (the station's

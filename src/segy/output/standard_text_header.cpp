@@ -1,11 +1,13 @@
-#include "segy/standard_text_header.h"
+#include "segy/output/standard_text_header.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "base/byte_order.h"
+#include "base/field_layout.h"
 #include "base/string_printf.h"
-#include "segy/ebcdic.h"
+#include "segy/format/ebcdic.h"
 
 #ifndef OBSCUT_VERSION
 #error "OBSCUT_VERSION must name the program's version"
@@ -36,6 +38,18 @@ std::string IntervalText(const StandardTextFacts& facts) {
   return text;
 }
 
+std::string SamplesText(const StandardTextFacts& facts) {
+  if (facts.sampleFormat == SegySampleFormat::kInt16 && facts.zeroValue == 32768) {
+    return "SAMPLES: FORMAT 3, 2-BYTE INTEGERS = RECORDER COUNT - 32768; 0 WHERE NO DATA";
+  }
+  const char* name = facts.sampleFormat == SegySampleFormat::kIeeeFloat ? "IEEE FLOATS"
+                     : facts.sampleFormat == SegySampleFormat::kInt32   ? "4-BYTE INTEGERS"
+                                                                        : "2-BYTE INTEGERS";
+  const std::string less = facts.zeroValue == 0 ? "" : StringPrintf(" - %d", facts.zeroValue);
+  return StringPrintf("SAMPLES: FORMAT %u, %s = RECORDED VALUE%s; 0 WHERE NO DATA",
+                      static_cast<unsigned>(facts.sampleFormat), name, less.c_str());
+}
+
 std::vector<std::string> CardTexts(const StandardTextFacts& facts) {
   std::vector<std::string> cards = {
       "SEG-Y REV 1: SHOT GATHER OF ONE OCEAN-BOTTOM SEISMOMETER CHANNEL",
@@ -46,7 +60,7 @@ std::vector<std::string> CardTexts(const StandardTextFacts& facts) {
       StringPrintf("WINDOW FROM %g S AFTER EACH SHOT TIME (DELAY, TRACE BYTES 109-110, MS)",
                    static_cast<double>(facts.minTime)),
       IntervalText(facts),
-      "SAMPLES: FORMAT 3, 2-BYTE INTEGERS = RECORDER COUNT - 32768; 0 WHERE NO DATA",
+      SamplesText(facts),
       "ONE TRACE A SHOT, IN SHOT TABLE ORDER; SHOT NUMBER IN TRACE BYTES 9-12",
       "SOURCE = SHOT X/Y: TRACE BYTES 73-80; RECEIVER = STATION X/Y: 81-88",
       "X/Y IN DM: SCALAR -10 IN BYTES 71-72, UNITS METRES (89-90)",
@@ -94,6 +108,34 @@ std::array<std::uint8_t, segy_layout::kTextHeaderSize> MakeStandardTextHeader(
   std::array<std::uint8_t, segy_layout::kTextHeaderSize> header{};
   EncodeEbcdic(StandardTextCards(facts), header);
   return header;
+}
+
+std::vector<std::uint8_t> FileTextHeader(const SegyOutputOptions& options,
+                                         std::span<const std::uint8_t> recorderText, int channel,
+                                         const BinaryHeaderBytes& native, float exactIntervalUs) {
+  if (options.dialect == SegyDialect::kNative) {
+    return {recorderText.begin(), recorderText.end()};
+  }
+  namespace field = segy_layout::binary;
+  const auto load = [&](FieldSpec spec) {
+    return LoadField(native, spec, ByteOrder::kLittleEndian);
+  };
+  StandardTextFacts facts;
+  facts.channel = channel;
+  facts.minTime = options.minTime;
+  facts.samplesPerTrace = static_cast<std::uint16_t>(load(field::kSamplesPerTrace));
+  facts.sampleIntervalUs = static_cast<std::uint16_t>(load(field::kSampleInterval));
+  facts.exactIntervalUs = exactIntervalUs;
+  facts.stationY10000 = static_cast<std::int32_t>(load(field::kStationY));
+  facts.stationX10000 = static_cast<std::int32_t>(load(field::kStationX));
+  facts.clockNote = options.clockNote;
+  facts.geometryNote = options.geometryNote;
+  facts.placementNote = options.placementNote;
+  facts.recorderText = recorderText;
+  facts.sampleFormat = options.sampleFormat;
+  facts.zeroValue = options.zeroValue;
+  const auto cards = MakeStandardTextHeader(facts);
+  return {cards.begin(), cards.end()};
 }
 
 }  // namespace obscut

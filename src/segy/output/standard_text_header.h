@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
-#include "segy/segy_layout.h"
+#include "segy/format/segy_dialect.h"
+#include "segy/format/segy_layout.h"
 
 namespace obscut {
 
@@ -28,6 +30,8 @@ struct StandardTextFacts {
   std::string geometryNote;                    // one card
   std::string placementNote;                   // one card
   std::span<const std::uint8_t> recorderText;  // the recorder header's ASCII part
+  SegySampleFormat sampleFormat = SegySampleFormat::kInt16;
+  std::int32_t zeroValue = 32768;  // the recording's value of no signal (SegyOutputOptions)
 };
 
 // The 40 cards as ASCII text, 3200 characters.
@@ -36,5 +40,14 @@ std::string StandardTextCards(const StandardTextFacts& facts);
 // The same in EBCDIC, as the file holds it.
 std::array<std::uint8_t, segy_layout::kTextHeaderSize> MakeStandardTextHeader(
     const StandardTextFacts& facts);
+
+// What goes at the start of a file written as `options` say, receiving recorder `channel`:
+// the native file's 320 bytes of recorder text (the rest of its text header is left to the
+// zero bytes the file is extended with), or the standard file's 3200 bytes of EBCDIC cards.
+// `native` is the native binary header; `exactIntervalUs` is 1000000 / sample rate in single
+// precision.
+std::vector<std::uint8_t> FileTextHeader(const SegyOutputOptions& options,
+                                         std::span<const std::uint8_t> recorderText, int channel,
+                                         const BinaryHeaderBytes& native, float exactIntervalUs);
 
 }  // namespace obscut

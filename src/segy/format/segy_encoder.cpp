@@ -1,12 +1,14 @@
-#include "segy/segy_encoder.h"
+#include "segy/format/segy_encoder.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #include "base/field_layout.h"
-#include "segy/sample_conversion.h"
-#include "segy/standard_text_header.h"
 #include "time/shot_year.h"
+#include "segy/format/sample_conversion.h"
 
 namespace obscut {
 namespace {
@@ -28,17 +30,19 @@ void ToStandard(ByteSpan native, const FieldSpec (&fields)[N], const FixedField 
   }
 }
 
-std::int32_t Signed(std::uint32_t bits) {
-  return static_cast<std::int32_t>(bits);
-}
-
-// One sample of a standard file, most significant byte first: the count with its top bit
-// flipped is count - 32768; no data is mid-scale, 0. Without a branch.
-inline void EncodeStandardSample(std::int32_t count, std::uint8_t recorded, std::uint8_t* out) {
-  const auto value = static_cast<std::uint16_t>(
-      ((static_cast<std::uint32_t>(count) & 0xFFFFu) ^ 0x8000u) * (recorded != 0));
-  out[0] = static_cast<std::uint8_t>(value >> 8);
-  out[1] = static_cast<std::uint8_t>(value);
+// One sample of a standard file: the value less the zero value, low 16 bits (for the
+// recorder's counts, the count with its top bit flipped is count - 32768); no data is 0.
+// Without a branch, as a 16-bit word whose bytes in memory are the file's (most significant
+// first).
+inline std::uint16_t StandardSampleBits(std::int32_t value, std::uint16_t zero,
+                                        std::uint8_t recorded) {
+  // In 16 bits from the start, which the compiler vectorises 16 lanes wide.
+  const auto shifted = static_cast<std::uint16_t>(static_cast<std::uint16_t>(value) - zero);
+  const auto bits = static_cast<std::uint16_t>(shifted * (recorded != 0));
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::uint16_t>((bits >> 8) | (bits << 8));
+  }
+  return bits;
 }
 
 // The samples in blocks of a fixed count, which the compiler vectorises at the usual
@@ -47,19 +51,40 @@ inline void EncodeStandardSample(std::int32_t count, std::uint8_t recorded, std:
 #if defined(__GNUC__)
 [[gnu::noinline]]
 #endif
-void EncodeStandardSamples(const std::int32_t* __restrict counts,
-                           const std::uint8_t* __restrict recorded, std::size_t count,
-                           std::uint8_t* __restrict out) {
+void EncodeStandardSamples(const std::int32_t* __restrict values,
+                           const std::uint8_t* __restrict recorded, std::uint16_t zero,
+                           std::size_t count, std::uint8_t* __restrict out) {
   constexpr std::size_t kBlock = 16;
   const std::size_t blocks = count / kBlock;
+  std::uint16_t block[kBlock];
   for (std::size_t b = 0; b < blocks; ++b) {
     for (std::size_t k = 0; k < kBlock; ++k) {
       const std::size_t i = b * kBlock + k;
-      EncodeStandardSample(counts[i], recorded[i], out + 2 * i);
+      block[k] = StandardSampleBits(values[i], zero, recorded[i]);
     }
+    std::memcpy(out + 2 * b * kBlock, block, sizeof block);
   }
   for (std::size_t i = blocks * kBlock; i < count; ++i) {
-    EncodeStandardSample(counts[i], recorded[i], out + 2 * i);
+    const std::uint16_t bits = StandardSampleBits(values[i], zero, recorded[i]);
+    std::memcpy(out + 2 * i, &bits, sizeof bits);
+  }
+}
+
+// 4-byte samples of a standard file, most significant byte first: the value less the zero
+// value as a two's-complement integer (wrapping as 32 bits do) or as the nearest float.
+void EncodeWideSamples(std::span<const std::int32_t> values, std::span<const std::uint8_t> recorded,
+                       std::int32_t zero, SegySampleFormat format, MutableByteSpan out) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    std::uint32_t bits = 0;
+    if (recorded[i] != 0) {
+      if (format == SegySampleFormat::kIeeeFloat) {
+        const auto value = static_cast<double>(static_cast<std::int64_t>(values[i]) - zero);
+        bits = std::bit_cast<std::uint32_t>(static_cast<float>(value));
+      } else {
+        bits = static_cast<std::uint32_t>(values[i]) - static_cast<std::uint32_t>(zero);
+      }
+    }
+    StoreBE32(out, 4 * i, bits);
   }
 }
 
@@ -71,37 +96,14 @@ ByteOrder SegyEncoder::byteOrder() const {
   return options_.dialect == SegyDialect::kStandard ? kStandardOrder : kNativeOrder;
 }
 
-std::vector<std::uint8_t> SegyEncoder::TextHeader(std::span<const std::uint8_t> recorderText,
-                                                  int channel, const BinaryHeaderBytes& native,
-                                                  float exactIntervalUs) const {
-  if (options_.dialect == SegyDialect::kNative) {
-    return {recorderText.begin(), recorderText.end()};
-  }
-  namespace field = layout::binary;
-  StandardTextFacts facts;
-  facts.channel = channel;
-  facts.minTime = options_.minTime;
-  facts.samplesPerTrace =
-      static_cast<std::uint16_t>(LoadField(native, field::kSamplesPerTrace, kNativeOrder));
-  facts.sampleIntervalUs =
-      static_cast<std::uint16_t>(LoadField(native, field::kSampleInterval, kNativeOrder));
-  facts.exactIntervalUs = exactIntervalUs;
-  facts.stationY10000 = Signed(LoadField(native, field::kStationY, kNativeOrder));
-  facts.stationX10000 = Signed(LoadField(native, field::kStationX, kNativeOrder));
-  facts.clockNote = options_.clockNote;
-  facts.geometryNote = options_.geometryNote;
-  facts.placementNote = options_.placementNote;
-  facts.recorderText = recorderText;
-  const auto cards = MakeStandardTextHeader(facts);
-  return {cards.begin(), cards.end()};
-}
-
 BinaryHeaderBytes SegyEncoder::BinaryHeader(const BinaryHeaderBytes& native) const {
   if (options_.dialect == SegyDialect::kNative) {
     return native;
   }
   BinaryHeaderBytes standard;
   ToStandard(native, layout::binary::kAllFields, layout::standard::kBinaryFixed, standard);
+  StoreField(standard, layout::binary::kSampleFormat,
+             static_cast<std::uint32_t>(options_.sampleFormat), kStandardOrder);
   return standard;
 }
 
@@ -143,14 +145,31 @@ void SegyEncoder::TraceHeader(const TraceHeaderBytes& native, std::uint32_t trac
   }
 }
 
-void SegyEncoder::Samples(std::span<const std::int32_t> counts,
+std::size_t SegyEncoder::BytesPerSample() const {
+  return obscut::BytesPerSample(options_.sampleFormat);
+}
+
+std::size_t SegyEncoder::TraceBytes(std::size_t samplesPerTrace) const {
+  return layout::kTraceHeaderSize + BytesPerSample() * samplesPerTrace;
+}
+
+void SegyEncoder::Samples(std::span<const std::int32_t> values,
                           std::span<const std::uint8_t> recorded,
                           std::span<std::uint8_t> out) const {
+  if (out.size() < values.size() * BytesPerSample() || recorded.size() < values.size()) {
+    throw std::length_error("trace samples beyond their bytes");
+  }
   if (options_.dialect == SegyDialect::kNative) {
-    ConvertSamples(counts, out);
+    ConvertSamples(values, out);
     return;
   }
-  EncodeStandardSamples(counts.data(), recorded.data(), counts.size(), out.data());
+  if (options_.sampleFormat == SegySampleFormat::kInt16) {
+    EncodeStandardSamples(values.data(), recorded.data(),
+                          static_cast<std::uint16_t>(options_.zeroValue), values.size(),
+                          out.data());
+    return;
+  }
+  EncodeWideSamples(values, recorded, options_.zeroValue, options_.sampleFormat, out);
 }
 
 std::array<std::uint8_t, 2> SegyEncoder::TraceCount(std::uint16_t count) const {

@@ -1,4 +1,4 @@
-#include "segy/trace_geometry.h"
+#include "segy/format/trace_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,30 +7,10 @@
 #include "base/byte_order.h"
 #include "base/field_layout.h"
 #include "base/float_conversion.h"
-#include "segy/segy_layout.h"
+#include "segy/format/segy_layout.h"
 
 namespace obscut {
 namespace {
-
-constexpr int kKilometresToDecimetres = 4;
-constexpr int kKilometresToMetres = 3;
-constexpr int kMetresToDecimetres = 1;
-
-std::int32_t Clamped32(double value) {
-  constexpr double kLow = std::numeric_limits<std::int32_t>::min();
-  constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
-  if (std::isnan(value)) {
-    return 0;
-  }
-  return static_cast<std::int32_t>(RoundHalfAway(std::clamp(value, kLow, kHigh)));
-}
-
-std::int32_t FromTable(const DecimalNumber& text, float value, int power) {
-  if (const std::optional<std::int32_t> exact = ScaledRounded(text, power)) {
-    return *exact;
-  }
-  return Clamped32(static_cast<double>(value) * std::pow(10.0, power));
-}
 
 std::int32_t NativeField(std::span<const std::uint8_t> bytes, FieldSpec field) {
   return static_cast<std::int32_t>(LoadField(bytes, field, ByteOrder::kLittleEndian));
@@ -46,22 +26,18 @@ std::int32_t Recovered(std::int32_t truncated, double scale, std::int32_t factor
   } else {
     ++truncatedValues;
   }
-  return Clamped32(static_cast<double>(value) * factor);
+  return RoundedInt32(static_cast<double>(value) * factor);
 }
 
 }  // namespace
 
-TraceGeometry TableGeometry(const ShotRecord& shot, const ShotTableHeader& table,
-                            const ShotTableDecimals& decimals) {
-  TraceGeometry geometry;
-  geometry.sourceX = FromTable(decimals.shotX, shot.shotX, kKilometresToDecimetres);
-  geometry.sourceY = FromTable(decimals.shotY, shot.shotY, kKilometresToDecimetres);
-  geometry.groupX = FromTable(decimals.stationX, table.stationX, kKilometresToDecimetres);
-  geometry.groupY = FromTable(decimals.stationY, table.stationY, kKilometresToDecimetres);
-  geometry.offsetMetres = FromTable(decimals.range, shot.range, kKilometresToMetres);
-  geometry.sourceWaterDepth = FromTable(decimals.waterDepth, shot.waterDepth, kMetresToDecimetres);
-  geometry.groupWaterDepth = FromTable(decimals.line4, table.line4Value, kMetresToDecimetres);
-  return geometry;
+std::int32_t RoundedInt32(double value) {
+  constexpr double kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
+  if (std::isnan(value)) {
+    return 0;
+  }
+  return static_cast<std::int32_t>(RoundHalfAway(std::clamp(value, kLow, kHigh)));
 }
 
 std::optional<std::int64_t> TableValueFromTruncated(std::int64_t truncated, double scale) {
@@ -94,9 +70,10 @@ NativeGeometry GeometryFromNative(std::span<const std::uint8_t> nativeTrace,
   geometry.groupY = Recovered(NativeField(nativeBinary, binary::kStationY), 10000.0, 1, truncated);
   geometry.offsetMetres = Recovered(NativeField(nativeTrace, trace::kRange), 1000.0, 1, truncated);
   // Rounded to the metre: no more to be had.
-  geometry.sourceWaterDepth = Clamped32(NativeField(nativeTrace, trace::kWaterDepth) * 10.0);
+  geometry.sourceWaterDepth = RoundedInt32(NativeField(nativeTrace, trace::kWaterDepth) * 10.0);
   // Line 4 times 1000, truncated: the nearest decimetre is the table's.
-  geometry.groupWaterDepth = Clamped32(NativeField(nativeBinary, binary::kShotTableLine4) / 100.0);
+  geometry.groupWaterDepth =
+      RoundedInt32(NativeField(nativeBinary, binary::kShotTableLine4) / 100.0);
   return native;
 }
 

@@ -19,6 +19,7 @@
 // FieldSpec offsets count from 0 within their own header. Every byte not listed is 0.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -151,3 +152,11 @@ inline constexpr FieldSpec kGroupY{84, 4};              // 85-88    int32  stati
 // clang-format on
 
 }  // namespace obscut::segy_layout
+
+namespace obscut {
+
+// A binary or trace header built in memory.
+using BinaryHeaderBytes = std::array<std::uint8_t, segy_layout::kBinaryHeaderSize>;
+using TraceHeaderBytes = std::array<std::uint8_t, segy_layout::kTraceHeaderSize>;
+
+}  // namespace obscut

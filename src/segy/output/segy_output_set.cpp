@@ -1,24 +1,26 @@
-#include "segy/segy_output_set.h"
+#include "segy/output/segy_output_set.h"
 
 #include <new>
 #include <span>
 
 #include "base/string_printf.h"
 #include "recording/window_messages.h"
-#include "segy/sample_conversion.h"
-#include "segy/segy_headers.h"
+#include "segy/format/channel_file_name.h"
+#include "segy/format/sample_conversion.h"
+#include "segy/output/segy_headers.h"
+#include "segy/output/standard_text_header.h"
+#include "segy/output/table_geometry.h"
 
 namespace obscut {
-
 std::vector<std::string> OutputFileNames(const std::string& outputPath, int outputChannel,
                                          std::size_t channelCount) {
-  const std::string stem = outputPath.substr(0, outputPath.size() - 4);
+  const std::string stem = outputPath.substr(0, outputPath.size() - kSegyExtension.size());
   if (outputChannel > 0) {
-    return {stem + StringPrintf("ch%d.sgy", outputChannel)};
+    return {ChannelFileName(stem, outputChannel)};
   }
   std::vector<std::string> names;
-  for (std::size_t channel = 1; channel <= channelCount; ++channel) {
-    names.push_back(stem + StringPrintf("ch%zu.sgy", channel));
+  for (int channel = 1; channel <= static_cast<int>(channelCount); ++channel) {
+    names.push_back(ChannelFileName(stem, channel));
   }
   return names;
 }
@@ -39,6 +41,9 @@ Result<SegyOutputSet> SegyOutputSet::OpenOutputSet(const std::string& outputPath
   if (Status channel = CheckOutputChannel(outputChannel, channelCount); !channel.ok()) {
     return channel;
   }
+  if (Status format = CheckSampleFormat(options); !format.ok()) {
+    return format;
+  }
   std::vector<ChannelFile> files;
   std::size_t channel = outputChannel <= 0 ? 0 : static_cast<std::size_t>(outputChannel - 1);
   for (std::string& name : OutputFileNames(outputPath, outputChannel, channelCount)) {
@@ -57,8 +62,9 @@ void SegyOutputSet::WriteOutputHeaders(std::span<const std::uint8_t> recordingTe
   const auto exactInterval = static_cast<float>(1000000.0 / static_cast<double>(sampleRate));
 
   for (ChannelFile& output : files_) {
-    output.file.Write(encoder_.TextHeader(recordingText, static_cast<int>(output.channel) + 1,
-                                          nativeBinary, exactInterval));
+    output.file.Write(FileTextHeader(encoder_.options(), recordingText,
+                                     static_cast<int>(output.channel) + 1, nativeBinary,
+                                     exactInterval));
   }
   // What the text does not fill is left as the zero bytes the file is extended with.
   for (ChannelFile& output : files_) {
@@ -77,8 +83,7 @@ Status SegyOutputSet::WriteTrace(const ShotRecord& shot, const ShotTableHeader& 
   SetTraceHeaderShotFields(traceHeader_, traceCount_, shot, table);
 
   // Header and samples go out in one write per file, from a buffer kept for the run.
-  const std::size_t traceBytes =
-      segy_layout::kTraceHeaderSize + segy_layout::kBytesPerSample * samplesPerTrace_;
+  const std::size_t traceBytes = encoder_.TraceBytes(samplesPerTrace_);
   try {
     trace_.resize(traceBytes);
   } catch (const std::bad_alloc&) {

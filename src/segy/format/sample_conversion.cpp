@@ -1,4 +1,4 @@
-#include "segy/sample_conversion.h"
+#include "segy/format/sample_conversion.h"
 
 #include <bit>
 #include <cmath>
@@ -37,33 +37,25 @@ void ConvertSamples(std::span<const std::uint16_t> samples, std::span<std::uint8
 
 namespace {
 
-// In blocks of a fixed count, each narrowed to 16 bits, which the compiler vectorises, and
-// copied whole on a little-endian machine; a function of its own so that the compiler knows
-// the buffers do not overlap (__restrict says so).
+// Each value's low 16 bits, least significant byte first, in blocks of a fixed count that the
+// compiler vectorises at the usual optimisation level, then the rest one by one.
 #if defined(__GNUC__)
 [[gnu::noinline]]
 #endif
-void StoreLow16(const std::int32_t* __restrict in, std::size_t count,
+void StoreLow16(const std::int32_t* __restrict values, std::size_t count,
                 std::uint8_t* __restrict out) {
   constexpr std::size_t kBlock = 16;
   const std::size_t blocks = count / kBlock;
   for (std::size_t b = 0; b < blocks; ++b) {
-    std::uint16_t low[kBlock];
     for (std::size_t k = 0; k < kBlock; ++k) {
-      low[k] = static_cast<std::uint16_t>(in[b * kBlock + k]);
-    }
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(out + 2 * b * kBlock, low, sizeof low);
-    } else {
-      for (std::size_t k = 0; k < kBlock; ++k) {
-        StoreLE16(std::span(out + 2 * b * kBlock, 2 * kBlock), 2 * k, low[k]);
-      }
+      const std::size_t i = b * kBlock + k;
+      out[2 * i] = static_cast<std::uint8_t>(values[i]);
+      out[2 * i + 1] = static_cast<std::uint8_t>(values[i] >> 8);
     }
   }
   for (std::size_t i = blocks * kBlock; i < count; ++i) {
-    const auto bits = static_cast<std::uint32_t>(in[i]);
-    out[2 * i] = static_cast<std::uint8_t>(bits);
-    out[2 * i + 1] = static_cast<std::uint8_t>(bits >> 8);
+    out[2 * i] = static_cast<std::uint8_t>(values[i]);
+    out[2 * i + 1] = static_cast<std::uint8_t>(values[i] >> 8);
   }
 }
 

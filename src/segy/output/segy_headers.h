@@ -4,13 +4,10 @@
 #include <array>
 #include <cstdint>
 
-#include "segy/segy_layout.h"
 #include "shots/shot_table.h"
+#include "segy/format/segy_layout.h"
 
 namespace obscut {
-
-using BinaryHeaderBytes = std::array<std::uint8_t, segy_layout::kBinaryHeaderSize>;
-using TraceHeaderBytes = std::array<std::uint8_t, segy_layout::kTraceHeaderSize>;
 
 // 1000000 / sampleRate truncated toward zero, low 16 bits: 128 samples per second give 7812,
 // 10 give 100000, of which 34464 remain.

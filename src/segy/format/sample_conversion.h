@@ -16,8 +16,8 @@ void ConvertSamples(std::span<const float> samples, std::span<std::uint8_t> out)
 // each goes into two bytes of `out`, least significant first.
 void ConvertSamples(std::span<const std::uint16_t> samples, std::span<std::uint8_t> out);
 
-// The same for samples held as 32-bit integers: the low 16 bits of each, least significant
-// byte first.
+// The same for 32-bit values, of which each keeps its low 16 bits: the recorder's counts
+// (0 to 65535) come out as they were recorded.
 void ConvertSamples(std::span<const std::int32_t> samples, std::span<std::uint8_t> out);
 
 }  // namespace obscut

@@ -1,4 +1,4 @@
-#include "segy/ebcdic.h"
+#include "segy/format/ebcdic.h"
 
 #include <array>
 

@@ -1,13 +1,12 @@
-// What every reader of our SEG-Y files takes from the binary and trace headers, read in the
-// byte order of the file's dialect, and the words it refuses a file with. The readers differ
-// only in how they get the bytes (streamed or mapped) and in which files they accept.
+// What the SEG-Y reader (segy_reader.h) takes from the binary and trace headers, read in the
+// byte order of the file's dialect, and the words it refuses a file with.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "base/byte_order.h"
-#include "segy/segy_dialect.h"
+#include "segy/format/segy_dialect.h"
 
 namespace obscut {
 

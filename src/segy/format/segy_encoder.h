@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "base/byte_order.h"
-#include "segy/segy_dialect.h"
-#include "segy/segy_headers.h"
-#include "segy/trace_geometry.h"
+#include "segy/format/segy_dialect.h"
+#include "segy/format/segy_layout.h"
+#include "segy/format/trace_geometry.h"
 
 namespace obscut {
 
@@ -25,15 +25,8 @@ class SegyEncoder {
   explicit SegyEncoder(SegyOutputOptions options);
 
   SegyDialect dialect() const { return options_.dialect; }
+  const SegyOutputOptions& options() const { return options_; }
   ByteOrder byteOrder() const;
-
-  // What goes at the start of the file receiving recorder `channel` (1 to 4): the native
-  // file's 320 bytes of recorder text (the rest of its text header is left to the zero bytes
-  // the file is extended with), or the standard file's 3200 bytes of EBCDIC cards.
-  // `exactIntervalUs` is 1000000 / sample rate in single precision.
-  std::vector<std::uint8_t> TextHeader(std::span<const std::uint8_t> recorderText, int channel,
-                                       const BinaryHeaderBytes& native,
-                                       float exactIntervalUs) const;
 
   BinaryHeaderBytes BinaryHeader(const BinaryHeaderBytes& native) const;
 
@@ -44,9 +37,15 @@ class SegyEncoder {
                    const TraceGeometry& geometry, std::span<std::uint8_t> out,
                    std::optional<std::int32_t> wholeShotNumber = std::nullopt) const;
 
-  // The samples of one trace into `out` (2 bytes each): `counts` are the recording's values
-  // (the recorder's 0 to 65535), `recorded` is 0 where the window has no data, else 1.
-  void Samples(std::span<const std::int32_t> counts, std::span<const std::uint8_t> recorded,
+  // The bytes of one sample, and of one trace with its header.
+  std::size_t BytesPerSample() const;
+  std::size_t TraceBytes(std::size_t samplesPerTrace) const;
+
+  // The samples of one trace into `out` (BytesPerSample() each): `values` are the recording's
+  // (the recorder's unsigned counts), `recorded` is 0 where the window has no data, else 1.
+  // A native file holds each value's low 16 bits; a standard one the value less the options'
+  // `zeroValue` in its sample format, and 0 where there are no data.
+  void Samples(std::span<const std::int32_t> values, std::span<const std::uint8_t> recorded,
                std::span<std::uint8_t> out) const;
 
   // The trace count field, bytes 3213-3214.

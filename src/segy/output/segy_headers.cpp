@@ -1,4 +1,4 @@
-#include "segy/segy_headers.h"
+#include "segy/output/segy_headers.h"
 
 #include "base/field_layout.h"
 #include "base/float_conversion.h"

@@ -1,4 +1,4 @@
-#include "segy/output_file.h"
+#include "segy/output/output_file.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,12 +1,14 @@
 # Refuses an include that runs back up the layers. The folders of src/ are layers, lowest
 # first; a file may include headers of its own folder and of the folders before it, never of
-# one after it. Below run/, nothing includes a recording format (src/recording/<format>/),
-# and outside src/recording/raw nothing names the recorder's layout, channel count or file
-# numbering (see the end). Included from the top CMakeLists.txt it stops the configure step;
-# run as
+# one after it. A layer may be a folder within a folder (segy/format below segy/output): an
+# include belongs to the deepest listed folder its path starts with. Below run/, nothing
+# includes a recording format (src/recording/<format>/), and outside src/recording/raw nothing
+# names the recorder's layout, channel count or file numbering (see the end). Included from
+# the top CMakeLists.txt it stops the configure step; run as
 #   cmake -DOBSCUT_SOURCE_DIR=<source> -P cmake/LayerCheck.cmake
 # (the CTest entry layer_check) it fails the test.
-set(obscut_layers base cli platform geometry picks shots time clock mseed recording cut segy run section autopick survey batch segy_tool app view)
+set(obscut_layers base cli platform geometry picks shots time segy/format clock mseed recording cut
+    segy/output run section autopick survey batch segy_tool app view)
 
 if(NOT OBSCUT_SOURCE_DIR)
   set(OBSCUT_SOURCE_DIR ${PROJECT_SOURCE_DIR})
@@ -22,6 +24,12 @@ foreach(layer IN LISTS obscut_layers)
     file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z_]+/")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([a-z_]+)/.*" "\\1" target "${line}")
+      if(line MATCHES "^[ \t]*#[ \t]*include[ \t]+\"([a-z_]+/[a-z_]+)/")
+        list(FIND obscut_layers ${CMAKE_MATCH_1} nested_rank)
+        if(nested_rank GREATER -1)
+          set(target ${CMAKE_MATCH_1})
+        endif()
+      endif()
       list(FIND obscut_layers ${target} target_rank)
       if(target_rank GREATER rank)
         file(RELATIVE_PATH shown ${OBSCUT_SOURCE_DIR} ${file})

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds obscut and runs every test: the style check, then the suite as a release build and
 # again under AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors in both),
-# the Debian package installed and tried, the Windows build under Wine, then a short run of
-# every fuzz target.
+# the Debian package installed and tried, the Windows build under Wine, the one-definition
+# check over every library, then a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,6 +30,9 @@ bash scripts/package-test.sh build/release
 # SEG-Y files against the release build's; then their zip.
 bash scripts/windows-test.sh build/release
 bash scripts/windows-zip.sh build/windows
+
+# Two libraries that define a type of one name differently fail this link.
+bash scripts/odr-check.sh build/odr
 
 # Every fuzz target for 15 seconds over its seeds and the inputs of fuzz/regressions.
 echo "== fuzz targets (smoke run)"

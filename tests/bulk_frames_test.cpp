@@ -15,7 +15,7 @@
 #include "recording/raw/recorder_catalog.h"
 #include "recording/raw/recorder_file.h"
 #include "recording/raw/shot_plan.h"
-#include "segy/sample_conversion.h"
+#include "segy/format/sample_conversion.h"
 #include "support/scratch_dir.h"
 #include "survey_files/recorder_writer.h"
 

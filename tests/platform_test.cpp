@@ -1,7 +1,7 @@
 // The operating system's services that POSIX systems and Windows implement apart (the same
 // cases run in the Linux build and, under Wine, in the Windows build): wildcard matching,
-// file facts, file identity, replacing a file, renaming onto free names only and the exchange of
-// two folders' names.
+// file facts, file identity, links, replacing a file, renaming onto free names only and the
+// exchange of two folders' names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +94,27 @@ TEST(IdentifyFile, OneFileWhateverItsSpellingOrLinkTwoFilesApart) {
   EXPECT_TRUE(IdentifyFile(dir.File("sub")).has_value());
   EXPECT_FALSE(IdentifyFile(dir.File("missing.txt")).has_value());
   EXPECT_FALSE(IdentifyFile("").has_value());
+}
+
+TEST(IsLink, TellsALinkItselfFromWhatItReaches) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.File("folder"));
+  WriteText(dir.File("file.txt"), "1");
+  EXPECT_FALSE(IsLink(dir.File("file.txt")));
+  EXPECT_FALSE(IsLink(dir.File("folder")));
+  EXPECT_FALSE(IsLink(dir.File("missing")));
+  // Links to a file, to a folder and to nothing; where the system lets no link be made (Windows
+  // without the privilege), there is nothing more to see.
+  std::error_code error;
+  std::filesystem::create_symlink(dir.File("file.txt"), dir.File("to_file"), error);
+  if (error) {
+    return;
+  }
+  std::filesystem::create_directory_symlink(dir.File("folder"), dir.File("to_folder"), error);
+  std::filesystem::create_symlink(dir.File("missing"), dir.File("dangling"), error);
+  EXPECT_TRUE(IsLink(dir.File("to_file")));
+  EXPECT_TRUE(IsLink(dir.File("to_folder")));
+  EXPECT_TRUE(IsLink(dir.File("dangling")));
 }
 
 TEST(ExchangeFolderNames, SwapsTwoFoldersAndLeavesNothingElse) {

@@ -1,6 +1,6 @@
 // The header fields both SEG-Y readers take, and the dialect told by the sample format code.
 
-#include "segy/segy_header_fields.h"
+#include "segy/format/segy_header_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/field_layout.h"
-#include "segy/segy_layout.h"
+#include "segy/format/segy_layout.h"
 
 namespace obscut {
 namespace {

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "base/decimal_number.h"
-#include "segy/segy_headers.h"
-#include "segy/trace_geometry.h"
+#include "segy/format/trace_geometry.h"
+#include "segy/output/segy_headers.h"
+#include "segy/output/table_geometry.h"
 #include "shots/shot_table.h"
 #include "support/scratch_dir.h"
 

@@ -18,6 +18,7 @@ Result<ShotResult> ShotWindowExtractor::ExtractShotWindow(const ShotRecord& shot
   using Kind = ShotStep::Kind;
   ShotResult result = ShotResult::kNoMatch;
   for (const ShotStep& step : steps_) {
+    receiver_.StepReached(step);
     switch (step.kind) {
       case Kind::kLogDateNotRecognised:
       case Kind::kLogStartsBefore:

@@ -24,6 +24,10 @@ class ShotReceiver {
  public:
   virtual ~ShotReceiver() = default;
 
+  // Every step of `shot`'s plan as the extractor comes to it, before it is taken: what the
+  // run counts of the shot.
+  virtual void StepReached(const ShotStep& step) { (void)step; }
+
   // A step of `shot` that the log records: one of the ShotStep kinds named kLog...;
   // `filePath` names the step's segment (SegmentName).
   virtual void LogShotStep(const ShotStep& step, const ShotRecord& shot,

@@ -1,20 +1,11 @@
 #include "platform/bounded_text.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <utility>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include "base/string_printf.h"
+#include "platform/bounded_text_calls.h"
 #include "platform/file_error.h"
 
 namespace obscut {
@@ -32,56 +23,24 @@ class Descriptor {
   explicit Descriptor(int fd) : fd_(fd) {}
   ~Descriptor() {
     if (fd_ >= 0) {
-#ifdef _WIN32
-      _close(fd_);
-#else
-      close(fd_);
-#endif
+      bounded_text_calls::Close(fd_);
     }
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  int get() const {
-    return fd_;
-  }
+  int get() const { return fd_; }
 
  private:
   int fd_;
 };
 
-int OpenForReading(const std::string& path) {
-#ifdef _WIN32
-  return _open(path.c_str(), _O_RDONLY | _O_BINARY);
-#else
-  // Without O_NONBLOCK a FIFO would wait here for a writer that may never come.
-  return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-#endif
-}
-
-long long ReadSome(int fd, char* buffer, std::size_t size) {
-#ifdef _WIN32
-  return _read(fd, buffer, static_cast<unsigned>(size));
-#else
-  return static_cast<long long>(read(fd, buffer, size));
-#endif
-}
-
 }  // namespace
 
 std::optional<std::string> NotARegularFile(const std::string& path, bool pipesToo) {
-#ifdef _WIN32
-  struct _stat64 info {};
-  if (_stat64(path.c_str(), &info) != 0 || (info.st_mode & (_S_IFREG | _S_IFDIR)) != 0 ||
-      (pipesToo && (info.st_mode & _S_IFIFO) != 0)) {
+  const std::optional<bounded_text_calls::FileKind> kind = bounded_text_calls::KindOfPath(path);
+  if (!kind || kind->regular || kind->folder || (pipesToo && kind->pipe)) {
     return std::nullopt;
   }
-#else
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) ||
-      (pipesToo && S_ISFIFO(info.st_mode))) {
-    return std::nullopt;
-  }
-#endif
   return NotRegularMessage(path);
 }
 
@@ -137,43 +96,33 @@ Result<std::string> CheckBoundedText(const std::string& path, std::string text,
 }
 
 Result<std::string> ReadBoundedText(const std::string& path, const TextLimits& limits) {
-  const Descriptor fd(OpenForReading(path));
+  const Descriptor fd(bounded_text_calls::OpenForReading(path));
   if (fd.get() < 0) {
     return Result<std::string>::Failed(PathAndReason(path, errno));
   }
-#ifdef _WIN32
-  struct _stat64 info {};
-  const bool known = _fstat64(fd.get(), &info) == 0;
-  const bool regular = known && (info.st_mode & _S_IFREG) != 0;
-  const bool folder = known && (info.st_mode & _S_IFDIR) != 0;
-#else
-  struct stat info {};
-  const bool known = fstat(fd.get(), &info) == 0;
-  const bool regular = known && S_ISREG(info.st_mode);
-  const bool folder = known && S_ISDIR(info.st_mode);
-#endif
-  if (!known) {
+  const std::optional<bounded_text_calls::FileKind> kind =
+      bounded_text_calls::KindOfOpenFile(fd.get());
+  if (!kind) {
     return Result<std::string>::Failed(PathAndReason(path, errno));
   }
-  if (folder) {
+  if (kind->folder) {
     return Result<std::string>::Failed(PathAndReason(path, EISDIR));
   }
-  if (!regular) {
+  if (!kind->regular) {
     return Result<std::string>::Failed(NotRegularMessage(path));
   }
-  if (info.st_size > limits.maxBytes) {
-    return Result<std::string>::Failed(
-        StringPrintf("%s holds %lld bytes, more than the %lld bytes a file of this kind may "
-                     "hold; it was not read.",
-                     path.c_str(), static_cast<long long>(info.st_size),
-                     static_cast<long long>(limits.maxBytes)));
+  if (kind->size > limits.maxBytes) {
+    return Result<std::string>::Failed(StringPrintf(
+        "%s holds %lld bytes, more than the %lld bytes a file of this kind may "
+        "hold; it was not read.",
+        path.c_str(), static_cast<long long>(kind->size), static_cast<long long>(limits.maxBytes)));
   }
   // The size may change while the file is read: the limit holds for the bytes read, too.
   std::string text;
-  text.reserve(static_cast<std::size_t>(info.st_size));
+  text.reserve(static_cast<std::size_t>(kind->size));
   std::string chunk(1 << 16, '\0');
   for (;;) {
-    const long long got = ReadSome(fd.get(), chunk.data(), chunk.size());
+    const long long got = bounded_text_calls::ReadSome(fd.get(), chunk.data(), chunk.size());
     if (got < 0) {
       if (errno == EINTR) {
         continue;

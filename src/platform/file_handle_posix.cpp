@@ -59,7 +59,7 @@ FileHandle OpenLockedForRewrite(const std::string& path, int& error_number) {
     file.reset();
   } else if (struct flock lock = WholeFile(); fcntl(fd, F_OFD_SETLK, &lock) != 0) {
     // Held by another open file: EAGAIN or EACCES, as the system chooses.
-    error_number = errno == EACCES ? EWOULDBLOCK : errno;
+    error_number = errno == EACCES || errno == EAGAIN ? EWOULDBLOCK : errno;
     file.reset();
   } else if (!EmptyRegularFile(fd)) {
     error_number = errno;

@@ -1,5 +1,6 @@
 #include "platform/mapped_file.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace obscut {
@@ -24,6 +25,13 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 
 MappedFile::~MappedFile() {
   Unmap();
+}
+
+void MappedFile::Release(std::size_t offset, std::size_t length) const {
+  if (data_ == nullptr || offset >= size_) {
+    return;
+  }
+  ReleaseWithin(offset, std::min(length, size_ - offset));
 }
 
 }  // namespace obscut

@@ -33,6 +33,8 @@ class MappedFile {
  private:
   MappedFile(std::string path, const std::uint8_t* data, std::size_t size);
   void Unmap();
+  // What Release does on this system, for a range that lies within the mapping.
+  void ReleaseWithin(std::size_t offset, std::size_t length) const;
 
   std::string path_;
   const std::uint8_t* data_ = nullptr;

@@ -75,11 +75,7 @@ void MappedFile::Unmap() {
   }
 }
 
-void MappedFile::Release(std::size_t offset, std::size_t length) const {
-  if (data_ == nullptr || offset >= size_) {
-    return;
-  }
-  length = std::min(length, size_ - offset);
+void MappedFile::ReleaseWithin(std::size_t offset, std::size_t length) const {
   // A fault on one page maps its neighbours too when they are in the system's cache: those
   // of the cache's large block the page lies in, and Linux's fault-around. Both stay within
   // an aligned block of 2 MB of addresses, so the whole blocks go. A page let go is read

@@ -78,11 +78,7 @@ void MappedFile::Unmap() {
   }
 }
 
-void MappedFile::Release(std::size_t offset, std::size_t length) const {
-  if (data_ == nullptr || offset >= size_) {
-    return;
-  }
-  length = std::min(length, size_ - offset);
+void MappedFile::ReleaseWithin(std::size_t offset, std::size_t length) const {
   // Unlocking pages that were never locked takes them out of the process's working set; the
   // system's cache keeps them. Only a hint; its failure (it reports one for exactly this
   // case) changes nothing.

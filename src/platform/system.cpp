@@ -1,6 +1,9 @@
 #include "platform/system.h"
 
+#include <cerrno>
 #include <filesystem>
+
+#include "platform/system_calls.h"
 
 namespace obscut {
 
@@ -21,6 +24,24 @@ std::size_t FolderPartEnd(std::string_view path) {
 #else
   return path.rfind('/');
 #endif
+}
+
+int FileCreationProblem(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path file(path);
+  const fs::file_status status = fs::status(file, error);
+  if (fs::is_directory(status)) {
+    return EISDIR;
+  }
+  if (fs::exists(status)) {
+    return system_calls::ExistingFileWriteProblem(path);
+  }
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder, error)) {
+    return fs::exists(folder, error) ? ENOTDIR : ENOENT;
+  }
+  return system_calls::FolderCreationProblem(folder.string());
 }
 
 }  // namespace obscut

@@ -48,6 +48,10 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path);
 // would most likely meet (ENOENT for a missing folder, EACCES, EISDIR, ...).
 int FileCreationProblem(const std::string& path);
 
+// Whether `path` itself is a symbolic link (on Windows any reparse point: a link or a
+// junction), not followed; false when nothing is there.
+bool IsLink(const std::string& path);
+
 // The size and last modification time of the file that `path` reaches once every link is
 // followed; nothing when nothing is there.
 struct FileFacts {

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/system.h"
+#include "platform/system_calls.h"
 
 extern char** environ;
 
@@ -37,22 +38,17 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path) {
                       static_cast<std::uint64_t>(info.st_ino)};
 }
 
-int FileCreationProblem(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path file(path);
-  const fs::file_status status = fs::status(file, error);
-  if (fs::is_directory(status)) {
-    return EISDIR;
-  }
-  if (fs::exists(status)) {
-    return access(path.c_str(), W_OK) == 0 ? 0 : errno;
-  }
-  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  if (!fs::is_directory(folder, error)) {
-    return fs::exists(folder, error) ? ENOTDIR : ENOENT;
-  }
+int system_calls::ExistingFileWriteProblem(const std::string& path) {
+  return access(path.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
+int system_calls::FolderCreationProblem(const std::string& folder) {
   return access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+bool IsLink(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 std::optional<FileFacts> ReadFileFacts(const std::string& path) {

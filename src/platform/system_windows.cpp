@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/system.h"
+#include "platform/system_calls.h"
 #include "platform/windows_error.h"
 
 namespace obscut {
@@ -52,25 +53,23 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path) {
       (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
-int FileCreationProblem(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path file(path);
-  const fs::file_status status = fs::status(file, error);
-  if (fs::is_directory(status)) {
-    return EISDIR;
-  }
-  if (fs::exists(status)) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0
-               ? EACCES
-               : 0;
-  }
-  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  if (!fs::is_directory(folder, error)) {
-    return fs::exists(folder, error) ? ENOTDIR : ENOENT;
-  }
+int system_calls::ExistingFileWriteProblem(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0
+             ? EACCES
+             : 0;
+}
+
+int system_calls::FolderCreationProblem(const std::string& folder) {
+  (void)folder;  // a folder's read-only attribute does not keep files out on Windows
   return 0;
+}
+
+bool IsLink(const std::string& path) {
+  // Symbolic links and junctions are reparse points; the standard library's symlink_status
+  // does not tell them on Windows.
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 std::optional<FileFacts> ReadFileFacts(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/string_printf.h"
+#include "recording/window_length.h"
 
 namespace obscut::window_message {
 
@@ -14,8 +15,8 @@ inline constexpr char kNoMemory[] = "Unable to allocate memory";
 inline constexpr char kNextFileTooShort[] = "Unhanled points in program!";
 
 inline std::string WindowDoesNotFit(std::int64_t samples) {
-  return StringPrintf("Time window of %lld samples does not fit a trace (0 to 60000 samples)",
-                      static_cast<long long>(samples));
+  return StringPrintf("Time window of %lld samples does not fit a trace (0 to %zu samples)",
+                      static_cast<long long>(samples), kMaxWindowSamples);
 }
 
 inline std::string UnusableSampleRate(const std::string& path, float sampleRate) {

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "base/string_printf.h"
-
-#include "base/string_printf.h"
 #include "platform/file_error.h"
 #include "platform/file_handle.h"
 #include "platform/system.h"
@@ -15,14 +13,10 @@
 #include "run/processing_log.h"
 #include "run/run_inputs.h"
 #include "run/run_messages.h"
-#include "segy/segy_output_set.h"
+#include "segy/output/segy_output_set.h"
 
 namespace obscut {
 namespace {
-
-// Readers that take the SEG-Y sample count as a signed 16-bit number stop here.
-constexpr std::int64_t kSignedSampleLimit = 32767;
-constexpr std::int64_t kUnsignedFieldLimit = 65535;
 
 // The steps of a conversion run, each asking only what the run would find, in the run's order.
 class Preflight : private InputSteps {
@@ -42,7 +36,8 @@ class Preflight : private InputSteps {
       // The run would be abandoned with this error, reported by the front end.
       findings_.stopMessage = error.what();
     }
-    AddTraceWarnings();
+    findings_.warnings = tally_.Warnings();
+    findings_.reported = tally_.Findings();
     return std::move(findings_);
   }
 
@@ -63,6 +58,7 @@ class Preflight : private InputSteps {
   void Walk() {
     RunInputs inputs;
     const Status opened = OpenRunInputs(request_, *this, inputs);
+    tally_.InputsOpened(inputs.catalog, inputs.clock, inputs.clockScan);
     for (const RecorderEntry& entry : inputs.recorderFiles) {
       findings_.recorderFiles.push_back(entry.path);
     }
@@ -88,51 +84,9 @@ class Preflight : private InputSteps {
     }
 
     ForecastShots(*inputs.shotTable, outputProblem);
-    WarnAboutShotLines();
     if (!findings_.stopMessage && outputProblem) {
       throw *outputProblem;
     }
-  }
-
-  // Shot lines the run takes as they stand though they are likely not what the user meant.
-  void NoteShotLine(const ShotTable& table) {
-    if (table.valuesRead() < ShotTable::kShotLineValues) {
-      shortLines_.push_back(StringPrintf("%lld", static_cast<long long>(table.lineNumber())));
-    }
-    const ShotRecord& shot = table.shot();
-    if (table.shotNumberWhole() != shot.shotNumber) {
-      wideNumbers_.push_back(
-          StringPrintf("%d on line %lld (written as %d)", table.shotNumberWhole(),
-                       static_cast<long long>(table.lineNumber()), shot.shotNumber));
-    }
-  }
-
-  void WarnAboutShotLines() {
-    if (!shortLines_.empty()) {
-      findings_.warnings.push_back(
-          "shot lines with fewer than nine values, which keep the previous line's values "
-          "for the rest: line " +
-          Listed(shortLines_));
-    }
-    if (!wideNumbers_.empty()) {
-      findings_.warnings.push_back(
-          "shot numbers beyond the 16 bits (-32768 to 32767) of the native header and the "
-          "log, which keep their low 16 bits (standard files keep them whole): " +
-          Listed(wideNumbers_));
-    }
-  }
-
-  // The first items of `items`, separated by commas, and how many more there are.
-  static std::string Listed(const std::vector<std::string>& items) {
-    constexpr std::size_t kShown = 20;
-    std::string text;
-    for (std::size_t i = 0; i < items.size() && i < kShown; ++i) {
-      text += (i == 0 ? "" : ", ") + items[i];
-    }
-    if (items.size() > kShown) {
-      text += StringPrintf(" and %zu more", items.size() - kShown);
-    }
-    return text;
   }
 
   void ForecastShots(ShotTable& table, const std::optional<FileError>& outputProblem) {
@@ -150,111 +104,43 @@ class Preflight : private InputSteps {
       if (result == ShotTable::ReadResult::kError) {
         return Stop(run_message::kShotLineBad);
       }
-      ShotForecast forecast;
-      forecast.shot = table.shot();
-      NoteShotLine(table);
+      tally_.ShotLineRead(table);
+      const ShotRecord& shot = table.shot();
       std::optional<double> clockOffset;
       if (findings_.clock) {
-        const Result<double> offset = findings_.clock->OffsetFor(forecast.shot);
+        const Result<double> offset = findings_.clock->OffsetFor(shot);
         if (!offset.ok()) {
-          return StopAtShot(forecast, offset.message());
+          return StopAtShot(offset.message());
         }
         clockOffset = offset.value();
       }
-      planner.PlanShot(forecast.shot, clockOffset, findings_.samplesPerTrace, steps);
-      bool pastEnd = false;      // the window has run past the data of the file that took it
-      bool laterFrames = false;  // and frames of a later file have been taken
+      planner.PlanShot(shot, clockOffset, findings_.samplesPerTrace, steps);
       for (const ShotStep& step : steps) {
-        switch (step.kind) {
-          case ShotStep::Kind::kWriteOutputHeaders:
-            if (outputProblem) {
-              return StopAtShot(forecast, outputProblem->what());
-            }
-            findings_.samplesPerTrace = static_cast<std::uint16_t>(step.count);
-            findings_.traceSampleRate = findings_.catalog[step.file].sampleRate;
-            break;
-          case ShotStep::Kind::kLogDateNotRecognised:
-            if (pastEnd) {
-              // The continuation was given up; the search goes on and starts the window anew.
-              const ShotRecord shot = forecast.shot;
-              forecast = ShotForecast();
-              forecast.shot = shot;
-              pastEnd = false;
-              laterFrames = false;
-            }
-            break;
-          case ShotStep::Kind::kLogStartsBefore:
-            forecast.leadingZeros = true;
-            break;
-          case ShotStep::Kind::kLogExtendsBeyond:
-            pastEnd = true;
-            break;
-          case ShotStep::Kind::kZeros:
-            if (pastEnd) {
-              forecast.gapZeros += static_cast<std::int64_t>(step.count);
-            }
-            break;
-          case ShotStep::Kind::kFrames:
-            if (pastEnd) {
-              // A later file's frames that do not start at its first one skip the overlap.
-              forecast.overlapSamples += step.firstFrame;
-              laterFrames = true;
-            }
-            break;
-          case ShotStep::Kind::kLogMeetsLastFile:
-            // The zeros just planned pad the window after the last file; any before them
-            // bridged gaps of a window that ran on through later files.
-            forecast.padded = true;
-            forecast.gapZeros -= static_cast<std::int64_t>(step.count);
-            forecast.continued = laterFrames || forecast.gapZeros > 0;
-            break;
-          case ShotStep::Kind::kLogAlsoMatched:
-            forecast.continued = true;
-            break;
-          case ShotStep::Kind::kWriteTrace:
-            forecast.trace = true;
-            break;
-          case ShotStep::Kind::kStop:
-            return StopAtShot(forecast, step.message);
-          default:
-            break;
+        tally_.StepTaken(step);
+        if (step.kind == ShotStep::Kind::kWriteOutputHeaders) {
+          if (outputProblem) {
+            return StopAtShot(outputProblem->what());
+          }
+          findings_.samplesPerTrace = static_cast<std::uint16_t>(step.count);
+          findings_.traceSampleRate = findings_.catalog[step.file].sampleRate;
+          tally_.TraceLengthFixed(*findings_.samplesPerTrace, findings_.traceSampleRate);
+        } else if (step.kind == ShotStep::Kind::kStop) {
+          return StopAtShot(step.message);
         }
       }
-      findings_.shots.push_back(forecast);
+      findings_.shots.push_back(*tally_.EndShot());
     }
   }
 
-  // What the trace length and rate make of the 16-bit header fields that hold them.
-  void AddTraceWarnings() {
-    if (!findings_.samplesPerTrace) {
-      return;
-    }
-    const std::int64_t samples = *findings_.samplesPerTrace;
-    const auto interval =
-        static_cast<std::int64_t>(1000000.0 / static_cast<double>(findings_.traceSampleRate));
-    if (samples > kSignedSampleLimit) {
-      findings_.warnings.push_back(StringPrintf(
-          "more than %lld samples per trace; readers that take the count as a signed 16-bit "
-          "number cannot read the files",
-          static_cast<long long>(kSignedSampleLimit)));
-    }
-    if (interval > kUnsignedFieldLimit) {
-      findings_.warnings.push_back(StringPrintf(
-          "the sample interval does not fit its 16-bit header field; %lld us would be written",
-          static_cast<long long>(interval & kUnsignedFieldLimit)));
-    }
-  }
-
-  void StopAtShot(const ShotForecast& forecast, std::string message) {
-    findings_.shots.push_back(forecast);
+  void StopAtShot(std::string message) {
+    findings_.shots.push_back(*tally_.EndShot());
     findings_.stoppedAtShot = true;
     Stop(std::move(message));
   }
 
   const RunRequest& request_;
   PreflightFindings findings_;
-  std::vector<std::string> shortLines_;   // line numbers
-  std::vector<std::string> wideNumbers_;  // "40000 on line 12 (written as -25536)"
+  FindingsTally tally_;
 };
 
 }  // namespace

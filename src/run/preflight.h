@@ -12,25 +12,17 @@
 #include "clock/shot_clock.h"
 #include "recording/placement.h"
 #include "recording/raw/recorder_catalog.h"
+#include "run/findings_tally.h"
 #include "run/run_request.h"
 #include "run/shot_clock_scan.h"
-#include "segy/segy_dialect.h"
+#include "run/shot_findings.h"
+#include "segy/format/segy_dialect.h"
 #include "shots/shot_table.h"
 
 namespace obscut {
 
 // What one shot line would give.
-struct ShotForecast {
-  ShotRecord shot;
-  bool trace = false;         // a trace would be written
-  bool leadingZeros = false;  // the window starts before its file's first sample
-  bool continued = false;     // the window runs on into the next file
-  bool padded = false;        // the window is padded with zeros after the last file
-  std::int64_t gapZeros = 0;  // zeros for a recording gap in a continued window
-  // Samples of a later file not taken because earlier samples already fill their place
-  // (exact placement; native placement takes them, late by the overlap).
-  std::int64_t overlapSamples = 0;
-};
+using ShotForecast = ShotFindings;
 
 struct PreflightFindings {
   std::vector<std::string> recorderFiles;  // in processing order, as the run would name them
@@ -57,6 +49,9 @@ struct PreflightFindings {
   // Why the run would stop, in the words it would use; nothing when it would finish.
   std::optional<std::string> stopMessage;
   bool stoppedAtShot = false;  // the last of `shots` is the one the run would stop at
+  // What the run would report to its observer: the counts and the notes, gathered as the run
+  // gathers them.
+  RunFindings reported;
 };
 
 // What the run of `request` would find and do.

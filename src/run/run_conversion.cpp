@@ -8,11 +8,12 @@
 #include "cut/shot_window.h"
 #include "recording/raw/raw_recording.h"
 #include "run/dump_pass.h"
+#include "run/findings_tally.h"
 #include "run/processing_log.h"
 #include "run/run_inputs.h"
 #include "run/run_messages.h"
 #include "run/shot_recording.h"
-#include "segy/segy_output_set.h"
+#include "segy/output/segy_output_set.h"
 
 namespace obscut {
 
@@ -27,16 +28,66 @@ std::string Summary(unsigned traceCount) {
 
 namespace {
 
+// What the run found, gathered as it cuts, and told to the observer once, before the run's end.
+class FindingsReport {
+ public:
+  FindingsTally& tally() { return tally_; }
+
+  // Tells `observer` what the run found, with the shot under way, if it has not yet.
+  void Tell(RunObserver& observer) {
+    if (told_) {
+      return;
+    }
+    told_ = true;
+    static_cast<void>(tally_.EndShot());
+    observer.Found(tally_.Findings());
+  }
+
+ private:
+  FindingsTally tally_;
+  bool told_ = false;
+};
+
+// The run's receiver of each shot's cut, which counts the steps as they are taken and passes
+// everything on to `next`.
+class CountingReceiver : public ShotReceiver {
+ public:
+  CountingReceiver(ShotReceiver& next, FindingsTally& tally) : next_(next), tally_(tally) {}
+
+  void StepReached(const ShotStep& step) override { tally_.StepTaken(step); }
+
+  void LogShotStep(const ShotStep& step, const ShotRecord& shot,
+                   const std::string& filePath) override {
+    next_.LogShotStep(step, shot, filePath);
+  }
+
+  void WriteOutputHeaders(const CataloguedRecorder& file, std::uint16_t samplesPerTrace) override {
+    next_.WriteOutputHeaders(file, samplesPerTrace);
+    tally_.TraceLengthFixed(samplesPerTrace, file.sampleRate);
+  }
+
+  Status WriteTrace(const ShotRecord& shot, const ChannelBuffers& window) override {
+    return next_.WriteTrace(shot, window);
+  }
+
+ private:
+  ShotReceiver& next_;
+  FindingsTally& tally_;
+};
+
 // The working state of one run: created when the run starts, gone when it ends. Every file it
 // holds is closed when it goes out of scope, however the run ends.
 class ConversionRun : private InputSteps {
  public:
-  ConversionRun(const RunRequest& request, RunObserver& observer)
-      : request_(request), observer_(observer) {}
+  ConversionRun(const RunRequest& request, RunObserver& observer, FindingsReport& findings)
+      : request_(request), observer_(observer), findings_(findings) {}
 
   RunOutcome Execute() {
     // The inputs, the log and its header dumps.
-    if (Status opened = OpenRunInputs(request_, *this, inputs_); !opened.ok()) {
+    const Status opened = OpenRunInputs(request_, *this, inputs_);
+    FindingsTally& tally = findings_.tally();
+    tally.InputsOpened(inputs_.catalog, inputs_.clock, inputs_.clockScan);
+    if (!opened.ok()) {
       return StopRun(opened);
     }
     const RunSettings& settings = inputs_.settings;
@@ -51,7 +102,8 @@ class ConversionRun : private InputSteps {
     ShotRecording recording(log_, *outputs_, inputs_.shotTable->header(),
                             inputs_.shotTable->decimals());
     ChannelBuffers window(recorder.ChannelCount());
-    ShotWindowExtractor extractor(recorder, window, recording);
+    CountingReceiver receiver(recording, tally);
+    ShotWindowExtractor extractor(recorder, window, receiver);
 
     // The shot lines, strictly in table order.
     ShotTable& table = *inputs_.shotTable;
@@ -72,6 +124,7 @@ class ConversionRun : private InputSteps {
       if (read == ShotTable::ReadResult::kError) {
         return StopRun(Status::Failed(run_message::kShotLineBad));
       }
+      tally.ShotLineRead(table);
       outputs_->SetWholeShotNumber(table.shotNumberWhole());
       std::optional<double> clockOffset;
       if (inputs_.clock) {
@@ -89,6 +142,7 @@ class ConversionRun : private InputSteps {
       if (shot.value() == ShotResult::kNoMatch) {
         ++shotsWithoutTrace_;
       }
+      observer_.ShotCut(*tally.EndShot());
       ++progress.shotLinesRead;
       progress.shotTableBytesRead = table.bytesRead();
       progress.recorderFile = extractor.lastFileRead();
@@ -114,6 +168,7 @@ class ConversionRun : private InputSteps {
 
   // The single early end: the message, then every file of the run is closed as it stands.
   RunOutcome StopRun(const Status& stop) {
+    findings_.Tell(observer_);
     observer_.Stopped(stop);
     CloseFiles();
     return RunOutcome::kStopped;
@@ -130,6 +185,7 @@ class ConversionRun : private InputSteps {
     summary.text = run_message::Summary(summary.traceCount);
     summary.logPath = inputs_.logPath;
     outputs_.reset();
+    findings_.Tell(observer_);
     observer_.Finished(summary);
     return RunOutcome::kFinished;
   }
@@ -158,6 +214,7 @@ class ConversionRun : private InputSteps {
 
   const RunRequest& request_;
   RunObserver& observer_;
+  FindingsReport& findings_;
   RunInputs inputs_;
   ProcessingLog log_;
   std::optional<SegyOutputSet> outputs_;
@@ -168,11 +225,13 @@ class ConversionRun : private InputSteps {
 
 RunOutcome RunConversion(const RunRequest& request, RunObserver& observer) {
   std::optional<FileError> fileError;
+  FindingsReport findings;
   try {
-    return ConversionRun(request, observer).Execute();
+    return ConversionRun(request, observer, findings).Execute();
   } catch (const FileError& error) {
     fileError = error;  // the run is gone by now, and with it every file it had open
   }
+  findings.Tell(observer);
   observer.FileFailed(*fileError);
   return RunOutcome::kStopped;
 }

@@ -13,7 +13,8 @@
 #include "run/output_path.h"
 #include "run/processing_log.h"
 #include "run/run_messages.h"
-#include "segy/segy_output_set.h"
+#include "segy/output/segy_output_set.h"
+#include "segy/output/trace_fits.h"
 
 namespace obscut {
 namespace {

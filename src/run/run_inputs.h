@@ -20,7 +20,7 @@
 #include "run/run_request.h"
 #include "run/run_settings.h"
 #include "run/shot_clock_scan.h"
-#include "segy/segy_dialect.h"
+#include "segy/format/segy_dialect.h"
 #include "shots/shot_table.h"
 
 namespace obscut {

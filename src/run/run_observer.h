@@ -7,6 +7,7 @@
 
 #include "base/result.h"
 #include "platform/file_error.h"
+#include "run/run_findings.h"
 
 namespace obscut {
 
@@ -32,6 +33,13 @@ class RunObserver {
 
   // After each shot line.
   virtual void Progress(const RunProgress& progress) { (void)progress; }
+
+  // After each shot's cut, before its Progress: what the shot gave.
+  virtual void ShotCut(const ShotFindings& shot) { (void)shot; }
+
+  // Once, as the run ends and before Stopped, FileFailed or Finished: what the run found up to
+  // there, the shot it stopped at included.
+  virtual void Found(const RunFindings& findings) { (void)findings; }
 
   // Asked before each shot line: true makes the run stop there, as if it had met an error,
   // with run_message::kInterrupted.

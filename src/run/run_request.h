@@ -8,7 +8,7 @@
 #include "clock/clock_correction.h"
 #include "recording/placement.h"
 #include "run/run_settings.h"
-#include "segy/segy_dialect.h"
+#include "segy/format/segy_dialect.h"
 
 namespace obscut {
 

@@ -4,7 +4,7 @@
 
 #include "cut/shot_window.h"
 #include "run/processing_log.h"
-#include "segy/segy_output_set.h"
+#include "segy/output/segy_output_set.h"
 #include "shots/shot_table.h"
 
 namespace obscut {

@@ -1,5 +1,5 @@
 // A SEG-Y file opened for looking at: mapped, never read whole, with its traces checked
-// (section/segy_traces.h). Pages read while drawing are handed back trace by trace, so the
+// (segy/format/segy_traces.h). Pages read while drawing are handed back trace by trace, so the
 // memory used stays that of the traces in hand, whatever the file's size.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 #include "base/result.h"
 #include "platform/mapped_file.h"
-#include "section/segy_traces.h"
+#include "segy/format/segy_traces.h"
 
 namespace obscut {
 

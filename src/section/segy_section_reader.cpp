@@ -13,7 +13,7 @@
 #include "platform/file_error.h"
 #include "platform/system.h"
 #include "section/segy_file.h"
-#include "segy/segy_layout.h"
+#include "segy/format/segy_layout.h"
 
 namespace obscut {
 

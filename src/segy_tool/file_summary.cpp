@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "base/string_printf.h"
-#include "segy/segy_file_reader.h"
+#include "segy/format/segy_file_reader.h"
 
 namespace obscut {
 namespace {

@@ -10,9 +10,11 @@
 #include "platform/replacing_file.h"
 #include "platform/system.h"
 #include "recording/raw/start_time.h"
-#include "segy/output_file.h"
-#include "segy/segy_encoder.h"
-#include "segy/segy_file_reader.h"
+#include "segy/format/channel_file_name.h"
+#include "segy/format/segy_encoder.h"
+#include "segy/format/segy_file_reader.h"
+#include "segy/output/output_file.h"
+#include "segy/output/standard_text_header.h"
 
 namespace obscut {
 namespace {
@@ -90,7 +92,7 @@ Status Convert(SegyFileReader& reader, int channel, const SegyOutputOptions& opt
   const std::span<const std::uint8_t> recorderText =
       reader.textHeader().first(layout::kCopiedTextSize);
   std::vector<std::uint8_t> text =
-      encoder.TextHeader(recorderText, channel, reader.binaryHeader(), exactInterval);
+      FileTextHeader(options, recorderText, channel, reader.binaryHeader(), exactInterval);
   out.Write(text);
   out.Write(encoder.BinaryHeader(reader.binaryHeader()));
 
@@ -117,16 +119,13 @@ Status Convert(SegyFileReader& reader, int channel, const SegyOutputOptions& opt
 }  // namespace
 
 std::optional<int> ChannelFromName(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  if (name.size() < 7) {
+  const auto parts = SplitChannelFileName(std::filesystem::path(path).filename().string());
+  // A native file holds one of the recorder's four channels.
+  constexpr int kNativeChannels = 4;
+  if (!parts || parts->channel > kNativeChannels) {
     return std::nullopt;
   }
-  const std::string tail = name.substr(name.size() - 7);
-  if (tail.compare(0, 2, "ch") != 0 || tail.compare(3, 4, ".sgy") != 0 || tail[2] < '1' ||
-      tail[2] > '4') {
-    return std::nullopt;
-  }
-  return tail[2] - '0';
+  return parts->channel;
 }
 
 Result<StandardiseOutcome> StandardiseSegyFile(const StandardiseRequest& request) {

@@ -8,13 +8,13 @@
 #include "platform/file_error.h"
 #include "platform/replacing_file.h"
 #include "platform/system.h"
+#include "recording/raw/raw_recording.h"
 #include "run/processing_log.h"
+#include "segy/format/channel_file_name.h"
 #include "survey/job_record.h"
 
 namespace obscut {
 namespace {
-
-constexpr int kChannels = 4;
 
 std::vector<std::string> EntryNames(const std::string& folder, std::error_code& error) {
   std::vector<std::string> names;
@@ -28,11 +28,11 @@ std::vector<std::string> EntryNames(const std::string& folder, std::error_code& 
 }  // namespace
 
 bool IsJobFileName(const SurveyJob& job, const std::string& name) {
-  const std::string stem = job.line + "_" + job.station + "ch";
-  for (int channel = 1; channel <= kChannels; ++channel) {
-    if (name == stem + std::to_string(channel) + ".sgy") {
-      return true;
-    }
+  // The SEG-Y files a conversion of the job writes, one a recorder channel.
+  const std::optional<ChannelFileParts> channelFile = SplitChannelFileName(name);
+  if (channelFile && channelFile->base == job.line + "_" + job.station &&
+      channelFile->channel <= static_cast<int>(RawRecording::Channels())) {
+    return true;
   }
   const std::string record = kJobRecordName;
   // The record's temporary names carry a suffix of their own ("job.json.partial-1234-0").

@@ -1,10 +1,9 @@
 #include "survey/job_folder.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 
+#include "platform/file_error.h"
 #include "platform/file_handle.h"
 #include "platform/system.h"
 #include "survey/job_files.h"
@@ -13,14 +12,10 @@
 namespace obscut {
 namespace {
 
-std::string Reason(const std::string& path, int error_number) {
-  return path + ": " + std::strerror(error_number);
-}
-
 // fsync of a file or folder: what was written reaches the disk before the rename names it.
 Status SyncPath(const std::string& path, bool folder) {
   if (const int error_number = SyncToDisk(path, folder); error_number != 0) {
-    return Status::Failed("Cannot write " + Reason(path, error_number) + " to the disk");
+    return Status::Failed("Cannot write " + PathAndReason(path, error_number) + " to the disk");
   }
   return Status::Ok();
 }
@@ -72,7 +67,7 @@ std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& 
                                    "--channel",
                                    survey.channelText};
   if (survey.dialect == SegyDialect::kStandard) {
-    command.insert(command.end(), {"--segy-format", "standard"});
+    command.insert(command.end(), {"--segy-format", std::string(DialectName(survey.dialect))});
   }
   if (!station.clockSyncsPath.empty()) {
     command.insert(command.end(), {"--clock-syncs", relative(station.clockSyncsPath)});
@@ -87,8 +82,7 @@ std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& 
 }
 
 bool JobInUse(const JobFolders& folders) {
-  std::error_code error;
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(folders.lock, error))) {
+  if (IsLink(folders.lock)) {
     return false;
   }
   return IsLockedForRewrite(folders.lock);
@@ -103,17 +97,17 @@ Result<JobLock> JobLock::Take(const JobFolders& folders) {
                           error.message());
   }
   // The lock file is emptied once locked: through a link that would be someone else's file.
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(folders.lock, error))) {
+  if (IsLink(folders.lock)) {
     return Status::Failed("The lock file " + folders.lock +
                           " is a link; remove it, the run makes a file of its own there");
   }
   int error_number = 0;
   FileHandle file = OpenLockedForRewrite(folders.lock, error_number);
   if (!file) {
-    if (error_number == EWOULDBLOCK || error_number == EAGAIN) {
+    if (error_number == EWOULDBLOCK) {
       return Status::Failed(kJobInUse);
     }
-    return Status::Failed("Cannot lock the job: " + Reason(folders.lock, error_number));
+    return Status::Failed("Cannot lock the job: " + PathAndReason(folders.lock, error_number));
   }
   return JobLock(std::move(file));
 }
@@ -176,7 +170,7 @@ Status PublishJobFolder(const SurveyJob& job, const JobFolders& folders) {
     if (const int error_number = RenameWithoutReplacing(folders.partial, folders.final);
         error_number != 0) {
       return Status::Failed("Cannot rename the job folder " +
-                            Reason(folders.partial, error_number));
+                            PathAndReason(folders.partial, error_number));
     }
     return SyncParent(folders.final);
   }
@@ -188,7 +182,8 @@ Status PublishJobFolder(const SurveyJob& job, const JobFolders& folders) {
   // Windows.
   if (const int error_number = ExchangeFolderNames(folders.partial, folders.final);
       error_number != 0) {
-    return Status::Failed("Cannot replace the job folder " + Reason(folders.final, error_number));
+    return Status::Failed("Cannot replace the job folder " +
+                          PathAndReason(folders.final, error_number));
   }
   if (Status synced = SyncParent(folders.final); !synced.ok()) {
     return synced;
@@ -206,7 +201,8 @@ Status SetAsideJobFolder(const SurveyJob& job, const JobFolders& folders) {
   }
   if (const int error_number = RenameWithoutReplacing(folders.partial, folders.stopped);
       error_number != 0) {
-    return Status::Failed("Cannot rename the job folder " + Reason(folders.partial, error_number));
+    return Status::Failed("Cannot rename the job folder " +
+                          PathAndReason(folders.partial, error_number));
   }
   return SyncParent(folders.stopped);
 }

@@ -74,7 +74,7 @@ JobFingerprint CurrentFingerprint(const Survey& survey, const SurveyJob& job) {
   fingerprint.minTime = survey.minTimeText;
   fingerprint.maxTime = survey.maxTimeText;
   fingerprint.channel = survey.channelText;
-  fingerprint.segyFormat = survey.dialect == SegyDialect::kStandard ? "standard" : "native";
+  fingerprint.segyFormat = DialectName(survey.dialect);
   fingerprint.clockSyncs = SurveyRelativePath(survey, station.clockSyncsPath);
   fingerprint.placement = std::string(
       PlacementName(EffectivePlacement(survey.placement, !station.clockSyncsPath.empty())));

@@ -6,7 +6,6 @@
 
 #include "platform/file_error.h"
 #include "run/preflight.h"
-#include "run/preflight_notes.h"
 #include "survey/export_command.h"
 #include "survey/job_folder.h"
 #include "survey/job_status.h"
@@ -89,26 +88,21 @@ int ShowCheck(const Survey& survey, const std::vector<const SurveyJob*>& jobs, s
     std::vector<std::string> row{job->id()};
     try {
       const PreflightFindings findings = CheckJob(survey, *job);
-      std::int64_t traces = 0;
-      std::int64_t overGap = 0;
-      for (const ShotForecast& shot : findings.shots) {
-        traces += shot.trace ? 1 : 0;
-        overGap += shot.continued && shot.gapZeros > 0 ? 1 : 0;
-      }
-      const auto shots = static_cast<std::int64_t>(findings.shots.size());
-      const ClockOffsets clock = ClockOffsetsOf(findings);
+      const RunFindings& found = findings.reported;
+      const ClockOffsets clock = ClockOffsetsOf(found);
       const auto shown = [](const std::string& text) { return text.empty() ? "-" : text; };
       row.insert(row.end(),
-                 {std::to_string(findings.recorderFiles.size()), std::to_string(shots),
-                  std::to_string(traces), std::to_string(shots - traces), std::to_string(overGap),
-                  shown(clock.first), shown(clock.last), shown(clock.drift)});
+                 {std::to_string(findings.recorderFiles.size()), std::to_string(found.shots),
+                  std::to_string(found.traces), std::to_string(found.shots - found.traces),
+                  std::to_string(found.shotsOverGap), shown(clock.first), shown(clock.last),
+                  shown(clock.drift)});
       if (findings.stopMessage) {
         allFinish = false;
         row.push_back("would stop: " + *findings.stopMessage);
       } else {
         row.push_back("would finish");
       }
-      for (const std::string& note : PreflightNotes(findings)) {
+      for (const std::string& note : found.notes) {
         warnings.push_back(job->id() + " warning: " + note + "\n");
       }
     } catch (const FileError& error) {

@@ -347,9 +347,9 @@ class SurveyFileReader {
     }
     if (format.value()) {
       const std::string& name = format.value()->value;
-      if (name == "standard") {
-        survey_.dialect = SegyDialect::kStandard;
-      } else if (name != "native") {
+      if (const std::optional<SegyDialect> dialect = DialectNamed(name)) {
+        survey_.dialect = *dialect;
+      } else {
         return Problem(format.value()->place,
                        "segy_format \"" + name + "\" is neither \"standard\" nor \"native\"");
       }

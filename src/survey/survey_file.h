@@ -14,7 +14,7 @@
 #include "geometry/profile.h"
 #include "geometry/station_position.h"
 #include "picks/pick_set.h"
-#include "segy/segy_dialect.h"
+#include "segy/format/segy_dialect.h"
 
 namespace obscut {
 

@@ -5,22 +5,21 @@
 namespace obscut {
 namespace {
 
-std::string OffsetText(const std::optional<ShotClockOffset>& offset) {
-  return offset ? StringPrintf("%+.6f s", offset->seconds) : std::string();
+std::string OffsetText(const std::optional<double>& seconds) {
+  return seconds ? StringPrintf("%+.6f s", *seconds) : std::string();
 }
 
 }  // namespace
 
-ClockOffsets ClockOffsetsOf(const PreflightFindings& findings) {
+ClockOffsets ClockOffsetsOf(const RunFindings& findings) {
   ClockOffsets offsets;
-  if (!findings.clock) {
+  if (!findings.clockCorrected) {
     return offsets;
   }
-  offsets.first = OffsetText(findings.clockScan.first);
-  offsets.last = OffsetText(findings.clockScan.last);
-  const ClockCorrection& correction = findings.clock->correction();
-  if (!correction.constant()) {
-    offsets.drift = StringPrintf("%+.3f ppm", correction.MeanDriftPpm());
+  offsets.first = OffsetText(findings.clockOffsetFirst);
+  offsets.last = OffsetText(findings.clockOffsetLast);
+  if (findings.clockDriftPpm) {
+    offsets.drift = StringPrintf("%+.3f ppm", *findings.clockDriftPpm);
   }
   return offsets;
 }

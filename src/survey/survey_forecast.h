@@ -1,10 +1,10 @@
-// What a job's preflight says about its clock, in the words the survey's check, records and
-// summary share.
+// What a job's run, or its preflight, says about its clock, in the words the survey's check,
+// records and summary share.
 #pragma once
 
 #include <string>
 
-#include "run/preflight.h"
+#include "run/run_findings.h"
 
 namespace obscut {
 
@@ -14,6 +14,6 @@ struct ClockOffsets {
   std::string drift;  // "+60.000 ppm", the mean drift of the synchronisations; empty for one
 };
 
-ClockOffsets ClockOffsetsOf(const PreflightFindings& findings);
+ClockOffsets ClockOffsetsOf(const RunFindings& findings);
 
 }  // namespace obscut

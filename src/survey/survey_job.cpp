@@ -4,8 +4,7 @@
 #include <string>
 
 #include "base/string_printf.h"
-#include "run/preflight.h"
-#include "run/preflight_notes.h"
+#include "platform/system.h"
 #include "run/run_conversion.h"
 #include "survey/job_files.h"
 #include "survey/job_folder.h"
@@ -51,6 +50,16 @@ class JobObserver : public RunObserver {
     record_.shotsWithoutTrace = summary.shotsWithoutTrace;
   }
 
+  // Windows continued over a recording gap, the clock's offset at the first and the last
+  // shot, and every warning, whatever the outcome.
+  void Found(const RunFindings& findings) override {
+    const ClockOffsets offsets = ClockOffsetsOf(findings);
+    record_.clockOffsetFirst = offsets.first;
+    record_.clockOffsetLast = offsets.last;
+    record_.shotsOverGap = findings.shotsOverGap;
+    record_.warnings = findings.notes;
+  }
+
   bool stoppedByUser() const { return stoppedByUser_; }
 
  private:
@@ -59,23 +68,6 @@ class JobObserver : public RunObserver {
   const std::atomic<int>& interrupts_;
   bool stoppedByUser_ = false;
 };
-
-// What the preflight of the run foresees that the run does not count: windows continued over
-// a recording gap, the clock's offset at the first and the last shot, and every warning.
-void AddForecast(const RunRequest& request, JobRecord& record) {
-  try {
-    const PreflightFindings findings = RunPreflight(request);
-    const ClockOffsets offsets = ClockOffsetsOf(findings);
-    record.clockOffsetFirst = offsets.first;
-    record.clockOffsetLast = offsets.last;
-    for (const ShotForecast& shot : findings.shots) {
-      record.shotsOverGap += shot.continued && shot.gapZeros > 0 ? 1 : 0;
-    }
-    record.warnings = PreflightNotes(findings);
-  } catch (const FileError&) {
-    // The run meets the same file and reports it.
-  }
-}
 
 // A run's message names the .partial folder; once the folder is put aside it names the place
 // the files are now, so that the record names paths that exist.
@@ -190,8 +182,7 @@ JobRun RunJobSteps(const Survey& survey, const SurveyJob& job, JobProgress& prog
     return run;
   }
   for (const std::string& folder : {folders.final, folders.partial, folders.stopped}) {
-    std::error_code error;
-    if (std::filesystem::is_symlink(folder, error)) {
+    if (IsLink(folder)) {
       Fail(record, Status::Failed("The job folder " + folder +
                                   " is a link; a run writes only into folders of its own"));
       return run;
@@ -219,7 +210,6 @@ JobRun RunJobSteps(const Survey& survey, const SurveyJob& job, JobProgress& prog
     return run;
   }
   const RunRequest request = JobRunRequest(survey, job, folders.partial);
-  AddForecast(request, record);
   JobObserver observer(record, progress, interrupts);
   RunConversion(request, observer);
   record.ended = UtcNow();

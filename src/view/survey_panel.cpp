@@ -13,6 +13,7 @@
 
 #include "picks/pick_csv.h"
 #include "platform/file_error.h"
+#include "segy/format/channel_file_name.h"
 #include "survey/job_folder.h"
 #include "survey/job_status.h"
 #include "survey/survey_summary.h"
@@ -99,11 +100,8 @@ QStringList SurveyPanel::SectionFiles(int row) const {
   }
   const SurveyJob& job = survey_.jobs[static_cast<std::size_t>(row)];
   const std::string base = JobOutputBase(job, FoldersOf(survey_, job).final);
-  for (int channel = 1; channel <= 4; ++channel) {
-    const std::string path = base + "ch" + std::to_string(channel) + ".sgy";
-    if (std::filesystem::exists(path)) {
-      files << QString::fromStdString(path);
-    }
+  for (const FoundChannelFile& file : FindChannelFiles(base)) {
+    files << QString::fromStdString(file.path);
   }
   return files;
 }

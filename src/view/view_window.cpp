@@ -14,16 +14,18 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUndoGroup>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "picks/tx_in.h"
 #include "platform/file_error.h"
 #include "platform/replacing_file.h"
+#include "segy/format/channel_file_name.h"
 #include "survey/job_folder.h"
 #include "survey/job_record.h"
 #include "survey/survey_file.h"
@@ -36,22 +38,28 @@
 namespace obscut {
 namespace {
 
-// "line1ch2.sgy" and its station's other channel files beside it, channel 1 to 4, those
-// that exist; any other name alone.
+// "line1ch2.sgy" and its station's other channel files beside it, those that exist; any
+// other name alone.
 QStringList WithSiblingChannels(const QString& path) {
   const QFileInfo info(path);
-  static const QRegularExpression channel(QStringLiteral("^(.*ch)([1-4])(\\.[^.]+)$"));
-  const auto match = channel.match(info.fileName());
-  if (!match.hasMatch()) {
+  const auto parts = SplitChannelFileName(info.fileName().toStdString(), true);
+  if (!parts) {
     return {path};
   }
+  std::vector<FoundChannelFile> files = FindChannelFiles(
+      info.dir().filePath(QString::fromStdString(parts->base)).toStdString(), parts->extension);
+  // The file asked for keeps its place even when it is no file: its tab says why.
+  const auto byChannel = [](const FoundChannelFile& a, const FoundChannelFile& b) {
+    return a.channel < b.channel;
+  };
+  const FoundChannelFile asked{parts->channel, info.fileName().toStdString()};
+  const auto at = std::lower_bound(files.begin(), files.end(), asked, byChannel);
+  if (at == files.end() || at->channel != asked.channel) {
+    files.insert(at, asked);
+  }
   QStringList paths;
-  for (int c = 1; c <= 4; ++c) {
-    const QString sibling =
-        info.dir().filePath(match.captured(1) + QString::number(c) + match.captured(3));
-    if (sibling == info.dir().filePath(info.fileName()) || QFileInfo::exists(sibling)) {
-      paths << sibling;
-    }
+  for (const FoundChannelFile& file : files) {
+    paths << info.dir().filePath(QFileInfo(QString::fromStdString(file.path)).fileName());
   }
   return paths;
 }

@@ -12,7 +12,7 @@
 #include "batch/batch_command.h"
 #include "run/processing_log.h"
 #include "run/run_conversion.h"
-#include "segy/segy_layout.h"
+#include "segy/format/segy_layout.h"
 #include "support/scratch_dir.h"
 #include "survey_files/recorder_writer.h"
 

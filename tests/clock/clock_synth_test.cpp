@@ -11,7 +11,7 @@
 
 #include "base/byte_order.h"
 #include "run/run_conversion.h"
-#include "segy/segy_layout.h"
+#include "segy/format/segy_layout.h"
 #include "support/scratch_dir.h"
 #include "synth/recorder_clock.h"
 #include "synth/shot_arrivals.h"

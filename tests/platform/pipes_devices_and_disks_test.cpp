@@ -19,7 +19,7 @@
 #include "platform/mapped_file.h"
 #include "platform/replacing_file.h"
 #include "platform/text_line_reader.h"
-#include "segy/output_file.h"
+#include "segy/output/output_file.h"
 #include "support/scratch_dir.h"
 
 namespace obscut {

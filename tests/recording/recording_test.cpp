@@ -17,7 +17,7 @@
 #include "recording/raw/recorder_file.h"
 #include "recording/raw/start_time.h"
 #include "recording/recording.h"
-#include "segy/segy_output_set.h"
+#include "segy/output/segy_output_set.h"
 #include "support/scratch_dir.h"
 #include "survey_files/recorder_writer.h"
 #include "time/shot_year.h"

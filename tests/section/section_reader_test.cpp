@@ -9,7 +9,7 @@
 
 #include "base/byte_order.h"
 #include "section/segy_section_reader.h"
-#include "segy/segy_headers.h"
+#include "segy/output/segy_headers.h"
 #include "support/scratch_dir.h"
 
 namespace obscut {

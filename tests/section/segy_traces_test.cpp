@@ -12,7 +12,7 @@
 #include "platform/file_error.h"
 #include "platform/mapped_file.h"
 #include "section/segy_file.h"
-#include "section/segy_traces.h"
+#include "segy/format/segy_traces.h"
 #include "support/run_process.h"
 #include "support/scratch_dir.h"
 

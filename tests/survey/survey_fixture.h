@@ -2,6 +2,7 @@
 // recorder files each, with a gap), a shot table per station and line, and survey.toml.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,3 +56,20 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> FolderContents(
     const std::filesystem::path& folder);
 
 }  // namespace obscut::testing
+
+// The fixture's names as the survey's tests use them: `using namespace survey_test;` in a test
+// file's namespace obscut.
+namespace obscut::survey_test {
+
+namespace fs = std::filesystem;
+using testing::FolderContents;
+using testing::MakeSmallSurvey;
+using testing::ProcessResult;
+using testing::ReadText;
+using testing::RunSurvey;
+using testing::ScratchDir;
+using testing::SmallSurvey;
+using testing::StartedSurvey;
+using testing::WriteText;
+
+}  // namespace obscut::survey_test

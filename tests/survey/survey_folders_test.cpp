@@ -18,16 +18,7 @@
 namespace obscut {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::FolderContents;
-using testing::MakeSmallSurvey;
-using testing::ProcessResult;
-using testing::ReadText;
-using testing::RunSurvey;
-using testing::ScratchDir;
-using testing::SmallSurvey;
-using testing::StartedSurvey;
-using testing::WriteText;
+using namespace survey_test;
 
 using Contents = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
 

@@ -7,24 +7,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "survey/job_record.h"
 #include "survey/survey_fixture.h"
 
 namespace obscut {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::FolderContents;
-using testing::MakeSmallSurvey;
-using testing::ProcessResult;
-using testing::ReadText;
-using testing::RunSurvey;
-using testing::ScratchDir;
-using testing::SmallSurvey;
-using testing::StartedSurvey;
-using testing::WriteText;
+using namespace survey_test;
 
 const std::vector<std::string> kJobs{"P1/OBS07", "P1/OBS08", "P2/OBS07", "P2/OBS08"};
 
@@ -242,6 +235,49 @@ TEST(SurveyRacesTest, CheckShowsTheClockOffsetsAndDrift) {
     EXPECT_NE(line.find("+0.10"), std::string::npos) << line;
     EXPECT_NE(line.find("+60.000 ppm"), std::string::npos) << line;
   }
+}
+
+// The counts a job's run reports are those its check foresees, in job.json and the summary
+// alike: traces, shots without a trace, windows continued over the recording gap, the clock's
+// offsets at the first and last shot.
+TEST(SurveyRacesTest, CheckJobRecordAndSummaryCountAlike) {
+  ScratchDir dir;
+  SmallSurvey small;
+  small.clockDriftPpm = "60";
+  const std::string survey = MakeSmallSurvey(dir, small);
+  const ProcessResult check = RunSurvey({"check", survey}, dir.path());
+  ASSERT_EQ(check.exitCode, 0) << check.out;
+  const ProcessResult run = RunSurvey({"run", survey}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string csv = ReadText(dir.File("out/summary.csv"));
+  std::int64_t overGap = 0;
+  for (const std::string& job : kJobs) {
+    SCOPED_TRACE(job);
+    // job files shots traces without-trace over-a-gap "+0.100000 s" "+0.10... s" drift outcome
+    const auto at = check.out.find(job + "  ");
+    ASSERT_NE(at, std::string::npos) << check.out;
+    std::istringstream row(check.out.substr(at, check.out.find('\n', at) - at));
+    std::string id, files, shots, traces, withoutTrace, gap, first, firstUnit, last, lastUnit;
+    row >> id >> files >> shots >> traces >> withoutTrace >> gap >> first >> firstUnit >> last >>
+        lastUnit;
+
+    const std::optional<JobRecord> record = ReadJobRecord(dir.File("out/" + job));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(std::to_string(record->traces), traces);
+    EXPECT_EQ(std::to_string(record->shotsWithoutTrace), withoutTrace);
+    EXPECT_EQ(std::to_string(record->shotsOverGap), gap);
+    EXPECT_EQ(record->clockOffsetFirst, first + " " + firstUnit);
+    EXPECT_EQ(record->clockOffsetLast, last + " " + lastUnit);
+    const std::string line = job.substr(0, job.find('/'));
+    const std::string station = job.substr(job.find('/') + 1);
+    EXPECT_NE(csv.find(line + "," + station + ",done," + traces + "," + withoutTrace + "," + gap +
+                       "," + record->clockOffsetFirst + "," + record->clockOffsetLast + ","),
+              std::string::npos)
+        << csv;
+    overGap += record->shotsOverGap;
+  }
+  // The survey's recordings have a gap that some windows cross.
+  EXPECT_GT(overGap, 0);
 }
 
 }  // namespace

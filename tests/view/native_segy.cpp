@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "segy/segy_headers.h"
+#include "segy/output/segy_headers.h"
 #include "shots/shot_table.h"
 
 namespace obscut::testing {

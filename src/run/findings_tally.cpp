@@ -1,0 +1,204 @@
+#include "run/findings_tally.h"
+
+#include <filesystem>
+
+#include "base/string_printf.h"
+#include "run/preflight_report.h"
+#include "segy/format/segy_dialect.h"
+
+namespace obscut {
+namespace {
+
+// The largest value of an unsigned 16-bit header field.
+constexpr std::int64_t kUnsignedFieldLimit = 65535;
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) {
+    text += (text.empty() ? "" : ", ") + item;
+  }
+  return text;
+}
+
+// The first items of `items`, separated by commas, and how many more there are.
+std::string Listed(const std::vector<std::string>& items) {
+  constexpr std::size_t kShown = 20;
+  std::string text;
+  for (std::size_t i = 0; i < items.size() && i < kShown; ++i) {
+    text += (i == 0 ? "" : ", ") + items[i];
+  }
+  if (items.size() > kShown) {
+    text += StringPrintf(" and %zu more", items.size() - kShown);
+  }
+  return text;
+}
+
+// "3 shots taken by no file (1, 7, 9)", or nothing when no shot qualifies.
+void AddShotNote(const std::vector<std::int16_t>& numbers, const char* what,
+                 std::vector<std::string>& notes) {
+  if (!numbers.empty()) {
+    notes.push_back(StringPrintf("%zu %s %s (%s)", numbers.size(),
+                                 numbers.size() == 1 ? "shot" : "shots", what,
+                                 ShotRuns(numbers).c_str()));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> UnrecognisedDateFiles(const RecorderCatalog& catalog) {
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < catalog.size(); ++i) {
+    const CataloguedRecorder& file = catalog[i];
+    if (file.start.fileDay < 0) {
+      files.push_back(StringPrintf("%zu (%s)", i + 1,
+                                   std::filesystem::path(file.path).filename().string().c_str()));
+    }
+  }
+  return files;
+}
+
+std::vector<std::string> SampleRateChanges(const RecorderCatalog& catalog) {
+  std::vector<std::string> changes;
+  const CataloguedRecorder* previous = nullptr;
+  for (std::size_t i = 0; i < catalog.size(); ++i) {
+    const CataloguedRecorder& file = catalog[i];
+    if (file.start.fileDay < 0) {
+      continue;
+    }
+    if (previous && previous->sampleRate != file.sampleRate) {
+      changes.push_back(StringPrintf("%g to %g samples/s at file %zu",
+                                     static_cast<double>(previous->sampleRate),
+                                     static_cast<double>(file.sampleRate), i + 1));
+    }
+    previous = &file;
+  }
+  return changes;
+}
+
+void FindingsTally::InputsOpened(const RecorderCatalog& catalog,
+                                 const std::optional<ShotClock>& clock, const ShotClockScan& scan) {
+  fileNotes_.clear();
+  if (const auto files = UnrecognisedDateFiles(catalog); !files.empty()) {
+    fileNotes_.push_back("files whose date is not recognised: " + Joined(files));
+  }
+  if (const auto changes = SampleRateChanges(catalog); !changes.empty()) {
+    fileNotes_.push_back("sample rate changes: " + Joined(changes));
+  }
+  uncovered_.clear();
+  for (const ShotRecord& shot : scan.uncovered) {
+    uncovered_.push_back(shot.shotNumber);
+  }
+  counts_.clockCorrected = clock.has_value();
+  counts_.clockOffsetFirst.reset();
+  counts_.clockOffsetLast.reset();
+  counts_.clockDriftPpm.reset();
+  if (clock) {
+    if (scan.first) {
+      counts_.clockOffsetFirst = scan.first->seconds;
+    }
+    if (scan.last) {
+      counts_.clockOffsetLast = scan.last->seconds;
+    }
+    if (!clock->correction().constant()) {
+      counts_.clockDriftPpm = clock->correction().MeanDriftPpm();
+    }
+  }
+}
+
+void FindingsTally::ShotLineRead(const ShotTable& table) {
+  static_cast<void>(EndShot());
+  current_.Start(table.shot());
+  shotUnderWay_ = true;
+  // Shot lines the run takes as they stand though they are likely not what the user meant.
+  if (table.valuesRead() < ShotTable::kShotLineValues) {
+    shortLines_.push_back(StringPrintf("%lld", static_cast<long long>(table.lineNumber())));
+  }
+  const ShotRecord& shot = table.shot();
+  if (table.shotNumberWhole() != shot.shotNumber) {
+    wideNumbers_.push_back(StringPrintf("%d on line %lld (written as %d)", table.shotNumberWhole(),
+                                        static_cast<long long>(table.lineNumber()),
+                                        shot.shotNumber));
+  }
+}
+
+void FindingsTally::StepTaken(const ShotStep& step) {
+  current_.Count(step);
+}
+
+void FindingsTally::TraceLengthFixed(std::uint16_t samplesPerTrace, float sampleRate) {
+  // What the trace length and rate make of the 16-bit header fields that hold them.
+  traceWarnings_.clear();
+  const std::int64_t samples = samplesPerTrace;
+  const auto interval = static_cast<std::int64_t>(1000000.0 / static_cast<double>(sampleRate));
+  if (samples > kMaxSigned16Field) {
+    traceWarnings_.push_back(StringPrintf(
+        "more than %lld samples per trace; readers that take the count as a signed 16-bit "
+        "number cannot read the files",
+        static_cast<long long>(kMaxSigned16Field)));
+  }
+  if (interval > kUnsignedFieldLimit) {
+    traceWarnings_.push_back(StringPrintf(
+        "the sample interval does not fit its 16-bit header field; %lld us would be written",
+        static_cast<long long>(interval & kUnsignedFieldLimit)));
+  }
+}
+
+std::optional<ShotFindings> FindingsTally::EndShot() {
+  if (!shotUnderWay_) {
+    return std::nullopt;
+  }
+  shotUnderWay_ = false;
+  AddShot(current_.findings());
+  return current_.findings();
+}
+
+void FindingsTally::AddShot(const ShotFindings& shot) {
+  ++counts_.shots;
+  counts_.traces += shot.trace ? 1 : 0;
+  counts_.shotsOverGap += shot.overGap() ? 1 : 0;
+  if (!shot.trace) {
+    noTrace_.push_back(shot.shot.shotNumber);
+  }
+  if (shot.leadingZeros) {
+    leading_.push_back(shot.shot.shotNumber);
+  }
+  if (shot.padded) {
+    padded_.push_back(shot.shot.shotNumber);
+  }
+}
+
+std::vector<std::string> FindingsTally::Warnings() const {
+  std::vector<std::string> warnings;
+  if (!shortLines_.empty()) {
+    warnings.push_back(
+        "shot lines with fewer than nine values, which keep the previous line's values "
+        "for the rest: line " +
+        Listed(shortLines_));
+  }
+  if (!wideNumbers_.empty()) {
+    warnings.push_back(
+        "shot numbers beyond the 16 bits (-32768 to 32767) of the native header and the "
+        "log, which keep their low 16 bits (standard files keep them whole): " +
+        Listed(wideNumbers_));
+  }
+  warnings.insert(warnings.end(), traceWarnings_.begin(), traceWarnings_.end());
+  return warnings;
+}
+
+std::vector<std::string> FindingsTally::Notes(const std::vector<std::string>& warnings) const {
+  std::vector<std::string> notes = warnings;
+  notes.insert(notes.end(), fileNotes_.begin(), fileNotes_.end());
+  AddShotNote(noTrace_, "taken by no file", notes);
+  AddShotNote(uncovered_, "outside the clock synchronisations", notes);
+  AddShotNote(leading_, "with windows starting before their file's first sample", notes);
+  AddShotNote(padded_, "with windows padded with zeros after the last file", notes);
+  return notes;
+}
+
+RunFindings FindingsTally::Findings() const {
+  RunFindings findings = counts_;
+  findings.notes = Notes(Warnings());
+  return findings;
+}
+
+}  // namespace obscut

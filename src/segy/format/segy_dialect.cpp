@@ -1,0 +1,69 @@
+#include "segy/format/segy_dialect.h"
+
+#include <cmath>
+
+#include "base/string_printf.h"
+#include "base/float_conversion.h"
+
+namespace obscut {
+std::string_view DialectName(SegyDialect dialect) {
+  return dialect == SegyDialect::kStandard ? "standard" : "native";
+}
+
+std::optional<SegyDialect> DialectNamed(std::string_view name) {
+  if (name == "native") {
+    return SegyDialect::kNative;
+  }
+  if (name == "standard") {
+    return SegyDialect::kStandard;
+  }
+  return std::nullopt;
+}
+
+std::size_t BytesPerSample(SegySampleFormat format) {
+  return format == SegySampleFormat::kInt16 ? 2 : 4;
+}
+
+Status CheckSampleFormat(const SegyOutputOptions& options) {
+  if (options.dialect == SegyDialect::kNative && options.sampleFormat != SegySampleFormat::kInt16) {
+    return Status::Failed(StringPrintf(
+        "A native SEG-Y file holds 2-byte samples only (format 3, not %u): write a standard file",
+        static_cast<unsigned>(options.sampleFormat)));
+  }
+  return Status::Ok();
+}
+
+std::int64_t WindowStartMilliseconds(float minTime) {
+  return RoundHalfAway(static_cast<double>(minTime) * 1000.0);
+}
+
+Status CheckStandardLimits(std::int64_t samples, double intervalUs, float minTime,
+                           LimitAdvice advice) {
+  const bool run = advice == LimitAdvice::kRun;
+  if (samples > kMaxSigned16Field) {
+    return Status::Failed(StringPrintf(
+        "Traces of %lld samples do not fit a standard SEG-Y file (at most %lld): %s",
+        static_cast<long long>(samples), static_cast<long long>(kMaxSigned16Field),
+        run ? "shorten the window or use --segy-format native" : "keep the native file"));
+  }
+  const double interval = std::trunc(intervalUs);
+  if (!(interval >= 1.0 && interval <= static_cast<double>(kMaxSigned16Field))) {
+    return Status::Failed(StringPrintf(
+        "A sample interval of %.0f microseconds (%g samples/s) does not fit a standard SEG-Y "
+        "file (1 to %lld): %s",
+        interval, 1000000.0 / intervalUs, static_cast<long long>(kMaxSigned16Field),
+        run ? "use --segy-format native" : "keep the native file"));
+  }
+  const std::int64_t delay = WindowStartMilliseconds(minTime);
+  if (delay < -kMaxSigned16Field || delay > kMaxSigned16Field) {
+    return Status::Failed(StringPrintf(
+        "A window starting %g s after the shot does not fit a standard SEG-Y file (at most "
+        "32.767 s either side): %s",
+        static_cast<double>(minTime),
+        run ? "move the window or use --segy-format native"
+            : "give the --min-time it was cut with, or keep the native file"));
+  }
+  return Status::Ok();
+}
+
+}  // namespace obscut

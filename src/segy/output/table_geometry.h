@@ -1,0 +1,16 @@
+// A standard file's positions, offsets and depths from the shot table of a run, at the
+// resolution the table gives them (see segy/format/trace_geometry.h).
+#pragma once
+
+#include "shots/shot_table.h"
+#include "segy/format/trace_geometry.h"
+
+namespace obscut {
+
+// Rounded, halves away from zero, from the decimal text of the table's values; a value whose
+// text is no plain decimal number (or not given) is rounded from its single-precision value.
+// Values beyond 32 bits are held at the nearest end of the range.
+TraceGeometry TableGeometry(const ShotRecord& shot, const ShotTableHeader& table,
+                            const ShotTableDecimals& decimals = {});
+
+}  // namespace obscut

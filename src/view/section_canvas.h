@@ -62,6 +62,9 @@ class SectionCanvas : public QWidget {
   // The picture of the current view at any size, overlays included when asked.
   QImage Render(int width, int height, bool overlays) const;
   PlotFrame Frame() const;
+  // Whether a picture of the current view is still being drawn (the last one is shown
+  // meanwhile).
+  bool drawingPending() const { return false; }
 
   // The trace nearest to pixel column `x` (within the plot), if any is within reach.
   std::optional<std::size_t> TraceAt(double x) const;

@@ -139,8 +139,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 4; ++i) {
     obscut::SectionSettings changed = settings;
     if (i % 2 == 0) {
-      changed.band = changed.band ? std::nullopt
-                                  : std::optional<obscut::BandLimits>(obscut::BandLimits{3.0, 15.0});
+      changed.band = changed.band
+                         ? std::nullopt
+                         : std::optional<obscut::BandLimits>(obscut::BandLimits{3.0, 15.0});
     }
     toggles.push_back(Timed(canvas, [&] { static_cast<void>(canvas.SetSettings(changed)); }));
   }

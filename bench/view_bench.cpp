@@ -11,6 +11,8 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -45,7 +47,12 @@ Timing Timed(obscut::SectionCanvas& canvas, Step step) {
   step();
   static_cast<void>(canvas.grab());
   while (canvas.drawingPending()) {
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    // Sleeps until the worker's picture arrives (or a paint asks for the next one).
+    QEventLoop loop;
+    QObject::connect(&canvas, &obscut::SectionCanvas::pictureDrawn, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+    static_cast<void>(canvas.grab());
   }
   static_cast<void>(canvas.grab());
   return {std::chrono::duration<double>(Clock::now() - start).count(), ProcessorSeconds() - cpu};
@@ -124,6 +131,13 @@ int main(int argc, char** argv) {
               "first picture, whole section", 1000.0 * first.wall, 1000.0 * first.processor,
               canvas.section().traces.size(), canvas.section().samplesPerTrace);
 
+  const auto peakMegabytes = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+  };
+  std::printf("%-36s %7.1f MB\n", "peak resident memory so far", peakMegabytes());
+
   std::vector<Timing> home;
   std::vector<Timing> wheel;
   for (int i = 0; i < std::max(3, steps / 4); ++i) {
@@ -156,9 +170,6 @@ int main(int argc, char** argv) {
   canvas.SetView({middle - width / 2, middle + width / 2}, canvas.viewT());
   Report("pan step, 60 traces (wiggles)", PanSteps(canvas, steps));
 
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("%-36s %7.1f MB\n", "peak resident memory",
-              static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::printf("%-36s %7.1f MB\n", "peak resident memory", peakMegabytes());
   return 0;
 }

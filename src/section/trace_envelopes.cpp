@@ -48,26 +48,32 @@ void SectionEnvelopes::Fill(const PreparedSection& section, std::size_t trace) {
   if (section.gain == TraceGain::kAutomatic) {
     values = AutomaticGain(values, section.agcWindowSamples);
   }
+  // The extremes of every run first, then in steps of the trace's unit.
+  std::vector<std::pair<double, double>> runs(runsPerTrace_, {0.0, 0.0});
   double peak = 0.0;
-  for (double value : values) {
-    peak = std::max(peak, std::fabs(value));
-  }
-  const double unit = peak > 0.0 ? peak / 32767.0 : 1.0;
-  units_[trace] = unit;
-  const auto toSteps = [unit](double value) {
-    return static_cast<std::int16_t>(std::clamp(std::lround(value / unit), -32767L, 32767L));
-  };
-  const std::size_t base = trace * runsPerTrace_;
   for (std::size_t run = 0; run < runsPerTrace_; ++run) {
     const std::size_t from = run * runSamples_;
     const std::size_t to = std::min(values.size(), from + runSamples_);
     if (from >= to) {
       break;
     }
-    const auto [low, high] = std::minmax_element(values.begin() + static_cast<std::ptrdiff_t>(from),
-                                                 values.begin() + static_cast<std::ptrdiff_t>(to));
-    lows_[base + run] = toSteps(*low);
-    highs_[base + run] = toSteps(*high);
+    double low = values[from];
+    double high = values[from];
+    for (std::size_t i = from + 1; i < to; ++i) {
+      low = std::min(low, values[i]);
+      high = std::max(high, values[i]);
+    }
+    runs[run] = {low, high};
+    peak = std::max({peak, -low, high});
+  }
+  const double unit = peak > 0.0 ? peak / 32767.0 : 1.0;
+  units_[trace] = unit;
+  const std::size_t base = trace * runsPerTrace_;
+  for (std::size_t run = 0; run < runsPerTrace_; ++run) {
+    lows_[base + run] = static_cast<std::int16_t>(
+        std::clamp(std::round(runs[run].first / unit), -32767.0, 32767.0));
+    highs_[base + run] = static_cast<std::int16_t>(
+        std::clamp(std::round(runs[run].second / unit), -32767.0, 32767.0));
   }
 }
 

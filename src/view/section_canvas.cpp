@@ -66,8 +66,11 @@ SectionCanvas::SectionCanvas(SegySection section, QWidget* parent)
 }
 
 SectionCanvas::~SectionCanvas() {
-  // The worker reads through copies of the section; it ends before the file is let go.
-  drawing_->waitForFinished();
+  // The worker reads through copies of the section; it ends before the file is let go. (A
+  // future whose result was taken counts as not finished: only a running one is waited for.)
+  if (drawing_->isRunning()) {
+    drawing_->waitForFinished();
+  }
 }
 
 void SectionCanvas::SetBackgroundDrawingFrom(std::size_t samples) {
@@ -284,7 +287,8 @@ void SectionCanvas::StartDrawing(const PlotFrame& frame) {
 }
 
 void SectionCanvas::DrawingFinished() {
-  DrawnPlot drawn = drawing_->result();
+  // Taken, not copied: the future would otherwise keep the envelopes it made alive.
+  DrawnPlot drawn = drawing_->future().takeResult();
   if (drawn.sectionEpoch == sectionEpoch_ && drawn.envelopes && !envelopes_ &&
       drawn.envelopes->key() == EnvelopeKeyOf(prepared_)) {
     envelopes_ = std::move(drawn.envelopes);

@@ -1,5 +1,6 @@
 // Times obscut-view's section canvas on one channel file: the first picture after opening
-// (reading the headers, preparing, painting the widget at 1600 x 1000), the painting after
+// (reading the headers, preparing, painting the widget at 1600 x 1000; the quick first look
+// drawn ahead of it, when there is one), the painting after
 // pan steps of a tenth of the view over the whole section and zoomed in to wiggles, the
 // full-view redraw (Home after a wheel step) and a wheel step, a change of the display
 // settings (the band-pass toggled), and the peak memory. With --band-agc the section is
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<obscut::StationTab> tab;
+  Timing firstLook;  // the first picture on screen, when a quick look comes first
   obscut::SectionSettings settings;
   const Timing first = [&] {
     const auto start = Clock::now();
@@ -120,6 +122,12 @@ int main(int argc, char** argv) {
       static_cast<void>(tab->canvas().SetSettings(settings));
     }
     tab->resize(1600, 1000);
+    QObject::connect(&tab->canvas(), &obscut::SectionCanvas::pictureDrawn, [&] {
+      if (firstLook.wall == 0.0) {
+        firstLook = {std::chrono::duration<double>(Clock::now() - start).count(),
+                     ProcessorSeconds() - cpu};
+      }
+    });
     Timing t = Timed(tab->canvas(), [] {});
     t.wall = std::chrono::duration<double>(Clock::now() - start).count();
     t.processor = ProcessorSeconds() - cpu;
@@ -127,6 +135,10 @@ int main(int argc, char** argv) {
   }();
   obscut::SectionCanvas& canvas = tab->canvas();
   std::printf("%s\n", bandAgc ? "band-pass 3-15 Hz, AGC 1 s" : "default display settings");
+  if (firstLook.wall > 0.0) {
+    std::printf("%-36s %7.1f ms  processor %7.1f ms\n", "first look, whole section",
+                1000.0 * firstLook.wall, 1000.0 * firstLook.processor);
+  }
   std::printf("%-36s %7.1f ms  processor %7.1f ms  (%zu traces of %zu samples)\n",
               "first picture, whole section", 1000.0 * first.wall, 1000.0 * first.processor,
               canvas.section().traces.size(), canvas.section().samplesPerTrace);

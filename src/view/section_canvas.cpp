@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPromise>
 #include <QWheelEvent>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -57,6 +58,8 @@ SectionCanvas::SectionCanvas(SegySection section, QWidget* parent)
   SerialiseReads(section_);
   drawing_ = new QFutureWatcher<DrawnPlot>(this);
   connect(drawing_, &QFutureWatcher<DrawnPlot>::finished, this, &SectionCanvas::DrawingFinished);
+  connect(drawing_, &QFutureWatcher<DrawnPlot>::resultReadyAt, this,
+          &SectionCanvas::FirstLookDrawn);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setMinimumSize(320, 240);
@@ -66,11 +69,8 @@ SectionCanvas::SectionCanvas(SegySection section, QWidget* parent)
 }
 
 SectionCanvas::~SectionCanvas() {
-  // The worker reads through copies of the section; it ends before the file is let go. (A
-  // future whose result was taken counts as not finished: only a running one is waited for.)
-  if (drawing_->isRunning()) {
-    drawing_->waitForFinished();
-  }
+  // The worker reads through copies of the section; it ends before the file is let go.
+  drawing_->waitForFinished();
 }
 
 void SectionCanvas::SetBackgroundDrawingFrom(std::size_t samples) {
@@ -232,6 +232,7 @@ PreparedSection SectionCanvas::ViewSection() const {
 
 void SectionCanvas::PlotChanged() {
   plotStale_ = true;
+  firstLook_ = false;
   ++generation_;
 }
 
@@ -271,27 +272,57 @@ void SectionCanvas::StartDrawing(const PlotFrame& frame) {
   }
   PreparedSection view = ViewSection();
   const bool build = NeedsEnvelopes(frame);
-  drawing_->setFuture(
-      QtConcurrent::run([view = std::move(view), build, frame, style = settings_.style,
-                         generation = generation_, epoch = sectionEpoch_]() mutable {
+  madeEnvelopes_ = std::make_shared<std::shared_ptr<const SectionEnvelopes>>();
+  drawing_->setFuture(QtConcurrent::run(
+      [view = std::move(view), build, frame, style = settings_.style, generation = generation_,
+       epoch = sectionEpoch_, made = madeEnvelopes_](QPromise<DrawnPlot>& promise) mutable {
         DrawnPlot drawn;
-        if (build) {
-          drawn.envelopes = BuildEnvelopes(view, WorkerThreads());
-          view.envelopes = drawn.envelopes;
-        }
-        drawn.plot = DrawPlot(view, style, frame);
         drawn.generation = generation;
         drawn.sectionEpoch = epoch;
-        return drawn;
+        if (build) {
+          // A first look while every trace is processed: the samples of the traces nearest
+          // to every fourth pixel column, widened to the plot.
+          PlotFrame quick = frame;
+          quick.width = std::max(1.0, std::floor(frame.width / 4.0));
+          DrawnPlot look = drawn;
+          look.plot = DrawPlot(view, style, quick)
+                          .scaled(static_cast<int>(frame.width), static_cast<int>(frame.height),
+                                  Qt::IgnoreAspectRatio, Qt::FastTransformation);
+          look.firstLook = true;
+          promise.addResult(std::move(look));
+          view.envelopes = BuildEnvelopes(view, WorkerThreads());
+        }
+        drawn.plot = DrawPlot(view, style, frame);
+        if (build) {
+          *made = std::move(view.envelopes);
+        }
+        promise.addResult(std::move(drawn));
       }));
 }
 
+void SectionCanvas::FirstLookDrawn(int index) {
+  const DrawnPlot look = drawing_->resultAt(index);
+  if (!look.firstLook || look.generation != generation_ || !plotStale_) {
+    return;
+  }
+  plot_ = look.plot;
+  firstLook_ = true;
+  pictureStale_ = true;
+  update();
+  emit pictureDrawn();
+}
+
 void SectionCanvas::DrawingFinished() {
-  // Taken, not copied: the future would otherwise keep the envelopes it made alive.
-  DrawnPlot drawn = drawing_->future().takeResult();
-  if (drawn.sectionEpoch == sectionEpoch_ && drawn.envelopes && !envelopes_ &&
-      drawn.envelopes->key() == EnvelopeKeyOf(prepared_)) {
-    envelopes_ = std::move(drawn.envelopes);
+  const QList<DrawnPlot> results = drawing_->future().results();
+  std::shared_ptr<const SectionEnvelopes> made = std::move(*madeEnvelopes_);
+  firstLook_ = false;
+  if (results.isEmpty()) {
+    return;
+  }
+  DrawnPlot drawn = results.back();
+  if (drawn.sectionEpoch == sectionEpoch_ && made && !envelopes_ &&
+      made->key() == EnvelopeKeyOf(prepared_)) {
+    envelopes_ = std::move(made);
   }
   if (drawn.generation == generation_) {
     plot_ = std::move(drawn.plot);
@@ -443,7 +474,7 @@ void SectionCanvas::paintEvent(QPaintEvent*) {
       pictureStale_ = true;
     }
   }
-  const bool current = !plotStale_ && fits();
+  const bool current = (!plotStale_ || firstLook_) && fits();
   if (current && (pictureStale_ || picture_.size() != size())) {
     picture_ = ComposeSection(plot_, ViewSection(), width(), height());
     pictureStale_ = false;

@@ -89,7 +89,8 @@ class SectionCanvas : public QWidget {
   void pickRequested(std::size_t trace, double time);
   void deleteRequested(std::size_t trace);
   void viewChanged();
-  // A picture drawn on the worker thread is ready to be shown.
+  // A picture drawn on the worker thread is ready to be shown (a quick first look at a view
+  // whose traces are being kept, then its picture).
   void pictureDrawn();
 
  protected:
@@ -104,9 +105,9 @@ class SectionCanvas : public QWidget {
  private:
   struct DrawnPlot {
     QImage plot;
-    std::shared_ptr<const SectionEnvelopes> envelopes;
     std::uint64_t generation = 0;
     std::uint64_t sectionEpoch = 0;
+    bool firstLook = false;  // a quick picture ahead of the envelopes, see StartDrawing
   };
 
   PreparedSection ViewSection() const;
@@ -118,6 +119,7 @@ class SectionCanvas : public QWidget {
   bool DrawsInBackground(const PlotFrame& frame) const;
   void StartDrawing(const PlotFrame& frame);
   void DrawingFinished();
+  void FirstLookDrawn(int index);
   // Keeps the traces shown when `settings` place them differently.
   void KeepTracesShown(const PreparedSection& before, const PreparedSection& after);
   PlotFrame FrameFor(int width, int height) const;
@@ -147,6 +149,11 @@ class SectionCanvas : public QWidget {
   std::uint64_t sectionEpoch_ = 0;  // counts the files shown (see ReplaceSection)
   std::shared_ptr<const SectionEnvelopes> envelopes_;  // for settings_, once made
   QFutureWatcher<DrawnPlot>* drawing_ = nullptr;
+  // Where the worker leaves the envelopes it made (the future's results keep only pictures,
+  // so that nothing holds envelopes that are no longer wanted).
+  std::shared_ptr<std::shared_ptr<const SectionEnvelopes>> madeEnvelopes_;
+  // plot_ is the quick first look at the view in hand, shown until its picture is drawn.
+  bool firstLook_ = false;
   QImage picture_;
   bool pictureStale_ = true;
   std::optional<QPoint> dragFrom_;

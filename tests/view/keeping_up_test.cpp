@@ -186,8 +186,9 @@ TEST_F(BackgroundDrawing, EnvelopesShowShortArrivalsAndLeaveSparseViewsAsTheyWer
             0);
 }
 
-// Drawn on the worker thread: the last picture stays on screen until the new one is there,
-// which is then what a drawing at once gives.
+// Drawn on the worker thread: the last picture stays on screen until the new one is there
+// (a quick first look from a quarter of the traces comes first when the traces must be
+// processed anew), which is then what a drawing at once gives.
 TEST_F(BackgroundDrawing, ShowsTheLastPictureUntilTheWorkerHasDrawnTheNewOne) {
   ScratchDir dir;
   auto tab = Open(WriteLongTraces(dir));
@@ -196,6 +197,8 @@ TEST_F(BackgroundDrawing, ShowsTheLastPictureUntilTheWorkerHasDrawnTheNewOne) {
   Settle(canvas);
   const QImage before = canvas.grab().toImage();
   SectionCanvas::SetBackgroundDrawingFrom(0);
+  int drawn = 0;
+  QObject::connect(&canvas, &SectionCanvas::pictureDrawn, [&] { ++drawn; });
   SectionSettings settings = canvas.settings();
   settings.band = BandLimits{5.0, 50.0};
   settings.gain = TraceGain::kAutomatic;
@@ -203,6 +206,7 @@ TEST_F(BackgroundDrawing, ShowsTheLastPictureUntilTheWorkerHasDrawnTheNewOne) {
   EXPECT_TRUE(canvas.drawingPending());
   EXPECT_EQ(Differing(canvas.grab().toImage(), before), 0);
   Settle(canvas);
+  EXPECT_EQ(drawn, 2);  // a quick first look while the traces were processed, then the picture
   const QImage after = canvas.grab().toImage();
   EXPECT_GT(Differing(after, before), 1000);
   EXPECT_EQ(Differing(after.convertToFormat(QImage::Format_RGB32),

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,8 +198,13 @@ TEST_F(BackgroundDrawing, ShowsTheLastPictureUntilTheWorkerHasDrawnTheNewOne) {
   Settle(canvas);
   const QImage before = canvas.grab().toImage();
   SectionCanvas::SetBackgroundDrawingFrom(0);
-  int drawn = 0;
-  QObject::connect(&canvas, &SectionCanvas::pictureDrawn, [&] { ++drawn; });
+  // Whether the first picture from the worker came while it still worked: the first look.
+  std::optional<bool> firstWhileDrawing;
+  QObject::connect(&canvas, &SectionCanvas::pictureDrawn, [&] {
+    if (!firstWhileDrawing) {
+      firstWhileDrawing = canvas.drawingPending();
+    }
+  });
   SectionSettings settings = canvas.settings();
   settings.band = BandLimits{5.0, 50.0};
   settings.gain = TraceGain::kAutomatic;
@@ -206,7 +212,7 @@ TEST_F(BackgroundDrawing, ShowsTheLastPictureUntilTheWorkerHasDrawnTheNewOne) {
   EXPECT_TRUE(canvas.drawingPending());
   EXPECT_EQ(Differing(canvas.grab().toImage(), before), 0);
   Settle(canvas);
-  EXPECT_EQ(drawn, 2);  // a quick first look while the traces were processed, then the picture
+  EXPECT_EQ(firstWhileDrawing, std::optional<bool>(true));
   const QImage after = canvas.grab().toImage();
   EXPECT_GT(Differing(after, before), 1000);
   EXPECT_EQ(Differing(after.convertToFormat(QImage::Format_RGB32),

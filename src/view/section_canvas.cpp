@@ -169,7 +169,9 @@ void SectionCanvas::ShiftBy(int pixels) {
   const PlotFrame frame = Frame();
   const double perPixel = (viewX_.to - viewX_.from) / frame.width;
   viewX_ = Shifted(viewX_, pixels * perPixel);
-  if (!plotStale_ && !drawing_->isRunning() && !DrawsInBackground(frame) &&
+  // The columns that come into view, and those the traces there swing into.
+  const int margin = static_cast<int>(std::ceil(SpacingPixels(prepared_, frame))) + 2;
+  if (!plotStale_ && !drawing_->isRunning() && ColumnsCheap(frame, std::abs(pixels) + margin) &&
       plot_.width() == static_cast<int>(frame.width) &&
       plot_.height() == static_cast<int>(frame.height) && std::abs(pixels) < plot_.width()) {
     QImage shifted(plot_.size(), plot_.format());
@@ -177,8 +179,6 @@ void SectionCanvas::ShiftBy(int pixels) {
     painter.drawImage(QPoint(-pixels, 0), plot_);
     painter.end();
     plot_ = std::move(shifted);
-    // The columns that came into view, and those the traces there swing into.
-    const int margin = static_cast<int>(std::ceil(SpacingPixels(prepared_, frame))) + 2;
     const PlotColumns drawn = pixels > 0
                                   ? PlotColumns{plot_.width() - pixels - margin, plot_.width()}
                                   : PlotColumns{0, -pixels + margin};
@@ -264,6 +264,19 @@ bool SectionCanvas::DrawsInBackground(const PlotFrame& frame) const {
     }
   }
   return traces * prepared_.samplesPerTrace > gBackgroundDrawingFrom;
+}
+
+bool SectionCanvas::ColumnsCheap(const PlotFrame& frame, int columns) const {
+  const PreparedSection view = ViewSection();
+  if (envelopes_ && EnvelopesDraw(view, frame, envelopes_->runSamples())) {
+    return true;
+  }
+  if (NeedsEnvelopes(frame)) {
+    return false;  // drawn whole, making them
+  }
+  // At most a trace a pixel column where they are denser, fewer where they are not.
+  return static_cast<std::size_t>(columns + 1) * prepared_.samplesPerTrace <=
+         gBackgroundDrawingFrom;
 }
 
 void SectionCanvas::StartDrawing(const PlotFrame& frame) {

@@ -117,6 +117,9 @@ class SectionCanvas : public QWidget {
   // samples that it belongs on the worker thread.
   bool NeedsEnvelopes(const PlotFrame& frame) const;
   bool DrawsInBackground(const PlotFrame& frame) const;
+  // Whether drawing `columns` pixel columns of the view (what a pan brings into view) is
+  // cheap enough for the GUI thread.
+  bool ColumnsCheap(const PlotFrame& frame, int columns) const;
   void StartDrawing(const PlotFrame& frame);
   void DrawingFinished();
   void FirstLookDrawn(int index);

@@ -38,16 +38,21 @@ BandPass::BandPass(double lowHz, double highHz, double sampleRate) {
 }
 
 void BandPass::ApplyForward(std::span<double> trace) const {
-  for (const Section& s : sections_) {
-    // Transposed direct form II: two state values per section.
-    double z1 = 0.0;
-    double z2 = 0.0;
-    for (double& x : trace) {
-      const double y = s.b0 * x + z1;
-      z1 = s.b1 * x - s.a1 * y + z2;
-      z2 = s.b2 * x - s.a2 * y;
-      x = y;
+  // Transposed direct form II: two state values per section. The sections run sample by
+  // sample rather than one after another over the whole trace: every value sees the same
+  // arithmetic in the same order, and the processor overlaps the four sections' chains.
+  std::array<double, 4> z1{};
+  std::array<double, 4> z2{};
+  for (double& x : trace) {
+    double value = x;
+    for (std::size_t k = 0; k < sections_.size(); ++k) {
+      const Section& s = sections_[k];
+      const double y = s.b0 * value + z1[k];
+      z1[k] = s.b1 * value - s.a1 * y + z2[k];
+      z2[k] = s.b2 * value - s.a2 * y;
+      value = y;
     }
+    x = value;
   }
 }
 

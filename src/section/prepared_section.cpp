@@ -30,16 +30,6 @@ TimeInterval DataTimeSpan(const SegySection& section, const SectionSettings& set
   return span;
 }
 
-// Sample indices [first, last) that fall within the reduced times of `shown`.
-std::pair<std::size_t, std::size_t> ShownSamples(double firstSampleTime, double interval,
-                                                 std::size_t count, TimeInterval shown) {
-  const double from = std::ceil((shown.from - firstSampleTime) / interval);
-  const double to = std::floor((shown.to - firstSampleTime) / interval) + 1.0;
-  const double size = static_cast<double>(count);
-  return {static_cast<std::size_t>(std::clamp(from, 0.0, size)),
-          static_cast<std::size_t>(std::clamp(to, 0.0, size))};
-}
-
 std::string Title(const SegySection& section) {
   const std::string name = std::filesystem::path(section.path).filename().string();
   std::int32_t lowest = section.traces.front().shotNumber;
@@ -62,6 +52,15 @@ std::string TimeCaption(double velocity) {
 }
 
 }  // namespace
+
+std::pair<std::size_t, std::size_t> ShownSamples(double firstSampleTime, double interval,
+                                                 std::size_t count, TimeInterval shown) {
+  const double from = std::ceil((shown.from - firstSampleTime) / interval);
+  const double to = std::floor((shown.to - firstSampleTime) / interval) + 1.0;
+  const double size = static_cast<double>(count);
+  return {static_cast<std::size_t>(std::clamp(from, 0.0, size)),
+          static_cast<std::size_t>(std::clamp(to, 0.0, size))};
+}
 
 double FirstSampleTime(const SegySection& section, const SectionSettings& settings) {
   return settings.minTime.value_or(section.firstSampleSeconds);
@@ -95,6 +94,11 @@ std::variant<PreparedSection, std::string> PrepareSection(const SegySection& sec
         settings.band->highHz, section.path.c_str(), nyquist);
   }
 
+  if (settings.band && !(settings.band->lowHz < settings.band->highHz)) {
+    return StringPrintf("the band's low corner, %g Hz, is not below its high corner, %g Hz",
+                        settings.band->lowHz, settings.band->highHz);
+  }
+
   PreparedSection prepared;
   prepared.sampleInterval = interval;
   prepared.samplesPerTrace = section.samplesPerTrace;
@@ -112,6 +116,7 @@ std::variant<PreparedSection, std::string> PrepareSection(const SegySection& sec
 
   if (settings.band) {
     prepared.band.emplace(settings.band->lowHz, settings.band->highHz, 1.0 / interval);
+    prepared.bandLimits = settings.band;
   }
   prepared.readCounts = section.readCounts;
   prepared.debias = settings.debias;

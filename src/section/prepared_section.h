@@ -3,6 +3,7 @@
 // band-pass, gain, clip), taken trace by trace as the traces are drawn.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -13,6 +14,8 @@
 #include "section/segy_section.h"
 
 namespace obscut {
+
+class SectionEnvelopes;
 
 struct PreparedTrace {
   double x = 0.0;                // km or trace number
@@ -43,10 +46,20 @@ struct PreparedSection {
   CountReader readCounts;
   bool debias = true;
   std::optional<BandPass> band;
+  std::optional<BandLimits> bandLimits;  // the corners `band` was made with
   TraceGain gain = TraceGain::kNormalise;
   std::size_t agcWindowSamples = 1;
   double clip = 0.5;
+
+  // Every trace's values for these settings, kept when a viewer has made them (see
+  // trace_envelopes.h): drawing then reads them where pixel rows span several samples.
+  std::shared_ptr<const SectionEnvelopes> envelopes;
 };
+
+// Sample indices [first, last) of a trace whose first sample lies at reduced time
+// `firstSampleTime` that fall within the reduced times of `shown`.
+std::pair<std::size_t, std::size_t> ShownSamples(double firstSampleTime, double interval,
+                                                 std::size_t count, TimeInterval shown);
 
 // Seconds after the shot of every trace's first sample: the settings' minimum time, or what
 // the file says.

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "section/section_geometry.h"
+#include "section/trace_envelopes.h"
 
 namespace obscut {
 namespace {
@@ -116,6 +117,45 @@ void DrawGrey(QPainter& painter, const PreparedSection& section, const PlotFrame
   }
 }
 
+// Pixel column `c` of `image` from the kept envelopes of trace `trace`: each pixel the
+// extreme of larger magnitude among the samples its row spans, gained and clipped as
+// PreparedSection::Values would, so a short arrival between two row centres still shows.
+void DrawEnvelopeColumn(QImage& image, int c, const PreparedSection& section,
+                        const PlotFrame& frame, std::size_t trace) {
+  const SectionEnvelopes& envelopes = *section.envelopes;
+  const double firstSampleTime = section.traces[trace].firstSampleTime;
+  const double interval = section.sampleInterval;
+  const std::size_t count = section.samplesPerTrace;
+  double scale = 1.0 / section.clip;
+  if (section.gain == TraceGain::kNormalise) {
+    const auto [first, last] = ShownSamples(firstSampleTime, interval, count, section.t);
+    if (last > first) {
+      const auto [low, high] = envelopes.Range(trace, first, last - 1);
+      const double peak = std::max(-low, high);
+      if (peak > 0.0) {
+        scale /= peak;
+      }
+    }
+  }
+  const auto rows = static_cast<int>(std::ceil(frame.height));
+  const double span = section.t.to - section.t.from;
+  for (int row = 0; row < rows; ++row) {
+    const double top = section.t.from + row / frame.height * span;
+    const double bottom = section.t.from + (row + 1) / frame.height * span;
+    const double from = std::ceil((top - firstSampleTime) / interval);
+    const double to = std::ceil((bottom - firstSampleTime) / interval) - 1.0;
+    uchar level = 255;
+    if (to >= 0.0 && from <= static_cast<double>(count - 1) && to >= from) {
+      const auto first = static_cast<std::size_t>(std::max(from, 0.0));
+      const auto last = static_cast<std::size_t>(std::min(to, static_cast<double>(count - 1)));
+      const auto [low, high] = envelopes.Range(trace, first, last);
+      const double extreme = high >= -low ? high : low;
+      level = static_cast<uchar>(GreyLevel(std::clamp(extreme * scale, -1.0, 1.0)));
+    }
+    image.scanLine(row)[c] = level;
+  }
+}
+
 // Traces closer than a few pixels: each pixel column shows the grey of the trace nearest to
 // it, so only as many traces are read as there are columns, and the section stays readable
 // where wiggles would merge into one black area.
@@ -136,6 +176,8 @@ void DrawDensity(QPainter& painter, const PreparedSection& section, const PlotFr
   QImage image(columns, rows, QImage::Format_Grayscale8);
   image.fill(255);
   std::size_t shown = section.traces.size();  // the trace whose values are in hand
+  const bool envelopes =
+      section.envelopes && EnvelopesDraw(section, frame, section.envelopes->runSamples());
   std::vector<double> values;
   for (int c = 0; c < columns; ++c) {
     const double x = frame.x.from + (drawn.from + c + 0.5) * xPerColumn;
@@ -145,6 +187,10 @@ void DrawDensity(QPainter& painter, const PreparedSection& section, const PlotFr
       --at;
     }
     if (std::fabs(at->first - x) > reach) {
+      continue;
+    }
+    if (envelopes) {
+      DrawEnvelopeColumn(image, c, section, frame, at->second);
       continue;
     }
     if (at->second != shown) {
@@ -224,6 +270,15 @@ void DrawAxes(QPainter& painter, const PreparedSection& section, const PlotFrame
 }
 
 }  // namespace
+
+bool EnvelopesDraw(const PreparedSection& section, const PlotFrame& frame, std::size_t runSamples) {
+  if (frame.height <= 0.0 || SpacingPixels(section, frame) >= kDensestWigglePixels) {
+    return false;
+  }
+  const double samplesPerRow =
+      (section.t.to - section.t.from) / frame.height / section.sampleInterval;
+  return samplesPerRow > 1.0 && samplesPerRow >= static_cast<double>(runSamples);
+}
 
 double SpacingPixels(const PreparedSection& section, const PlotFrame& frame) {
   return section.spacing / (frame.x.to - frame.x.from) * frame.width;

@@ -20,6 +20,13 @@ PlotFrame SectionFrame(const PreparedSection& section, int width, int height);
 // The usual distance between neighbouring traces in pixels.
 double SpacingPixels(const PreparedSection& section, const PlotFrame& frame);
 
+// Whether envelopes of runs of `runSamples` samples (trace_envelopes.h) draw this view when
+// the section has them: traces denser than kDensestWigglePixels, so drawn as grey columns,
+// and every pixel row spanning more than one sample and at least one run. Each pixel then
+// shows the extreme of its samples; elsewhere the pixels come from the samples themselves,
+// as without envelopes.
+bool EnvelopesDraw(const PreparedSection& section, const PlotFrame& frame, std::size_t runSamples);
+
 // Pixel columns [from, to) of the plot.
 struct PlotColumns {
   int from = 0;

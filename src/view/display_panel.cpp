@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QSettings>
 #include <QVBoxLayout>
 
 namespace obscut {
@@ -17,8 +18,13 @@ QDoubleSpinBox* Spin(double low, double high, double value, int decimals, const 
   box->setDecimals(decimals);
   box->setValue(value);
   box->setSuffix(suffix);
-  box->setKeyboardTracking(false);
+  // Applies as the user types: the drawing keeps up (see SectionCanvas).
+  box->setKeyboardTracking(true);
   return box;
+}
+
+QString Key(const QWidget* control) {
+  return QStringLiteral("display/") + control->objectName();
 }
 
 }  // namespace
@@ -77,7 +83,9 @@ DisplayPanel::DisplayPanel(QWidget* parent) : QWidget(parent) {
   overlayForm->addRow(tr("Velocity"), waterVelocity_);
   layout->addWidget(overlays);
 
-  auto* picking = new QGroupBox(tr("Picking"), this);
+  // Titled by the dock that holds it.
+  auto* picking = new QWidget(this);
+  picking_ = picking;
   auto* pickForm = new QFormLayout(picking);
   snap_ = new QComboBox(picking);
   snap_->addItems({tr("No snapping"), tr("Peak"), tr("Trough"), tr("Zero crossing")});
@@ -87,7 +95,6 @@ DisplayPanel::DisplayPanel(QWidget* parent) : QWidget(parent) {
   stationPosition_ = Spin(-10000.0, 10000.0, 0.0, 3, tr(" km"), picking);
   stationPosition_->setToolTip(tr("The station's position along the profile, for tx.in"));
   pickForm->addRow(tr("Station at"), stationPosition_);
-  layout->addWidget(picking);
   layout->addStretch();
 
   for (QDoubleSpinBox* box : {reduce_, agcWindow_, clip_, bandLow_, bandHigh_, minTime_}) {
@@ -103,6 +110,75 @@ DisplayPanel::DisplayPanel(QWidget* parent) : QWidget(parent) {
   for (QDoubleSpinBox* box : {waterDepth_, waterVelocity_}) {
     connect(box, &QDoubleSpinBox::valueChanged, this, &DisplayPanel::overlaysChanged);
   }
+  connect(snap_, &QComboBox::currentIndexChanged, this, &DisplayPanel::pickingChanged);
+  for (QDoubleSpinBox* box : {snapWindow_, stationPosition_}) {
+    connect(box, &QDoubleSpinBox::valueChanged, this, &DisplayPanel::pickingChanged);
+  }
+
+  // The names the values are kept under.
+  const std::pair<QWidget*, const char*> names[] = {{reduce_, "reduce"},
+                                                    {placement_, "placement"},
+                                                    {style_, "style"},
+                                                    {gain_, "gain"},
+                                                    {agcWindow_, "agcWindow"},
+                                                    {clip_, "clip"},
+                                                    {bandOn_, "band"},
+                                                    {bandLow_, "bandLow"},
+                                                    {bandHigh_, "bandHigh"},
+                                                    {debias_, "debias"},
+                                                    {minTime_, "firstSample"},
+                                                    {waterOn_, "water"},
+                                                    {waterDepth_, "waterDepth"},
+                                                    {waterVelocity_, "waterVelocity"},
+                                                    {snap_, "snap"},
+                                                    {snapWindow_, "snapWindow"},
+                                                    {stationPosition_, "station"}};
+  for (const auto& [control, name] : names) {
+    control->setObjectName(QString::fromLatin1(name));
+    controls_.push_back(control);
+  }
+}
+
+void DisplayPanel::SaveTo(QSettings& settings) const {
+  for (QWidget* control : controls_) {
+    if (const auto* box = qobject_cast<QDoubleSpinBox*>(control)) {
+      settings.setValue(Key(box), box->value());
+    } else if (const auto* combo = qobject_cast<QComboBox*>(control)) {
+      settings.setValue(Key(combo), combo->currentIndex());
+    } else if (const auto* check = qobject_cast<QCheckBox*>(control)) {
+      settings.setValue(Key(check), check->isChecked());
+    }
+  }
+}
+
+void DisplayPanel::RestoreFrom(QSettings& settings) {
+  {
+    // One change signal of each kind at the end, not one per control.
+    const QSignalBlocker blocked(this);
+    for (QWidget* control : controls_) {
+      const QVariant value = settings.value(Key(control));
+      if (!value.isValid()) {
+        continue;
+      }
+      bool ok = false;
+      if (auto* box = qobject_cast<QDoubleSpinBox*>(control)) {
+        const double number = value.toDouble(&ok);
+        if (ok && number >= box->minimum() && number <= box->maximum()) {
+          box->setValue(number);
+        }
+      } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        const int index = value.toInt(&ok);
+        if (ok && index >= 0 && index < combo->count()) {
+          combo->setCurrentIndex(index);
+        }
+      } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        check->setChecked(value.toBool());
+      }
+    }
+  }
+  emit settingsChanged();
+  emit overlaysChanged();
+  emit pickingChanged();
 }
 
 SectionSettings DisplayPanel::Settings(const SectionSettings& base) const {

@@ -1,8 +1,11 @@
 // The controls of how sections are shown and picked: reduction velocity, trace placement,
-// style, gain, clip, band-pass, debias, the water-wave overlay and snapping.
+// style, gain, clip, band-pass, debias, the water-wave overlay, and apart from them (for a
+// dock of their own, always in reach) snapping and the station's position. Numbers apply as
+// they are typed. They can be kept from one start to the next in QSettings.
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
 #include "section/section_settings.h"
 #include "view/section_canvas.h"
@@ -11,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QSettings;
 
 namespace obscut {
 
@@ -26,9 +30,18 @@ class DisplayPanel : public QWidget {
   PickingSettings Picking() const;
   double StationPositionKm() const;
 
+  // The picking controls, parented to the panel until a dock takes them.
+  QWidget* pickingControls() const { return picking_; }
+
+  // Every control's value into `settings` (group "display"), and back; values that are
+  // missing or out of range keep what the control has.
+  void SaveTo(QSettings& settings) const;
+  void RestoreFrom(QSettings& settings);
+
  signals:
   void settingsChanged();
   void overlaysChanged();
+  void pickingChanged();
 
  private:
   QDoubleSpinBox* reduce_ = nullptr;
@@ -48,6 +61,8 @@ class DisplayPanel : public QWidget {
   QComboBox* snap_ = nullptr;
   QDoubleSpinBox* snapWindow_ = nullptr;
   QDoubleSpinBox* stationPosition_ = nullptr;
+  QWidget* picking_ = nullptr;
+  std::vector<QWidget*> controls_;  // every control whose value is kept
 };
 
 }  // namespace obscut

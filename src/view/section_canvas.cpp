@@ -6,9 +6,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPromise>
 #include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <mutex>
+#include <thread>
 #include <variant>
 
 #include "geometry/water_wave.h"
@@ -24,10 +29,38 @@ TimeInterval Shifted(TimeInterval span, double by) {
   return {span.from + by, span.to + by};
 }
 
+// A picture reading more samples than this is drawn on the worker thread: about 50 ms of
+// reading and filtering.
+std::size_t gBackgroundDrawingFrom = 4'000'000;
+
+// The section's reads one at a time: the worker thread and the GUI thread (the trace under
+// the cursor, snapping) share the file.
+void SerialiseReads(SegySection& section) {
+  auto lock = std::make_shared<std::mutex>();
+  section.readCounts = [lock, read = std::move(section.readCounts)](std::size_t trace,
+                                                                    std::span<float> counts) {
+    const std::lock_guard<std::mutex> hold(*lock);
+    read(trace, counts);
+  };
+  section.fileChanged = [lock, changed = std::move(section.fileChanged)] {
+    const std::lock_guard<std::mutex> hold(*lock);
+    return changed();
+  };
+}
+
+int WorkerThreads() {
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
 }  // namespace
 
 SectionCanvas::SectionCanvas(SegySection section, QWidget* parent)
     : QWidget(parent), section_(std::move(section)) {
+  SerialiseReads(section_);
+  drawing_ = new QFutureWatcher<DrawnPlot>(this);
+  connect(drawing_, &QFutureWatcher<DrawnPlot>::finished, this, &SectionCanvas::DrawingFinished);
+  connect(drawing_, &QFutureWatcher<DrawnPlot>::resultReadyAt, this,
+          &SectionCanvas::FirstLookDrawn);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setMinimumSize(320, 240);
@@ -36,9 +69,21 @@ SectionCanvas::SectionCanvas(SegySection section, QWidget* parent)
   static_cast<void>(SetSettings(settings_));
 }
 
+SectionCanvas::~SectionCanvas() {
+  // The worker reads through copies of the section; it ends before the file is let go.
+  drawing_->waitForFinished();
+}
+
+void SectionCanvas::SetBackgroundDrawingFrom(std::size_t samples) {
+  gBackgroundDrawingFrom = samples;
+}
+
 std::optional<std::string> SectionCanvas::ReplaceSection(SegySection section) {
   section_ = std::move(section);
+  SerialiseReads(section_);
   byPosition_.clear();  // the view starts afresh on the new traces
+  envelopes_.reset();
+  ++sectionEpoch_;  // envelopes being made of the old file are not kept
   return SetSettings(settings_);
 }
 
@@ -47,11 +92,14 @@ std::optional<std::string> SectionCanvas::SetSettings(const SectionSettings& set
   if (auto* problem = std::get_if<std::string>(&prepared)) {
     return *problem;
   }
-  const bool axesChanged =
-      settings.reduceVelocity != settings_.reduceVelocity ||
-      settings.placement != settings_.placement ||
-      FirstSampleTime(section_, settings) != FirstSampleTime(section_, settings_) ||
-      byPosition_.empty();
+  const bool fresh = byPosition_.empty();
+  // A time range asked for anew is shown; otherwise the reduced time in view stays.
+  const auto sameRange = [](const std::optional<TimeInterval>& a,
+                            const std::optional<TimeInterval>& b) {
+    return a.has_value() == b.has_value() && (!a || (a->from == b->from && a->to == b->to));
+  };
+  const bool timeAsked = !sameRange(settings.timeRange, settings_.timeRange);
+  PreparedSection before = std::move(prepared_);
   settings_ = settings;
   prepared_ = std::move(std::get<PreparedSection>(prepared));
   byPosition_.clear();
@@ -59,14 +107,40 @@ std::optional<std::string> SectionCanvas::SetSettings(const SectionSettings& set
     byPosition_.emplace_back(prepared_.traces[i].x, i);
   }
   std::sort(byPosition_.begin(), byPosition_.end());
+  if (envelopes_ && !(envelopes_->key() == EnvelopeKeyOf(prepared_))) {
+    envelopes_.reset();
+  }
   hoverTrace_.reset();
-  plotStale_ = true;
-  if (axesChanged) {
+  PlotChanged();
+  if (fresh) {
     ResetView();
   } else {
+    KeepTracesShown(before, prepared_);
+    if (timeAsked) {
+      viewT_ = prepared_.t;
+    }
     Changed();
   }
   return std::nullopt;
+}
+
+void SectionCanvas::KeepTracesShown(const PreparedSection& before, const PreparedSection& after) {
+  bool moved = false;
+  std::optional<TimeInterval> shown;
+  for (std::size_t i = 0; i < after.traces.size() && i < before.traces.size(); ++i) {
+    moved = moved || before.traces[i].x != after.traces[i].x;
+    const double x = before.traces[i].x;
+    if (x >= viewX_.from && x <= viewX_.to) {
+      const double now = after.traces[i].x;
+      shown = shown ? TimeInterval{std::min(shown->from, now), std::max(shown->to, now)}
+                    : TimeInterval{now, now};
+    }
+  }
+  if (!moved) {
+    return;
+  }
+  // The same traces, with room for their wiggles as the whole section has.
+  viewX_ = shown ? TimeInterval{shown->from - after.spacing, shown->to + after.spacing} : after.x;
 }
 
 void SectionCanvas::SetPicks(const PickSet* picks, const std::vector<Phase>* phases,
@@ -88,7 +162,7 @@ void SectionCanvas::SetView(TimeInterval x, TimeInterval t) {
   }
   viewX_ = x;
   viewT_ = t;
-  plotStale_ = true;
+  PlotChanged();
   Changed();
 }
 
@@ -96,22 +170,24 @@ void SectionCanvas::ShiftBy(int pixels) {
   const PlotFrame frame = Frame();
   const double perPixel = (viewX_.to - viewX_.from) / frame.width;
   viewX_ = Shifted(viewX_, pixels * perPixel);
-  if (!plotStale_ && plot_.width() == static_cast<int>(frame.width) &&
+  // The columns that come into view, and those the traces there swing into.
+  const int margin = static_cast<int>(std::ceil(SpacingPixels(prepared_, frame))) + 2;
+  if (!plotStale_ && !drawing_->isRunning() && ColumnsCheap(frame, std::abs(pixels) + margin) &&
+      plot_.width() == static_cast<int>(frame.width) &&
       plot_.height() == static_cast<int>(frame.height) && std::abs(pixels) < plot_.width()) {
     QImage shifted(plot_.size(), plot_.format());
     QPainter painter(&shifted);
     painter.drawImage(QPoint(-pixels, 0), plot_);
     painter.end();
     plot_ = std::move(shifted);
-    // The columns that came into view, and those the traces there swing into.
-    const int margin = static_cast<int>(std::ceil(SpacingPixels(prepared_, frame))) + 2;
     const PlotColumns drawn = pixels > 0
                                   ? PlotColumns{plot_.width() - pixels - margin, plot_.width()}
                                   : PlotColumns{0, -pixels + margin};
     PreparedSection view = ViewSection();
     DrawPlotColumns(plot_, view, settings_.style, SectionFrame(view, width(), height()), drawn);
+    ++generation_;  // a picture being drawn of the view before is not this one
   } else {
-    plotStale_ = true;
+    PlotChanged();
   }
   Changed();
 }
@@ -151,7 +227,128 @@ PreparedSection SectionCanvas::ViewSection() const {
   PreparedSection view = prepared_;
   view.x = viewX_;
   view.t = viewT_;
+  view.envelopes = envelopes_;
   return view;
+}
+
+void SectionCanvas::PlotChanged() {
+  plotStale_ = true;
+  firstLook_ = false;
+  ++generation_;
+}
+
+bool SectionCanvas::NeedsEnvelopes(const PlotFrame& frame) const {
+  if (envelopes_) {
+    return false;
+  }
+  const std::size_t runSamples =
+      EnvelopeRunSamples(prepared_.traces.size(), prepared_.samplesPerTrace);
+  return EnvelopesDraw(ViewSection(), frame, runSamples);
+}
+
+bool SectionCanvas::DrawsInBackground(const PlotFrame& frame) const {
+  const PreparedSection view = ViewSection();
+  std::size_t traces = 0;
+  if (NeedsEnvelopes(frame)) {
+    traces = prepared_.traces.size();
+  } else if (envelopes_ && EnvelopesDraw(view, frame, envelopes_->runSamples())) {
+    traces = 0;
+  } else {
+    // The traces in view, at most one a pixel column where they are denser.
+    const auto from = std::lower_bound(byPosition_.begin(), byPosition_.end(),
+                                       std::pair{viewX_.from, std::size_t{0}});
+    const auto to = std::upper_bound(byPosition_.begin(), byPosition_.end(),
+                                     std::pair{viewX_.to, std::numeric_limits<std::size_t>::max()});
+    traces = static_cast<std::size_t>(to - from);
+    if (SpacingPixels(view, frame) < kDensestWigglePixels) {
+      traces = std::min(traces, static_cast<std::size_t>(frame.width) + 1);
+    }
+  }
+  return traces * prepared_.samplesPerTrace > gBackgroundDrawingFrom;
+}
+
+bool SectionCanvas::ColumnsCheap(const PlotFrame& frame, int columns) const {
+  const PreparedSection view = ViewSection();
+  if (envelopes_ && EnvelopesDraw(view, frame, envelopes_->runSamples())) {
+    return true;
+  }
+  if (NeedsEnvelopes(frame)) {
+    return false;  // drawn whole, making them
+  }
+  // At most a trace a pixel column where they are denser, fewer where they are not.
+  return static_cast<std::size_t>(columns + 1) * prepared_.samplesPerTrace <=
+         gBackgroundDrawingFrom;
+}
+
+void SectionCanvas::StartDrawing(const PlotFrame& frame) {
+  if (drawing_->isRunning()) {
+    return;  // its end starts the next one
+  }
+  PreparedSection view = ViewSection();
+  const bool build = NeedsEnvelopes(frame);
+  madeEnvelopes_ = std::make_shared<std::shared_ptr<const SectionEnvelopes>>();
+  drawing_->setFuture(QtConcurrent::run(
+      [view = std::move(view), build, frame, style = settings_.style, generation = generation_,
+       epoch = sectionEpoch_, made = madeEnvelopes_](QPromise<DrawnPlot>& promise) mutable {
+        DrawnPlot drawn;
+        drawn.generation = generation;
+        drawn.sectionEpoch = epoch;
+        if (build) {
+          // A first look while every trace is processed: the samples of the traces nearest
+          // to every fourth pixel column, widened to the plot.
+          PlotFrame quick = frame;
+          quick.width = std::max(1.0, std::floor(frame.width / 4.0));
+          DrawnPlot look = drawn;
+          look.plot = DrawPlot(view, style, quick)
+                          .scaled(static_cast<int>(frame.width), static_cast<int>(frame.height),
+                                  Qt::IgnoreAspectRatio, Qt::FastTransformation);
+          look.firstLook = true;
+          promise.addResult(std::move(look));
+          view.envelopes = BuildEnvelopes(view, WorkerThreads());
+        }
+        drawn.plot = DrawPlot(view, style, frame);
+        if (build) {
+          *made = std::move(view.envelopes);
+        }
+        promise.addResult(std::move(drawn));
+      }));
+}
+
+void SectionCanvas::FirstLookDrawn(int index) {
+  const DrawnPlot look = drawing_->resultAt(index);
+  if (!look.firstLook || look.generation != generation_ || !plotStale_) {
+    return;
+  }
+  plot_ = look.plot;
+  firstLook_ = true;
+  pictureStale_ = true;
+  update();
+  emit pictureDrawn();
+}
+
+void SectionCanvas::DrawingFinished() {
+  const QList<DrawnPlot> results = drawing_->future().results();
+  std::shared_ptr<const SectionEnvelopes> made = std::move(*madeEnvelopes_);
+  firstLook_ = false;
+  if (results.isEmpty()) {
+    return;
+  }
+  DrawnPlot drawn = results.back();
+  if (drawn.sectionEpoch == sectionEpoch_ && made && !envelopes_ &&
+      made->key() == EnvelopeKeyOf(prepared_)) {
+    envelopes_ = std::move(made);
+  }
+  if (drawn.generation == generation_) {
+    plot_ = std::move(drawn.plot);
+    plotStale_ = false;
+    pictureStale_ = true;
+  }
+  update();  // draws the view of now, if this was not it
+  emit pictureDrawn();
+}
+
+bool SectionCanvas::drawingPending() const {
+  return plotStale_ || drawing_->isRunning();
 }
 
 PlotFrame SectionCanvas::FrameFor(int width, int height) const {
@@ -270,19 +467,44 @@ void SectionCanvas::DrawOverlays(QPainter& painter, const PlotFrame& frame) cons
 
 void SectionCanvas::paintEvent(QPaintEvent*) {
   const PlotFrame frame = Frame();
-  if (plotStale_ || plot_.width() != static_cast<int>(frame.width) ||
-      plot_.height() != static_cast<int>(frame.height)) {
-    plot_ = DrawPlot(ViewSection(), settings_.style, frame);
-    plotStale_ = false;
-    pictureStale_ = true;
+  const auto fits = [&] {
+    return plot_.width() == static_cast<int>(frame.width) &&
+           plot_.height() == static_cast<int>(frame.height);
+  };
+  if (plotStale_ || !fits()) {
+    if (DrawsInBackground(frame)) {
+      if (!plotStale_) {
+        PlotChanged();  // a new size
+      }
+      StartDrawing(frame);
+    } else {
+      PreparedSection view = ViewSection();
+      if (NeedsEnvelopes(frame)) {
+        envelopes_ = BuildEnvelopes(view, 1);
+        view.envelopes = envelopes_;
+      }
+      plot_ = DrawPlot(view, settings_.style, frame);
+      plotStale_ = false;
+      pictureStale_ = true;
+    }
   }
-  if (pictureStale_ || picture_.size() != size()) {
+  const bool current = (!plotStale_ || firstLook_) && fits();
+  if (current && (pictureStale_ || picture_.size() != size())) {
     picture_ = ComposeSection(plot_, ViewSection(), width(), height());
     pictureStale_ = false;
   }
   QPainter painter(this);
+  if (picture_.isNull()) {
+    painter.fillRect(rect(), Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, tr("Drawing the section..."));
+    return;
+  }
+  // Until the new picture is drawn, the last one stays, without overlays that would not
+  // match it.
   painter.drawImage(0, 0, picture_);
-  DrawOverlays(painter, Frame());
+  if (current) {
+    DrawOverlays(painter, frame);
+  }
 }
 
 void SectionCanvas::resizeEvent(QResizeEvent*) {
@@ -299,24 +521,21 @@ void SectionCanvas::wheelEvent(QWheelEvent* event) {
 }
 
 void SectionCanvas::mousePressEvent(QMouseEvent* event) {
-  const bool rubberBand = event->button() == Qt::RightButton && mode_ == Mode::kNavigate;
-  if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier) == 0 &&
-      mode_ == Mode::kNavigate) {
+  const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+  if (event->button() == Qt::LeftButton && !shift && mode_ == Mode::kNavigate) {
     dragFrom_ = event->pos();
     dragX_ = viewX_;
     dragT_ = viewT_;
-  } else if (rubberBand ||
-             (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier))) {
+  } else if (event->button() == Qt::RightButton || (event->button() == Qt::LeftButton && shift)) {
+    // A rubber band in either mode; in pick mode a right click that does not drag deletes
+    // the pick (see mouseReleaseEvent).
     bandFrom_ = event->pos();
+    bandButton_ = event->button();
     band_->setGeometry(QRect(bandFrom_, QSize()));
     band_->show();
-  } else if (mode_ == Mode::kPick) {
+  } else if (mode_ == Mode::kPick && event->button() == Qt::LeftButton) {
     if (const auto trace = TraceAt(event->position().x())) {
-      if (event->button() == Qt::LeftButton) {
-        emit pickRequested(*trace, TimeAt(*trace, event->position().y()));
-      } else if (event->button() == Qt::RightButton) {
-        emit deleteRequested(*trace);
-      }
+      emit pickRequested(*trace, TimeAt(*trace, event->position().y()));
     }
   }
 }
@@ -348,8 +567,16 @@ void SectionCanvas::mouseReleaseEvent(QMouseEvent* event) {
   }
   band_->hide();
   const QRect rect = QRect(bandFrom_, event->pos()).normalized();
-  if (rect.width() < kClickPixels || rect.height() < kClickPixels) {
+  if (rect.width() < kClickPixels && rect.height() < kClickPixels) {
+    if (mode_ == Mode::kPick && bandButton_ == Qt::RightButton) {
+      if (const auto trace = TraceAt(bandFrom_.x())) {
+        emit deleteRequested(*trace);
+      }
+    }
     return;
+  }
+  if (rect.width() < kClickPixels || rect.height() < kClickPixels) {
+    return;  // a line, not a rectangle
   }
   const PlotFrame frame = Frame();
   const auto xAt = [&](double px) {

@@ -1,13 +1,18 @@
 // The record section of one SEG-Y file on screen: drawn by the renderer obscut-section uses,
-// zoomed with the wheel or a rubber band, panned by dragging or with the arrow keys, with
-// the picks and the direct water wave drawn over it. It reports what lies under the cursor
-// and asks for picks to be set or deleted; the tab that owns it keeps the picks.
+// zoomed with the wheel or a rubber band (a right-drag in either mode, or a shift-drag), panned by
+// dragging or with the arrow keys, with the picks and the direct water wave drawn over it. A large
+// section's traces are processed once per display setting and kept (trace_envelopes.h), and its
+// pictures are drawn on a worker thread while the last one stays on screen. It reports what lies
+// under the cursor and asks for picks to be set or deleted; the tab that owns it keeps the picks.
 #pragma once
 
+#include <QFutureWatcher>
 #include <QImage>
 #include <QPoint>
 #include <QRubberBand>
 #include <QWidget>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +21,7 @@
 #include "section/prepared_section.h"
 #include "section/section_geometry.h"
 #include "section/segy_section.h"
+#include "section/trace_envelopes.h"
 
 namespace obscut {
 
@@ -34,13 +40,16 @@ class SectionCanvas : public QWidget {
   enum class Mode { kNavigate, kPick };
 
   explicit SectionCanvas(SegySection section, QWidget* parent = nullptr);
+  ~SectionCanvas() override;
 
   const SegySection& section() const { return section_; }
   const SectionSettings& settings() const { return settings_; }
   const PreparedSection& prepared() const { return prepared_; }
 
-  // New display settings; the view is reset when the axes change meaning. The problem when
-  // they cannot be used (a band past half the sample rate); the old settings stay then.
+  // New display settings, keeping the place in view: the reduced-time window and the traces
+  // shown stay (when the traces are placed anew, the view spans the same traces). The
+  // problem when they cannot be used (a band past half the sample rate); the old settings
+  // stay then.
   std::optional<std::string> SetSettings(const SectionSettings& settings);
   // Shows `section` (the file read again) in place of the one shown, with the same settings.
   std::optional<std::string> ReplaceSection(SegySection section);
@@ -62,7 +71,12 @@ class SectionCanvas : public QWidget {
   // The picture of the current view at any size, overlays included when asked.
   QImage Render(int width, int height, bool overlays) const;
   PlotFrame Frame() const;
-
+  // Whether a picture of the current view is still being drawn (the last one is shown
+  // meanwhile).
+  bool drawingPending() const;
+  // Pictures that need more samples than this read and processed are drawn on a worker
+  // thread; smaller ones at once. For tests.
+  static void SetBackgroundDrawingFrom(std::size_t samples);
   // The trace nearest to pixel column `x` (within the plot), if any is within reach.
   std::optional<std::size_t> TraceAt(double x) const;
   // The unreduced time after the shot of trace `trace` at pixel row `y`.
@@ -75,6 +89,9 @@ class SectionCanvas : public QWidget {
   void pickRequested(std::size_t trace, double time);
   void deleteRequested(std::size_t trace);
   void viewChanged();
+  // A picture drawn on the worker thread is ready to be shown (a quick first look at a view
+  // whose traces are being kept, then its picture).
+  void pictureDrawn();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -86,7 +103,28 @@ class SectionCanvas : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  struct DrawnPlot {
+    QImage plot;
+    std::uint64_t generation = 0;
+    std::uint64_t sectionEpoch = 0;
+    bool firstLook = false;  // a quick picture ahead of the envelopes, see StartDrawing
+  };
+
   PreparedSection ViewSection() const;
+  // Marks the plot for drawing again (a new view, new settings).
+  void PlotChanged();
+  // Whether drawing the plot of `frame` needs the envelopes made first, or reads so many
+  // samples that it belongs on the worker thread.
+  bool NeedsEnvelopes(const PlotFrame& frame) const;
+  bool DrawsInBackground(const PlotFrame& frame) const;
+  // Whether drawing `columns` pixel columns of the view (what a pan brings into view) is
+  // cheap enough for the GUI thread.
+  bool ColumnsCheap(const PlotFrame& frame, int columns) const;
+  void StartDrawing(const PlotFrame& frame);
+  void DrawingFinished();
+  void FirstLookDrawn(int index);
+  // Keeps the traces shown when `settings` place them differently.
+  void KeepTracesShown(const PreparedSection& before, const PreparedSection& after);
   PlotFrame FrameFor(int width, int height) const;
   void DrawOverlays(QPainter& painter, const PlotFrame& frame) const;
   void Changed();
@@ -110,6 +148,15 @@ class SectionCanvas : public QWidget {
   // by whole pixels shifts the plot and draws only the columns that came into view.
   QImage plot_;
   bool plotStale_ = true;
+  std::uint64_t generation_ = 0;    // counts the changes of what the plot shows
+  std::uint64_t sectionEpoch_ = 0;  // counts the files shown (see ReplaceSection)
+  std::shared_ptr<const SectionEnvelopes> envelopes_;  // for settings_, once made
+  QFutureWatcher<DrawnPlot>* drawing_ = nullptr;
+  // Where the worker leaves the envelopes it made (the future's results keep only pictures,
+  // so that nothing holds envelopes that are no longer wanted).
+  std::shared_ptr<std::shared_ptr<const SectionEnvelopes>> madeEnvelopes_;
+  // plot_ is the quick first look at the view in hand, shown until its picture is drawn.
+  bool firstLook_ = false;
   QImage picture_;
   bool pictureStale_ = true;
   std::optional<QPoint> dragFrom_;
@@ -117,6 +164,7 @@ class SectionCanvas : public QWidget {
   TimeInterval dragT_;
   QRubberBand* band_ = nullptr;
   QPoint bandFrom_;
+  Qt::MouseButton bandButton_ = Qt::NoButton;
   // The filtered values of the trace last under the cursor, for its amplitude.
   std::optional<std::size_t> hoverTrace_;
   std::vector<double> hoverValues_;

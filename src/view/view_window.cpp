@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUndoGroup>
@@ -29,6 +30,7 @@
 #include "survey/job_folder.h"
 #include "survey/job_record.h"
 #include "survey/survey_file.h"
+#include "view/channel_page.h"
 #include "view/display_panel.h"
 #include "view/phase_panel.h"
 #include "view/station_tab.h"
@@ -92,6 +94,12 @@ ViewWindow::ViewWindow(QWidget* parent) : QMainWindow(parent) {
   undo_ = new QUndoGroup(this);
 
   display_ = new DisplayPanel(this);
+  // Snapping and the station's position in a dock of their own, at the top: in reach
+  // whatever the height of the screen.
+  auto* pickingDock = new QDockWidget(tr("Picking"), this);
+  pickingDock->setObjectName(QStringLiteral("picking"));
+  pickingDock->setWidget(display_->pickingControls());
+  addDockWidget(Qt::LeftDockWidgetArea, pickingDock);
   auto* scroll = new QScrollArea(this);
   scroll->setWidget(display_);
   scroll->setWidgetResizable(true);
@@ -110,22 +118,25 @@ ViewWindow::ViewWindow(QWidget* parent) : QMainWindow(parent) {
 
   connect(display_, &DisplayPanel::settingsChanged, this, &ViewWindow::ApplySettings);
   connect(display_, &DisplayPanel::overlaysChanged, this, &ViewWindow::ApplyOverlays);
+  connect(display_, &DisplayPanel::pickingChanged, this, &ViewWindow::ApplyPicking);
   connect(phases_, &PhasePanel::phasesChanged, this, &ViewWindow::ApplyPhases);
-  connect(tabs_, &QTabWidget::currentChanged, this, [this] {
-    if (StationTab* tab = CurrentTab()) {
-      undo_->setActiveStack(&tab->undoStack());
-      const QString path = QString::fromStdString(tab->path());
-      const QString job = SurveyJobOf(path);
-      setWindowTitle(path + (job.isEmpty() ? QString() : QStringLiteral(" - ") + job) +
-                     tr(" - obscut-view"));
-    }
-  });
+  connect(tabs_, &QTabWidget::currentChanged, this, &ViewWindow::SectionShown);
   connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int index) {
     QWidget* tab = tabs_->widget(index);
     tabs_->removeTab(index);
     delete tab;
   });
   resize(1280, 800);
+}
+
+void ViewWindow::SectionShown() {
+  if (StationTab* tab = CurrentTab()) {
+    undo_->setActiveStack(&tab->undoStack());
+    const QString path = QString::fromStdString(tab->path());
+    const QString job = SurveyJobOf(path);
+    setWindowTitle(path + (job.isEmpty() ? QString() : QStringLiteral(" - ") + job) +
+                   tr(" - obscut-view"));
+  }
 }
 
 void ViewWindow::BuildMenus() {
@@ -205,15 +216,25 @@ void ViewWindow::BuildMenus() {
     }
   });
   file->addSeparator();
+  file->addAction(tr("&Close section"), QKeySequence::Close, this, [this] {
+    if (tabs_->currentIndex() >= 0) {
+      emit tabs_->tabCloseRequested(tabs_->currentIndex());
+    }
+  });
   file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
 
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
   QAction* undo = undo_->createUndoAction(this, tr("&Undo"));
   undo->setShortcut(QKeySequence::Undo);
-  QAction* redo = undo_->createRedoAction(this, tr("&Redo"));
-  redo->setShortcut(QKeySequence::Redo);
+  redo_ = undo_->createRedoAction(this, tr("&Redo"));
+  // The platform's keys, and Ctrl+Y, which users of every platform try.
+  QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+  if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y))) {
+    redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
+  }
+  redo_->setShortcuts(redoKeys);
   edit->addAction(undo);
-  edit->addAction(redo);
+  edit->addAction(redo_);
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
   view->addAction(tr("&Reset view"), QKeySequence(Qt::Key_Home), this, [this] {
@@ -221,6 +242,25 @@ void ViewWindow::BuildMenus() {
       tab->canvas().ResetView();
     }
   });
+  const auto zoom = [this](double factor) {
+    if (StationTab* tab = CurrentTab()) {
+      SectionCanvas& canvas = tab->canvas();
+      canvas.ZoomAt(factor, QPointF(canvas.width() / 2.0, canvas.height() / 2.0));
+    }
+  };
+  view->addAction(tr("Zoom &in"), QKeySequence::ZoomIn, this, [zoom] { zoom(1.25); });
+  view->addAction(tr("Zoom &out"), QKeySequence::ZoomOut, this, [zoom] { zoom(0.8); });
+  view->addAction(tr("&Next tab"), QKeySequence::NextChild, this, [this] {
+    if (TabCount() > 0) {
+      tabs_->setCurrentIndex((tabs_->currentIndex() + 1) % tabs_->count());
+    }
+  });
+  view->addAction(tr("Pre&vious tab"), QKeySequence::PreviousChild, this, [this] {
+    if (TabCount() > 0) {
+      tabs_->setCurrentIndex((tabs_->currentIndex() + tabs_->count() - 1) % tabs_->count());
+    }
+  });
+  view->addSeparator();
   pickMode_ = view->addAction(tr("&Pick mode"));
   pickMode_->setShortcut(QKeySequence(Qt::Key_P));
   pickMode_->setCheckable(true);
@@ -229,7 +269,7 @@ void ViewWindow::BuildMenus() {
       Tab(i)->canvas().SetMode(on ? SectionCanvas::Mode::kPick : SectionCanvas::Mode::kNavigate);
     }
     statusBar()->showMessage(on ? tr("Pick mode: click sets the pick of the selected phase, "
-                                     "right click deletes it; shift-drag zooms")
+                                     "right click deletes it; right-drag zooms")
                                 : tr("Drag pans, right-drag zooms to a rectangle, the wheel "
                                      "zooms, Home resets"));
   });
@@ -342,13 +382,7 @@ QStringList ViewWindow::OpenFiles(const QStringList& paths, bool quiet) {
                         .arg(QFileInfo(path).fileName());
       }
       Connect(open);
-      const int index = tabs_->addTab(open, QFileInfo(path).fileName());
-      const QString job = SurveyJobOf(path);
-      if (!job.isEmpty()) {
-        tabs_->setTabText(
-            index, QFileInfo(path).fileName() + QStringLiteral(" (") + job + QStringLiteral(")"));
-        tabs_->setTabToolTip(index, job);
-      }
+      PageFor(path)->Add(open, ChannelOf(path).channel);
       undo_->addStack(&open->undoStack());
     }
     if (first == nullptr && paths.contains(path)) {
@@ -356,7 +390,7 @@ QStringList ViewWindow::OpenFiles(const QStringList& paths, bool quiet) {
     }
   }
   if (first != nullptr) {
-    tabs_->setCurrentWidget(first);
+    Show(first);
   }
   if (!problems.isEmpty() && !quiet) {
     ShowProblem(problems.join(QStringLiteral("\n")));
@@ -385,20 +419,82 @@ void ViewWindow::Connect(StationTab* tab) {
   });
 }
 
+ChannelPage* ViewWindow::PageFor(const QString& path) {
+  const ChannelOfStation of = ChannelOf(path);
+  for (int i = 0; i < tabs_->count(); ++i) {
+    auto* page = qobject_cast<ChannelPage*>(tabs_->widget(i));
+    if (page->station() == of.station) {
+      return page;
+    }
+  }
+  auto* page = new ChannelPage(of.station);
+  const QString name = QFileInfo(of.channel.isEmpty() ? path : of.station).fileName();
+  // "line1ch.sgy" stands for the station's channel files: "line1ch*.sgy".
+  const QString title = of.channel.isEmpty() ? name
+                                             : QFileInfo(name).completeBaseName() +
+                                                   QStringLiteral("*.") + QFileInfo(name).suffix();
+  const QString job = SurveyJobOf(path);
+  const int index = tabs_->addTab(
+      page, job.isEmpty() ? title : title + QStringLiteral(" (") + job + QStringLiteral(")"));
+  if (!job.isEmpty()) {
+    tabs_->setTabToolTip(index, job);
+  }
+  connect(page, &ChannelPage::currentChanged, this, [this, page] {
+    if (tabs_->currentWidget() == page) {
+      SectionShown();
+    }
+  });
+  return page;
+}
+
+void ViewWindow::Show(StationTab* tab) {
+  for (int i = 0; i < tabs_->count(); ++i) {
+    auto* page = qobject_cast<ChannelPage*>(tabs_->widget(i));
+    if (const int at = page->IndexOf(tab); at >= 0) {
+      page->SetCurrent(at);
+      tabs_->setCurrentWidget(page);
+      SectionShown();
+      return;
+    }
+  }
+}
+
 StationTab* ViewWindow::CurrentTab() const {
-  return qobject_cast<StationTab*>(tabs_->currentWidget());
+  const auto* page = qobject_cast<ChannelPage*>(tabs_->currentWidget());
+  return page == nullptr ? nullptr : page->Current();
 }
 
 void ViewWindow::setCurrentTab(int index) {
-  tabs_->setCurrentIndex(index);
+  if (StationTab* tab = Tab(index)) {
+    Show(tab);
+  }
 }
 
 int ViewWindow::TabCount() const {
+  int count = 0;
+  for (int i = 0; i < tabs_->count(); ++i) {
+    count += qobject_cast<ChannelPage*>(tabs_->widget(i))->Count();
+  }
+  return count;
+}
+
+int ViewWindow::StationCount() const {
   return tabs_->count();
 }
 
 StationTab* ViewWindow::Tab(int index) const {
-  return qobject_cast<StationTab*>(tabs_->widget(index));
+  for (int i = 0; i < tabs_->count(); ++i) {
+    const auto* page = qobject_cast<ChannelPage*>(tabs_->widget(i));
+    if (index < page->Count()) {
+      return page->Section(index);
+    }
+    index -= page->Count();
+  }
+  return nullptr;
+}
+
+ChannelPage* ViewWindow::Page(int index) const {
+  return qobject_cast<ChannelPage*>(tabs_->widget(index));
 }
 
 void ViewWindow::ApplySettings() {
@@ -409,12 +505,33 @@ void ViewWindow::ApplySettings() {
     }
     Tab(i)->SetPicking(display_->Picking());
   }
+  SaveSettings();
 }
 
 void ViewWindow::ApplyOverlays() {
   for (int i = 0; i < TabCount(); ++i) {
     Tab(i)->canvas().SetWaterWave(display_->Water());
     Tab(i)->SetPicking(display_->Picking());
+  }
+  SaveSettings();
+}
+
+void ViewWindow::ApplyPicking() {
+  for (int i = 0; i < TabCount(); ++i) {
+    Tab(i)->SetPicking(display_->Picking());
+  }
+  SaveSettings();
+}
+
+void ViewWindow::RememberSettings(QSettings* settings) {
+  remembered_ = nullptr;  // not written back while being read
+  display_->RestoreFrom(*settings);
+  remembered_ = settings;
+}
+
+void ViewWindow::SaveSettings() {
+  if (remembered_ != nullptr) {
+    display_->SaveTo(*remembered_);
   }
 }
 

@@ -1,6 +1,7 @@
-// The main window of obscut-view: every open SEG-Y file as a tab (the channel files of a
-// station together), the display, overlay and picking controls and the phase list beside
-// them, the trace under the cursor in the status bar.
+// The main window of obscut-view: every open SEG-Y file as a section, the channel files of a
+// station together in one tab with a channel switch (ChannelPage), the picking, display and
+// overlay controls and the phase list beside them, the trace under the cursor in the status
+// bar.
 #pragma once
 
 #include <QMainWindow>
@@ -9,11 +10,13 @@
 
 class QAction;
 class QDockWidget;
+class QSettings;
 class QTabWidget;
 class QUndoGroup;
 
 namespace obscut {
 
+class ChannelPage;
 class DisplayPanel;
 class PhasePanel;
 class SurveyPanel;
@@ -31,13 +34,23 @@ class ViewWindow : public QMainWindow {
   // unless `quiet`, and returned.
   QStringList OpenFiles(const QStringList& paths, bool quiet = false);
 
+  // The sections open, every channel of every station in tab and channel order: how many,
+  // the one shown, showing one (its tab and its channel), and each.
   StationTab* CurrentTab() const;
   void setCurrentTab(int index);
   int TabCount() const;
   StationTab* Tab(int index) const;
+  // The tabs: one a station (or a file that is no station's channel).
+  int StationCount() const;
+  ChannelPage* Page(int index) const;
   DisplayPanel& display() { return *display_; }
   PhasePanel& phases() { return *phases_; }
   QAction* pickModeAction() const { return pickMode_; }
+  QAction* redoAction() const { return redo_; }
+
+  // Takes the display and picking settings from `settings` and keeps them there as they
+  // change, so that the next start shows sections the same way. The window does not own it.
+  void RememberSettings(QSettings* settings);
 
   // Writes the current tab's view to a PNG of that size; the problem, or empty.
   QString ExportPicture(const QString& path, int width, int height);
@@ -64,9 +77,16 @@ class ViewWindow : public QMainWindow {
 
  private:
   void BuildMenus();
+  // The tab of the station `path` belongs to, made when there is none.
+  ChannelPage* PageFor(const QString& path);
+  void Show(StationTab* tab);
+  // The active undo history and the title follow the section shown.
+  void SectionShown();
   void ApplySettings();
   void ApplyOverlays();
   void ApplyPhases();
+  void ApplyPicking();
+  void SaveSettings();
   void Connect(StationTab* tab);
   void ShowProblem(const QString& text);
 
@@ -75,6 +95,8 @@ class ViewWindow : public QMainWindow {
   PhasePanel* phases_ = nullptr;
   QUndoGroup* undo_ = nullptr;
   QAction* pickMode_ = nullptr;
+  QAction* redo_ = nullptr;
+  QSettings* remembered_ = nullptr;
   SurveyPanel* survey_ = nullptr;
   QDockWidget* surveyDock_ = nullptr;
 };

@@ -2,10 +2,13 @@
 // made by obscut-synth and converted by obscut-batch is opened, a few arrivals picked, and the
 // window is grabbed from the screen (QScreen::grabWindow of the root window, not QWidget::grab,
 // which paints on demand): the section area must show the section the canvas drew, not a
-// blank or black area. The grab is kept in the build tree (the README's screenshot is one).
+// blank or black area; a picture drawn on the worker thread must reach the screen too. The
+// grabs are kept in the build tree (the README's screenshot is one).
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QScreen>
 #include <QTest>
 #include <cmath>
@@ -16,6 +19,7 @@
 
 #include "support/run_process.h"
 #include "support/scratch_dir.h"
+#include "view/channel_page.h"
 #include "view/display_panel.h"
 #include "view/station_tab.h"
 #include "view/view_window.h"
@@ -55,9 +59,8 @@ bool WaitFor(Done done) {
   return done();
 }
 
-TEST(ViewOnScreen, ShowsTheSectionOfAConvertedSurveyOnTheScreen) {
-  ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under an X server (xvfb-run)";
-  testing::ScratchDir dir;
+// A survey made by obscut-synth, its line converted into dir/out/line1ch*.sgy.
+void MakeConvertedSurvey(const testing::ScratchDir& dir) {
   RunProgram(OBSCUT_SYNTH_PATH,
              {"--out", dir.File("survey"), "--files", "3", "--file-seconds", "600", "--sample-rate",
               "100", "--gap", "5,2", "--shot-interval", "20", "--max-range", "25"},
@@ -72,6 +75,34 @@ TEST(ViewOnScreen, ShowsTheSectionOfAConvertedSurveyOnTheScreen) {
     batch.push_back(dir.File("survey/OBS0000" + std::to_string(i) + ".001"));
   }
   RunProgram(OBSCUT_BATCH_PATH, batch, dir.path());
+}
+
+// Whether the screen shows what the canvas draws of its view (95 % of the pixels the same
+// grey), the grab of the canvas's area in `grab`.
+bool ScreenShowsCanvas(const ViewWindow& window, const SectionCanvas& canvas, QImage& grab) {
+  QApplication::processEvents();
+  const QPoint at = canvas.mapToGlobal(QPoint(0, 0));
+  grab = window.screen()
+             ->grabWindow(0, at.x(), at.y(), canvas.width(), canvas.height())
+             .toImage()
+             .convertToFormat(QImage::Format_RGB32);
+  const QImage expected = canvas.Render(canvas.width(), canvas.height(), true);
+  if (grab.size() != expected.size()) {
+    return false;
+  }
+  qint64 same = 0;
+  for (int y = 0; y < grab.height(); ++y) {
+    for (int x = 0; x < grab.width(); ++x) {
+      same += qGray(grab.pixel(x, y)) == qGray(expected.pixel(x, y));
+    }
+  }
+  return same * 100 >= qint64{grab.width()} * grab.height() * 95;
+}
+
+TEST(ViewOnScreen, ShowsTheSectionOfAConvertedSurveyOnTheScreen) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under an X server (xvfb-run)";
+  testing::ScratchDir dir;
+  MakeConvertedSurvey(dir);
 
   ViewWindow window;
   window.resize(1280, 860);
@@ -100,26 +131,7 @@ TEST(ViewOnScreen, ShowsTheSectionOfAConvertedSurveyOnTheScreen) {
   QTest::mouseMove(&canvas, canvas.PixelOf(traces / 2, 2.0).toPoint());
 
   QImage grab;
-  const auto drawn = [&] {
-    QApplication::processEvents();
-    const QPoint at = canvas.mapToGlobal(QPoint(0, 0));
-    grab = window.screen()
-               ->grabWindow(0, at.x(), at.y(), canvas.width(), canvas.height())
-               .toImage()
-               .convertToFormat(QImage::Format_RGB32);
-    const QImage expected = canvas.Render(canvas.width(), canvas.height(), true);
-    if (grab.size() != expected.size()) {
-      return false;
-    }
-    qint64 same = 0;
-    for (int y = 0; y < grab.height(); ++y) {
-      for (int x = 0; x < grab.width(); ++x) {
-        same += qGray(grab.pixel(x, y)) == qGray(expected.pixel(x, y));
-      }
-    }
-    return same * 100 >= qint64{grab.width()} * grab.height() * 95;
-  };
-  const bool shown = WaitFor(drawn);
+  const bool shown = WaitFor([&] { return ScreenShowsCanvas(window, canvas, grab); });
   std::filesystem::create_directories(OBSCUT_SCREEN_GRABS_DIR);
   grab.save(QString(OBSCUT_SCREEN_GRABS_DIR) + "/view-canvas.png");
   window.screen()
@@ -144,6 +156,66 @@ TEST(ViewOnScreen, ShowsTheSectionOfAConvertedSurveyOnTheScreen) {
     commonest = std::max(commonest, count);
   }
   EXPECT_LT(commonest * 100, all * 98);
+}
+
+// A section drawn on the worker thread (here every picture is) reaches the screen: after the
+// band-pass and AGC are switched on in the window at 1280 x 800, the screen shows the new
+// picture, the channel switch and the picking controls.
+TEST(ViewOnScreen, ShowsPicturesDrawnOffTheGuiThread) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under an X server (xvfb-run)";
+  testing::ScratchDir dir;
+  MakeConvertedSurvey(dir);
+  SectionCanvas::SetBackgroundDrawingFrom(0);
+
+  ViewWindow window;
+  window.resize(1280, 800);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(
+      window.OpenFiles({QString::fromStdString(dir.File("out/line1ch1.sgy"))}, true).isEmpty());
+  ASSERT_EQ(window.StationCount(), 1);
+  SectionCanvas& canvas = window.CurrentTab()->canvas();
+  QImage grab;
+  ASSERT_TRUE(WaitFor([&] { return ScreenShowsCanvas(window, canvas, grab); }));
+  const QImage before = grab;
+
+  window.display().findChild<QCheckBox*>(QStringLiteral("band"))->setChecked(true);
+  window.display().findChild<QComboBox*>(QStringLiteral("gain"))->setCurrentIndex(1);
+  const bool shown =
+      WaitFor([&] { return !canvas.drawingPending() && ScreenShowsCanvas(window, canvas, grab); });
+  std::filesystem::create_directories(OBSCUT_SCREEN_GRABS_DIR);
+  window.screen()
+      ->grabWindow(0, window.frameGeometry().x(), window.frameGeometry().y(),
+                   window.frameGeometry().width(), window.frameGeometry().height())
+      .save(QString(OBSCUT_SCREEN_GRABS_DIR) + "/view-window-1280x800.png");
+  SectionCanvas::SetBackgroundDrawingFrom(4'000'000);
+  EXPECT_TRUE(shown) << "the screen does not show the picture drawn on the worker thread";
+  qint64 changed = 0;
+  for (int y = 0; y < grab.height(); ++y) {
+    for (int x = 0; x < grab.width(); ++x) {
+      changed += grab.pixel(x, y) != before.pixel(x, y);
+    }
+  }
+  EXPECT_GT(changed, qint64{grab.width()} * grab.height() / 20);
+  // The picking controls and the channel switch drawn on the screen inside the window.
+  for (QWidget* control : {window.findChild<QWidget*>(QStringLiteral("snap")),
+                           static_cast<QWidget*>(&window.Page(0)->channelSwitch())}) {
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->isVisible());
+    const QPoint at = control->mapToGlobal(QPoint(0, 0));
+    EXPECT_TRUE(window.frameGeometry().contains(QRect(at, control->size())));
+    const QImage shownControl =
+        window.screen()
+            ->grabWindow(0, at.x(), at.y(), control->width(), control->height())
+            .toImage();
+    std::map<QRgb, qint64> colours;
+    for (int y = 0; y < shownControl.height(); ++y) {
+      for (int x = 0; x < shownControl.width(); ++x) {
+        ++colours[shownControl.pixel(x, y)];
+      }
+    }
+    EXPECT_GT(colours.size(), 3u) << "a control not drawn on the screen";
+  }
 }
 
 }  // namespace

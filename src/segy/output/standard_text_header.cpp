@@ -117,8 +117,8 @@ std::vector<std::uint8_t> FileTextHeader(const SegyOutputOptions& options,
     return {recorderText.begin(), recorderText.end()};
   }
   namespace field = segy_layout::binary;
-  const auto load = [&](FieldSpec spec) {
-    return LoadField(native, spec, ByteOrder::kLittleEndian);
+  const auto load = [&](FieldSpec at) {
+    return LoadField(native, at, ByteOrder::kLittleEndian);
   };
   StandardTextFacts facts;
   facts.channel = channel;

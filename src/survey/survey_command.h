@@ -10,15 +10,19 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "cli/command_parser.h"
+
 namespace obscut {
 
-inline constexpr int kSurveyExitFinished = 0;  // every job finished (or would)
-inline constexpr int kSurveyExitStopped = 1;   // a job stopped, failed or was not run
-inline constexpr int kSurveyExitUsage = 2;     // a bad command line or survey file
+inline constexpr int kSurveyExitFinished = cli::kExitDone;  // every job finished (or would)
+inline constexpr int kSurveyExitStopped = cli::kExitFailed;  // a job stopped, failed or was not run
+inline constexpr int kSurveyExitUsage = cli::kExitUsage;     // a bad command line or survey file
 
 struct SurveyArguments {
-  enum class Action { kRun, kCheck, kStatus, kJobs, kHelp, kVersion, kUsageError };
-  Action action = Action::kHelp;
+  enum class Command { kRun, kCheck, kStatus, kJobs };
+  cli::Action action = cli::Action::kRun;  // kRun: do `command`; else help, version, problem
+  Command command = Command::kRun;
   std::string surveyFile;
   int threads = 0;  // 0: the number of cores
   bool force = false;

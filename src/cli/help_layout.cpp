@@ -1,0 +1,106 @@
+#include "cli/help_layout.h"
+
+#include <sstream>
+
+namespace obscut::cli {
+namespace {
+
+constexpr std::size_t kLineWidth = 80;
+constexpr std::size_t kNameColumn = 24;  // where the descriptions start
+
+// "-j, --jobs N": short names first, then long ones, then the value's name.
+std::string OptionColumn(const CLI::Option& option) {
+  std::string names;
+  for (const std::string& name : option.get_snames()) {
+    names += (names.empty() ? "-" : ", -") + name;
+  }
+  for (const std::string& name : option.get_lnames()) {
+    names += (names.empty() ? "--" : ", --") + name;
+  }
+  if (!option.get_option_text().empty()) {
+    names += " " + option.get_option_text();
+  }
+  return names;
+}
+
+// The description's lines, with "(default X)" after the last one, or on a line of its own
+// where it would not fit.
+std::vector<std::string> DescriptionLines(const std::string& description,
+                                          const std::string& defaultText, std::size_t column) {
+  std::vector<std::string> lines;
+  std::istringstream text(description);
+  for (std::string line; std::getline(text, line);) {
+    lines.push_back(line);
+  }
+  if (!defaultText.empty()) {
+    const std::string shown = "(default " + defaultText + ")";
+    if (lines.empty()) {
+      lines.push_back(shown);
+    } else if (column + lines.back().size() + 1 + shown.size() < kLineWidth) {
+      lines.back() += " " + shown;
+    } else {
+      lines.push_back(shown);
+    }
+  }
+  return lines;
+}
+
+void WriteEntry(std::ostringstream& out, std::size_t indent, const std::string& name,
+                const std::string& description, const std::string& defaultText) {
+  const std::string head = std::string(indent, ' ') + name;
+  const std::vector<std::string> lines = DescriptionLines(description, defaultText, kNameColumn);
+  out << head;
+  if (lines.empty()) {
+    out << "\n";
+    return;
+  }
+  if (head.size() + 2 > kNameColumn) {
+    out << "\n" << std::string(kNameColumn, ' ');
+  } else {
+    out << std::string(kNameColumn - head.size(), ' ');
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    out << (i > 0 ? std::string(kNameColumn, ' ') : "") << lines[i] << "\n";
+  }
+}
+
+// The options of `app`; a command's own only, without --help and --version, which the
+// program's list has.
+void WriteOptions(std::ostringstream& out, const CLI::App& app, std::size_t indent) {
+  const bool command = app.get_parent() != nullptr;
+  for (const CLI::Option* option : app.get_options([command](const CLI::Option* o) {
+         return o->nonpositional() && !(command && (o->check_lname("help") ||
+                                                    o->check_lname("version")));
+       })) {
+    WriteEntry(out, indent, OptionColumn(*option), option->get_description(),
+               option->get_default_str());
+  }
+}
+
+}  // namespace
+
+std::string LayOutHelp(const CLI::App& app, const HelpTexts& texts) {
+  std::ostringstream out;
+  out << "Usage: " << texts.usage << "\n" << texts.about;
+  const std::vector<const CLI::App*> commands =
+      app.get_subcommands([](const CLI::App* command) { return !command->get_name().empty(); });
+  if (!commands.empty()) {
+    out << "\nCommands:\n";
+    for (const CLI::App* command : commands) {
+      WriteEntry(out, 2, command->get_name(), command->get_description(), "");
+      WriteOptions(out, *command, 4);
+    }
+  }
+  out << "\nOptions:\n";
+  WriteOptions(out, app, 2);
+  if (!texts.endOfOptions.empty()) {
+    WriteEntry(out, 2, "--", "end of options: every later argument is " + texts.endOfOptions,
+               "");
+  }
+  if (!texts.closing.empty()) {
+    out << "\n" << texts.closing;
+  }
+  return out.str();
+}
+
+}  // namespace obscut::cli

@@ -44,7 +44,8 @@ int RunBatchCommand(std::span<const std::string_view> arguments, std::FILE* out,
                     bool show_progress) {
   const BatchArguments parsed = ParseBatchArguments(arguments);
   const auto help = [] { return BatchUsage(kProgram); };
-  if (const auto answered = cli::Answer({parsed.action, parsed.problem, {}}, kProgram, help, out, err)) {
+  if (const auto answered =
+          cli::Answer({parsed.action, parsed.problem, {}}, kProgram, help, out, err)) {
     return *answered;
   }
   const RunRequest request = MakeRunRequest(parsed.request);

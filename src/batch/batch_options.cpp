@@ -109,11 +109,11 @@ void FinishRequest(BatchTexts& texts, BatchRequest& request) {
 
 cli::HelpTexts BatchHelpTexts(std::string_view program) {
   cli::HelpTexts texts;
-  texts.usage = std::string(program) +
-                " --shot-table FILE --output PATH [OPTION]... RECORDER_FILE...";
+  texts.usage =
+      std::string(program) + " --shot-table FILE --output PATH [OPTION]... RECORDER_FILE...";
   texts.about =
-      "Cut the window after every shot of a shot table out of the continuous recording of\n"
-      "an ocean-bottom seismometer and write it as one trace into SEG-Y files.\n";
+      "Cut the window after every shot of a shot table out of the continuous recording\n"
+      "of an ocean-bottom seismometer and write it as one trace into SEG-Y files.\n";
   texts.endOfOptions = "a recorder file";
   texts.closing =
       "Recorder files are processed in the order of the number in their names\n"
@@ -131,7 +131,7 @@ void DeclareOptions(cli::CommandParser& parser, BatchTexts& texts, BatchRequest&
   CLI::App& app = parser.app();
   parser
       .AddValue(app, "--shot-table", "FILE", Into(texts.shotTable),
-                "the shot table: seven header lines, then one line per shot")
+                "the shot table: seven header lines, then one line per\nshot")
       ->required();
   parser
       .AddValue(app, "--output", "PATH", Into(texts.output),
@@ -145,8 +145,7 @@ void DeclareOptions(cli::CommandParser& parser, BatchTexts& texts, BatchRequest&
   parser.AddValue(app, "--max-time", "S", Into(texts.numbers.maxTime),
                   "window end in seconds after the shot", texts.numbers.maxTime);
   parser.AddValue(app, "--channel", "N", Into(texts.numbers.outputChannel),
-                  "recorder channel 1 to 4, or 0 for all four",
-                  texts.numbers.outputChannel);
+                  "recorder channel 1 to 4, or 0 for all four", texts.numbers.outputChannel);
   parser.AddValue(app, "--segy-format", "F", Into(texts.dialect),
                   "native: little-endian, ASCII text header, the\n"
                   "recorder's unsigned counts, as earlier versions wrote;\n"

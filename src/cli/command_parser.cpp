@@ -45,9 +45,11 @@ std::vector<std::string> CommandNames(const CLI::App& app) {
 // --help and --version, answered the moment they are read.
 void AddHelpAndVersionTo(CLI::App& app) {
   app.set_help_flag();
-  app.add_flag_callback("-h,--help", [] { throw HelpAsked{}; }, "show this help and exit")
+  app.add_flag_callback(
+         "-h,--help", [] { throw HelpAsked{}; }, "show this help and exit")
       ->trigger_on_parse();
-  app.add_flag_callback("--version", [] { throw VersionAsked{}; }, "show the version and exit")
+  app.add_flag_callback(
+         "--version", [] { throw VersionAsked{}; }, "show the version and exit")
       ->trigger_on_parse();
 }
 
@@ -60,12 +62,10 @@ CommandParser::CommandParser(std::string program, HelpTexts texts)
   app_->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   AddHelpAndVersionTo(*app_);
   const std::shared_ptr<const HelpTexts> shared = std::make_shared<HelpTexts>(std::move(texts));
-  app_->formatter_fn(
-      [shared](const CLI::App* app, const std::string&, CLI::AppFormatMode) {
-        return LayOutHelp(*app, *shared);
-      });
+  app_->formatter_fn([shared](const CLI::App* app, const std::string&, CLI::AppFormatMode) {
+    return LayOutHelp(*app, *shared);
+  });
 }
-
 
 CLI::App* CommandParser::AddCommand(const std::string& name, const std::string& help) {
   CLI::App* command = app_->add_subcommand(name, help);
@@ -93,7 +93,9 @@ CLI::Option* CommandParser::AddValue(CLI::App& on, const std::string& names,
   return option;
 }
 
-void CommandParser::AddArguments(const CLI::App& on) { takesArguments_.push_back(&on); }
+void CommandParser::AddArguments(const CLI::App& on) {
+  takesArguments_.push_back(&on);
+}
 
 bool CommandParser::TakesArguments(const CLI::App& on) const {
   return std::find(takesArguments_.begin(), takesArguments_.end(), &on) != takesArguments_.end();
@@ -149,8 +151,7 @@ std::vector<std::string> CommandParser::ReversedArguments(
     const std::string_view argument = arguments[i];
     // "--" ends the options (unless it is an option's value): CLI11 sees none of what follows.
     if (argument == "--") {
-      afterOptions_.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                           arguments.end());
+      afterOptions_.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
       break;
     }
     // CLI11 reads "--name=" as "--name" and takes the next argument as its value; an empty
@@ -248,7 +249,9 @@ const CLI::App* CommandParser::GivenCommand() const {
   return given.empty() ? nullptr : given.front();
 }
 
-std::string CommandParser::Help() const { return app_->help(); }
+std::string CommandParser::Help() const {
+  return app_->help();
+}
 
 std::optional<int> Answer(const Parsed& parsed, const char* program,
                           const std::function<std::string()>& help, std::FILE* out,

@@ -44,10 +44,10 @@ using ValueReader = std::function<std::optional<std::string>(const std::string& 
 // Help texts as we lay them out: the usage lines, what the command does, the commands and
 // options with their value names and defaults, "--", then the closing text (exit status).
 struct HelpTexts {
-  std::string usage;        // after "Usage: ", lines after the first start with "  or:  "
-  std::string about;        // what the command does, lines of at most 80 characters
+  std::string usage;         // after "Usage: ", lines after the first start with "  or:  "
+  std::string about;         // what the command does, lines of at most 80 characters
   std::string endOfOptions;  // what every argument after "--" is; empty: no arguments
-  std::string closing;      // after the options: notes and the exit status
+  std::string closing;       // after the options: notes and the exit status
 };
 
 class CommandParser {
@@ -99,7 +99,6 @@ class CommandParser {
 // What the program does for an answer other than kRun: prints the help or the version on
 // `out`, or the problem on `err`, and gives the exit status; nothing for kRun.
 std::optional<int> Answer(const Parsed& parsed, const char* program,
-                          const std::function<std::string()>& help, std::FILE* out,
-                          std::FILE* err);
+                          const std::function<std::string()>& help, std::FILE* out, std::FILE* err);
 
 }  // namespace obscut::cli

@@ -1,5 +1,6 @@
 #include "cli/help_layout.h"
 
+#include <set>
 #include <sstream>
 
 namespace obscut::cli {
@@ -64,13 +65,11 @@ void WriteEntry(std::ostringstream& out, std::size_t indent, const std::string& 
   }
 }
 
-// The options of `app`; a command's own only, without --help and --version, which the
-// program's list has.
-void WriteOptions(std::ostringstream& out, const CLI::App& app, std::size_t indent) {
-  const bool command = app.get_parent() != nullptr;
-  for (const CLI::Option* option : app.get_options([command](const CLI::Option* o) {
-         return o->nonpositional() && !(command && (o->check_lname("help") ||
-                                                    o->check_lname("version")));
+// The options of `app` but those named in `left`.
+void WriteOptions(std::ostringstream& out, const CLI::App& app, std::size_t indent,
+                  const std::set<std::string>& left = {}) {
+  for (const CLI::Option* option : app.get_options([&left](const CLI::Option* o) {
+         return o->nonpositional() && !left.contains(o->get_name());
        })) {
     WriteEntry(out, indent, OptionColumn(*option), option->get_description(),
                option->get_default_str());
@@ -84,18 +83,40 @@ std::string LayOutHelp(const CLI::App& app, const HelpTexts& texts) {
   out << "Usage: " << texts.usage << "\n" << texts.about;
   const std::vector<const CLI::App*> commands =
       app.get_subcommands([](const CLI::App* command) { return !command->get_name().empty(); });
+  // Options every command has (--help and --version at least) are listed once, with the
+  // program's.
+  std::set<std::string> shared;
+  for (const CLI::App* command : commands) {
+    std::set<std::string> own;
+    for (const CLI::Option* option : command->get_options()) {
+      if (command == commands.front() || shared.contains(option->get_name())) {
+        own.insert(option->get_name());
+      }
+    }
+    shared = std::move(own);
+  }
   if (!commands.empty()) {
     out << "\nCommands:\n";
     for (const CLI::App* command : commands) {
       WriteEntry(out, 2, command->get_name(), command->get_description(), "");
-      WriteOptions(out, *command, 4);
+      WriteOptions(out, *command, 4, shared);
     }
   }
   out << "\nOptions:\n";
   WriteOptions(out, app, 2);
+  if (!commands.empty()) {
+    // Those every command has, but the program's own --help and --version.
+    std::set<std::string> left;
+    for (const CLI::Option* option : commands.front()->get_options()) {
+      if (!shared.contains(option->get_name()) ||
+          app.get_option_no_throw(option->get_name()) != nullptr) {
+        left.insert(option->get_name());
+      }
+    }
+    WriteOptions(out, *commands.front(), 2, left);
+  }
   if (!texts.endOfOptions.empty()) {
-    WriteEntry(out, 2, "--", "end of options: every later argument is " + texts.endOfOptions,
-               "");
+    WriteEntry(out, 2, "--", "end of options: every later argument is " + texts.endOfOptions, "");
   }
   if (!texts.closing.empty()) {
     out << "\n" << texts.closing;

@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const SectionArguments parsed = ParseSectionArguments(arguments);
   const auto help = [] { return SectionUsage(kProgram); };
-  if (const auto answered = cli::Answer({parsed.action, parsed.problem, {}}, kProgram, help,
-                                        stdout, stderr)) {
+  if (const auto answered =
+          cli::Answer({parsed.action, parsed.problem, {}}, kProgram, help, stdout, stderr)) {
     return *answered;
   }
   const SectionSettings& settings = parsed.settings;

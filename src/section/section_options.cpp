@@ -193,8 +193,8 @@ cli::HelpTexts SectionHelpTexts(std::string_view program) {
       "Every trace is debiased first: the samples are the recorder's counts about\n"
       "mid-scale, and zeros, where no data were recorded, are left out of the mean.\n"
       "\n"
-      "Exit status: 0 when the picture was written, 1 when the file could not be read or\n"
-      "the picture not written, 2 for a wrong command line.\n";
+      "Exit status: 0 when the picture was written, 1 when the file could not be read\n"
+      "or the picture not written, 2 for a wrong command line.\n";
   return texts;
 }
 
@@ -212,22 +212,22 @@ void DeclareOptions(cli::CommandParser& parser, SectionSettings& settings) {
        "-1,15, or what of it the data cover"},
       {"--min-time", "S",
        "seconds after the shot of each trace's first sample: the\n"
-       "--min-time the file was cut with",
-       "a standard file's delay, bytes 109-110; 0 for a native file"},
+       "--min-time the file was cut with; by default a standard\n"
+       "file's delay (bytes 109-110), 0 for a native file",
+       ""},
       {"--band", "LOW,HIGH", "zero-phase Butterworth band-pass in Hz", "none"},
       {"--gain", "MODE",
        "normalise: each trace's peak in the time shown is 1;\n"
        "agc[=SECONDS]: automatic gain control over a window of\n"
-       "SECONDS (default 1)",
+       "SECONDS, 1 when not given",
        "normalise"},
       {"--style", "STYLE",
-       "wiggle: wiggles with filled positive lobes; grey: a grey\nimage, positive dark",
-       "wiggle"},
-      {"--by", "PLACE",
-       "range: traces at their signed range in km; order: traces\nin file order", "range"},
+       "wiggle: wiggles with filled positive lobes; grey: a grey\nimage, positive dark", "wiggle"},
+      {"--by", "PLACE", "range: traces at their signed range in km; order: traces\nin file order",
+       "range"},
       {"--clip", "C",
-       "amplitude drawn at full swing (one trace spacing) or full\n"
-       "black; larger amplitudes are cut there",
+       "amplitude drawn at full swing (one trace spacing) or\n"
+       "full black; larger amplitudes are cut there",
        "0.5 of a normalised peak, 2 with agc"},
   };
   CLI::App& app = parser.app();

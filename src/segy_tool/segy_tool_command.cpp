@@ -42,11 +42,10 @@ struct SegyToolArguments {
 };
 
 void DeclareCommands(cli::CommandParser& parser, SegyToolArguments& arguments) {
-  CLI::App* info = parser.AddCommand(
-      "info",
-      "print each file's dialect (native or standard), traces,\n"
-      "samples per trace, sample interval, window start, first\n"
-      "and last shot with their times, and the range of offsets");
+  CLI::App* info = parser.AddCommand("info",
+                                     "print each file's dialect (native or standard), traces,\n"
+                                     "samples per trace, sample interval, window start, first\n"
+                                     "and last shot with their times, and the range of offsets");
   parser.AddArguments(*info);  // the files
   arguments.info = info;
   info->callback([&parser, info] {
@@ -55,11 +54,11 @@ void DeclareCommands(cli::CommandParser& parser, SegyToolArguments& arguments) {
     }
   });
 
-  CLI::App* standardise = parser.AddCommand(
-      "standardise",
-      "rewrite the native file IN as the standard SEG-Y file OUT\n"
-      "that obscut-batch --segy-format standard would have\n"
-      "written; OUT appears only once it is complete");
+  CLI::App* standardise =
+      parser.AddCommand("standardise",
+                        "rewrite the native file IN as the standard SEG-Y file\n"
+                        "OUT that obscut-batch --segy-format standard would have\n"
+                        "written; OUT appears only once it is complete");
   StandardiseRequest& request = arguments.request;
   parser.AddValue(
       *standardise, "--min-time", "S",

@@ -222,10 +222,10 @@ struct SurveyCommandRow {
 
 constexpr SurveyCommandRow kSurveyCommands[] = {
     {"check", SurveyArguments::Command::kCheck,
-     "look at every job as the run would, write nothing, show a\ntable"},
+     "look at every job as the run would, write nothing,\nshow a table"},
     {"run", SurveyArguments::Command::kRun,
-     "run the jobs that are not done; finished jobs whose inputs\n"
-     "and settings are unchanged are skipped"},
+     "run the jobs that are not done; finished jobs whose\n"
+     "inputs and settings are unchanged are skipped"},
     {"status", SurveyArguments::Command::kStatus,
      "show each job as done, stale, stopped, failed or not run"},
     {"jobs", SurveyArguments::Command::kJobs, "list the job ids (LINE/STATION), one a line"},
@@ -244,7 +244,8 @@ cli::HelpTexts SurveyHelpTexts(std::string_view program) {
       "stop; their unfinished LINE/STATION.partial folders are cleared by the next run.\n"
       "A redo of a finished job replaces it only once it is whole; one that stops or\n"
       "fails leaves the finished folder as it was and its own in LINE/STATION.stopped.\n"
-      "Files of yours in a job folder (picks, notes) are never touched, only carried over.\n"
+      "Files of yours in a job folder (picks, notes) are never touched, only carried\n"
+      "over.\n"
       "\n"
       "Exit status: 0 when every job finished (check: would finish; status: is done),\n"
       "1 when a job stopped, failed or was not run, 2 for a bad command line or survey\n"
@@ -272,20 +273,22 @@ void DeclareRunOptions(cli::CommandParser& parser, CLI::App& run, SurveyArgument
         return std::nullopt;
       },
       "run the one job LINE/STATION, as a scheduler does; the\n"
-      "summary files are left to a later run of the whole survey");
+      "summary files are left to a later run of the whole\nsurvey");
 }
 
 // Every command's survey file and --only; checked once the command line is read.
 void DeclareCommand(cli::CommandParser& parser, const SurveyCommandRow& row,
                     SurveyArguments& result) {
   CLI::App* command = parser.AddCommand(row.name, row.help);
-  parser.AddValue(
-      *command, "--only", "ID",
-      [&result](const std::string& text) -> std::optional<std::string> {
-        result.only.push_back(text);
-        return std::nullopt;
-      },
-      "only job LINE/STATION, or every job of LINE; may be\nrepeated")
+  parser
+      .AddValue(
+          *command, "--only", "ID",
+          [&result](const std::string& text) -> std::optional<std::string> {
+            result.only.push_back(text);
+            return std::nullopt;
+          },
+          "only job LINE/STATION, or every job of LINE; may be\n"
+          "repeated (every command)")
       ->trigger_on_parse();  // read at each occurrence, so that every one counts
   if (row.command == SurveyArguments::Command::kRun) {
     DeclareRunOptions(parser, *command, result);

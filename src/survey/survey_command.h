@@ -15,7 +15,7 @@
 
 namespace obscut {
 
-inline constexpr int kSurveyExitFinished = cli::kExitDone;  // every job finished (or would)
+inline constexpr int kSurveyExitFinished = cli::kExitDone;   // every job finished (or would)
 inline constexpr int kSurveyExitStopped = cli::kExitFailed;  // a job stopped, failed or was not run
 inline constexpr int kSurveyExitUsage = cli::kExitUsage;     // a bad command line or survey file
 

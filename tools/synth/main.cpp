@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const SynthArguments parsed = ParseSynthArguments(arguments);
   const auto help = [] { return SynthUsage(kProgram); };
-  if (const auto answered = cli::Answer({parsed.action, parsed.problem, {}}, kProgram, help,
-                                        stdout, stderr)) {
+  if (const auto answered =
+          cli::Answer({parsed.action, parsed.problem, {}}, kProgram, help, stdout, stderr)) {
     return *answered;
   }
   auto plan = SurveyPlan::Make(parsed.options);

@@ -86,11 +86,11 @@ std::optional<OptionSetter> SetterFor(std::string_view name) {
   }
   if (name == "--sample-rate") {
     return NumberSetter(1.0f, 10000.0f, &SynthOptions::sampleRate,
-                    "samples per second from 1 to 10000");
+                        "samples per second from 1 to 10000");
   }
   if (name == "--shot-interval") {
     return NumberSetter(0.001, 86400.0, &SynthOptions::shotIntervalSeconds,
-                    "seconds from 0.001 to 86400");
+                        "seconds from 0.001 to 86400");
   }
   if (name == "--shots") {
     return [](std::string_view text, SynthOptions& options) -> std::optional<std::string> {
@@ -153,7 +153,7 @@ std::optional<OptionSetter> SetterFor(std::string_view name) {
   }
   if (name == "--station-along") {
     return NumberSetter(-1000.0, 1000.0, &SynthOptions::stationAlongKm,
-                    "kilometres from -1000 to 1000");
+                        "kilometres from -1000 to 1000");
   }
   return std::nullopt;
 }
@@ -202,8 +202,7 @@ void DeclareOptions(cli::CommandParser& parser, SynthOptions& options) {
        ""},
       {"--start", "TIME", "start of the first file, \"DD Mon YY HH:MM:SS\"",
        std::string("\"") + kDefaultStart + "\""},
-      {"--max-range", "KM",
-       "the ship's line runs from KM before the station to KM\npast it",
+      {"--max-range", "KM", "the ship's line runs from KM before the station to KM\npast it",
        StringPrintf("%g", defaults.maxRangeKm)},
       {"--station-along", "KM",
        "the station's place along the line, KM from its middle;\n"

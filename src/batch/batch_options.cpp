@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "base/string_printf.h"
+#include "cli/command_parser.h"
 #include "cli/option_values.h"
 #include "run/settings_fields.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/command_parser.h"
+#include "cli/command_line.h"
 #include "clock/clock_correction.h"
 #include "cut/placement.h"
 #include "run/run_settings.h"

@@ -20,17 +20,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
+
 namespace obscut::cli {
-
-enum class Action { kRun, kHelp, kVersion, kUsageError };
-
-struct Parsed {
-  Action action = Action::kRun;
-  std::string problem;  // for kUsageError: what is wrong, naming the option
-  // For a value missing at the end of the line: the option as typed ("--output"), so that a
-  // command with its own wording can say it; `problem` has the common one.
-  std::string valueMissingFor;
-};
 
 // Thrown by an option's reader or a command's final check: the whole message the user reads.
 class Refusal : public std::runtime_error {
@@ -95,10 +87,5 @@ class CommandParser {
   std::vector<const CLI::App*> takesArguments_;
   std::vector<std::string> afterOptions_;  // every argument after "--"
 };
-
-// What the program does for an answer other than kRun: prints the help or the version on
-// `out`, or the problem on `err`, and gives the exit status; nothing for kRun.
-std::optional<int> Answer(const Parsed& parsed, const char* program,
-                          const std::function<std::string()>& help, std::FILE* out, std::FILE* err);
 
 }  // namespace obscut::cli

@@ -7,6 +7,7 @@
 
 #include "base/option_number.h"
 #include "base/string_printf.h"
+#include "cli/command_parser.h"
 #include "cli/option_values.h"
 
 namespace obscut {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/command_parser.h"
+#include "cli/command_line.h"
 #include "section/section_settings.h"
 
 namespace obscut {

@@ -207,30 +207,6 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
   return allFinished ? kSurveyExitFinished : kSurveyExitStopped;
 }
 
-}  // namespace
-
-namespace {
-
-// obscut-survey's commands: each takes the survey file and --only; `run` has its own options
-// (DeclareRunOptions). A new command is a row here, its options, and its case in
-// RunParsedCommand.
-struct SurveyCommandRow {
-  const char* name;
-  SurveyArguments::Command command;
-  const char* help;
-};
-
-constexpr SurveyCommandRow kSurveyCommands[] = {
-    {"check", SurveyArguments::Command::kCheck,
-     "look at every job as the run would, write nothing,\nshow a table"},
-    {"run", SurveyArguments::Command::kRun,
-     "run the jobs that are not done; finished jobs whose\n"
-     "inputs and settings are unchanged are skipped"},
-    {"status", SurveyArguments::Command::kStatus,
-     "show each job as done, stale, stopped, failed or not run"},
-    {"jobs", SurveyArguments::Command::kJobs, "list the job ids (LINE/STATION), one a line"},
-};
-
 cli::HelpTexts SurveyHelpTexts(std::string_view program) {
   cli::HelpTexts texts;
   texts.usage = std::string(program) + " COMMAND SURVEY_FILE [OPTION]...";
@@ -252,6 +228,9 @@ cli::HelpTexts SurveyHelpTexts(std::string_view program) {
       "file.\n";
   return texts;
 }
+
+// A command's own options, beside the survey file and --only that every command has.
+using OwnOptions = void (*)(cli::CommandParser& parser, CLI::App& command, SurveyArguments& result);
 
 void DeclareRunOptions(cli::CommandParser& parser, CLI::App& run, SurveyArguments& result) {
   parser.AddValue(
@@ -276,6 +255,27 @@ void DeclareRunOptions(cli::CommandParser& parser, CLI::App& run, SurveyArgument
       "summary files are left to a later run of the whole\nsurvey");
 }
 
+// obscut-survey's commands, in the order of the help. A new command is a row here (with a
+// function that declares its own options, if any) and its case in RunParsedCommand.
+struct SurveyCommandRow {
+  const char* name;
+  SurveyArguments::Command command;
+  const char* help;
+  OwnOptions ownOptions = nullptr;
+};
+
+constexpr SurveyCommandRow kSurveyCommands[] = {
+    {"check", SurveyArguments::Command::kCheck,
+     "look at every job as the run would, write nothing,\nshow a table"},
+    {"run", SurveyArguments::Command::kRun,
+     "run the jobs that are not done; finished jobs whose\n"
+     "inputs and settings are unchanged are skipped",
+     DeclareRunOptions},
+    {"status", SurveyArguments::Command::kStatus,
+     "show each job as done, stale, stopped, failed or not run"},
+    {"jobs", SurveyArguments::Command::kJobs, "list the job ids (LINE/STATION), one a line"},
+};
+
 // Every command's survey file and --only; checked once the command line is read.
 void DeclareCommand(cli::CommandParser& parser, const SurveyCommandRow& row,
                     SurveyArguments& result) {
@@ -290,8 +290,8 @@ void DeclareCommand(cli::CommandParser& parser, const SurveyCommandRow& row,
           "only job LINE/STATION, or every job of LINE; may be\n"
           "repeated (every command)")
       ->trigger_on_parse();  // read at each occurrence, so that every one counts
-  if (row.command == SurveyArguments::Command::kRun) {
-    DeclareRunOptions(parser, *command, result);
+  if (row.ownOptions != nullptr) {
+    row.ownOptions(parser, *command, result);
   }
   parser.AddArguments(*command);  // the survey file
   command->callback([&parser, command, &row, &result] {

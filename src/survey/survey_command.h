@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/command_parser.h"
 
 namespace obscut {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/command_parser.h"
+#include "cli/command_line.h"
 #include "survey_files/survey_calendar.h"
 
 namespace obscut {

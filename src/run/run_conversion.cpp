@@ -61,9 +61,11 @@ class CountingReceiver : public ShotReceiver {
     next_.LogShotStep(step, shot, filePath);
   }
 
-  void WriteOutputHeaders(const CataloguedRecorder& file, std::uint16_t samplesPerTrace) override {
-    next_.WriteOutputHeaders(file, samplesPerTrace);
-    tally_.TraceLengthFixed(samplesPerTrace, file.sampleRate);
+  void WriteOutputHeaders(const Recording& recording, std::size_t segment,
+                          std::uint16_t samplesPerTrace) override {
+    next_.WriteOutputHeaders(recording, segment, samplesPerTrace);
+    // The headers' single-precision rate, as ShotRecording writes it.
+    tally_.TraceLengthFixed(samplesPerTrace, static_cast<float>(recording.SampleRate(segment)));
   }
 
   Status WriteTrace(const ShotRecord& shot, const ChannelBuffers& window) override {

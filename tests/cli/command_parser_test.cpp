@@ -162,6 +162,38 @@ TEST(CommandParser, NamesTheCommandsWhenNoneOrAWrongOneIsGiven) {
   EXPECT_EQ(parse({"--version", "third"}).action, cli::Action::kVersion);
 }
 
+// An option that several commands declare alike is listed once among the program's options;
+// one that a command declares its own way, or alone, under that command.
+TEST(CommandHelp, ListsAnOptionDeclaredAlikeOnceAndAnOwnOneUnderItsCommand) {
+  cli::CommandParser parser("tool", {"tool COMMAND", "", "", ""});
+  std::string ignored;
+  const auto into = [&ignored](const std::string& text) -> std::optional<std::string> {
+    ignored = text;
+    return std::nullopt;
+  };
+  for (const char* name : {"first", "second"}) {
+    CLI::App* command = parser.AddCommand(name, std::string("the ") + name);
+    parser.AddValue(*command, "--only", "ID", into, "only job ID");
+  }
+  CLI::App* third = parser.AddCommand("third", "the third");
+  parser.AddValue(*third, "--only", "NAME", into, "only station NAME");
+  parser.AddValue(*third, "--seed", "N", into, "seed", "1");
+  const std::string help = parser.Help();
+  EXPECT_NE(help.find("\n  third                 the third\n"
+                      "    --only NAME         only station NAME\n"
+                      "    --seed N            seed (default 1)\n"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find("\nOptions:\n"
+                      "  -h, --help            show this help and exit\n"
+                      "  --version             show the version and exit\n"
+                      "  --only ID             only job ID\n"),
+            std::string::npos)
+      << help;
+  EXPECT_EQ(help.find("    --only ID"), std::string::npos) << help;
+  EXPECT_EQ(help.find("    -h, --help"), std::string::npos) << help;
+}
+
 std::string SegyToolHelp() {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "clock/shot_clock.h"
-#include "recording/shot_step.h"
 #include "recording/raw/recorder_catalog.h"
-#include "shots/shot_table.h"
+#include "recording/shot_step.h"
 #include "run/run_findings.h"
 #include "run/shot_clock_scan.h"
 #include "run/shot_findings.h"
+#include "shots/shot_table.h"
 
 namespace obscut {
 

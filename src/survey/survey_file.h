@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "base/result.h"
-#include "recording/placement.h"
 #include "geometry/profile.h"
 #include "geometry/station_position.h"
 #include "picks/pick_set.h"
+#include "recording/placement.h"
 #include "segy/format/segy_dialect.h"
 
 namespace obscut {

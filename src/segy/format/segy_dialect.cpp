@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "base/string_printf.h"
 #include "base/float_conversion.h"
+#include "base/string_printf.h"
 
 namespace obscut {
 std::string_view DialectName(SegyDialect dialect) {

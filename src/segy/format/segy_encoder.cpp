@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "base/field_layout.h"
-#include "time/shot_year.h"
 #include "segy/format/sample_conversion.h"
+#include "time/shot_year.h"
 
 namespace obscut {
 namespace {

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "shots/shot_table.h"
 #include "segy/format/segy_layout.h"
+#include "shots/shot_table.h"
 
 namespace obscut {
 

@@ -14,11 +14,11 @@
 
 #include "base/result.h"
 #include "cut/channel_buffers.h"
-#include "shots/shot_table.h"
 #include "segy/format/segy_dialect.h"
 #include "segy/format/segy_encoder.h"
 #include "segy/format/segy_layout.h"
 #include "segy/output/output_file.h"
+#include "shots/shot_table.h"
 
 namespace obscut {
 
@@ -50,8 +50,8 @@ class SegyOutputSet {
   std::uint16_t traceCount() const { return traceCount_; }
 
   // Writes the text and binary headers to every file, taking the text from `recordingText`
-  // (the recording's description) and the sample rate from `sampleRate`, and fixes the trace length at `samplesPerTrace` (see TraceLength) for the rest
-  // of the run.
+  // (the recording's description) and the sample rate from `sampleRate`, and fixes the trace length
+  // at `samplesPerTrace` (see TraceLength) for the rest of the run.
   void WriteOutputHeaders(std::span<const std::uint8_t> recordingText, float sampleRate,
                           const ShotTableHeader& table, std::uint16_t samplesPerTrace);
 
@@ -90,7 +90,7 @@ class SegyOutputSet {
   std::uint32_t tracesWritten_ = 0;  // the same without wrapping
   std::optional<std::int32_t> wholeShotNumber_;
   std::array<std::uint8_t, segy_layout::kTraceHeaderSize> traceHeader_{};
-  std::vector<std::uint8_t> trace_;   // one trace as written, reused from trace to trace
+  std::vector<std::uint8_t> trace_;  // one trace as written, reused from trace to trace
 };
 
 }  // namespace obscut

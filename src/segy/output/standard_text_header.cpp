@@ -117,9 +117,7 @@ std::vector<std::uint8_t> FileTextHeader(const SegyOutputOptions& options,
     return {recorderText.begin(), recorderText.end()};
   }
   namespace field = segy_layout::binary;
-  const auto load = [&](FieldSpec at) {
-    return LoadField(native, at, ByteOrder::kLittleEndian);
-  };
+  const auto load = [&](FieldSpec at) { return LoadField(native, at, ByteOrder::kLittleEndian); };
   StandardTextFacts facts;
   facts.channel = channel;
   facts.minTime = options.minTime;

@@ -2,8 +2,8 @@
 // resolution the table gives them (see segy/format/trace_geometry.h).
 #pragma once
 
-#include "shots/shot_table.h"
 #include "segy/format/trace_geometry.h"
+#include "shots/shot_table.h"
 
 namespace obscut {
 

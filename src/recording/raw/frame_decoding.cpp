@@ -50,11 +50,12 @@ OBSCUT_NOINLINE void DecodePortable(const std::uint8_t* __restrict in, std::size
 
 #if defined(__SSE2__)
 // The compiler's shuffles for the loop above cost a fifth more than the 16-bit decoding did;
-// this takes eight frames (four registers of two frames each) a step.
-// Each 16-bit lane is byte-swapped by shifts, the channels are parted by three rounds of
-// unpacking (each round interleaves the lanes of two registers), and each channel is widened
-// by unpacking with zero, as the samples are unsigned. The intrinsics' loads and stores take
-// unaligned byte addresses through their own pointer type.
+// this takes eight frames (four registers of two frames each) a step. Three rounds of
+// unpacking transpose the 8 x 8 bytes (frame by byte of the frame) into eight rows of one
+// byte of the frame across the frames: each channel's high bytes beside its low bytes. The
+// fourth interleaves a channel's low and high bytes into 16-bit lanes, which swaps them for
+// free, and unpacking with zero widens the lanes, as the samples are unsigned. The
+// intrinsics' loads and stores take unaligned addresses through their own pointer type.
 void DecodeSse2(const std::uint8_t* __restrict in, std::size_t count, std::int32_t* __restrict c1,
                 std::int32_t* __restrict c2, std::int32_t* __restrict c3,
                 std::int32_t* __restrict c4) {
@@ -62,35 +63,37 @@ void DecodeSse2(const std::uint8_t* __restrict in, std::size_t count, std::int32
   constexpr std::size_t kStep = 8;
   const __m128i zero = _mm_setzero_si128();
   const auto load = [](const std::uint8_t* at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   };
-  const auto store = [zero](std::int32_t* to, __m128i channel) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi16(channel, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4), _mm_unpackhi_epi16(channel, zero));
+  // `rows` holds a channel's high bytes of frames 0-7, then its low bytes.
+  const auto store = [zero](std::int32_t* to, __m128i rows) {
+    const __m128i samples = _mm_unpacklo_epi8(_mm_srli_si128(rows, 8), rows);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi16(samples, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4), _mm_unpackhi_epi16(samples, zero));
   };
   std::size_t i = 0;
   for (; i + kStep <= count; i += kStep) {
     const std::uint8_t* f = in + kFrame * i;
-    // Lanes "channel:frame". a = 1:0 2:0 3:0 4:0 1:1 2:1 3:1 4:1, b frames 2-3, c 4-5, d 6-7.
+    // Bytes "frame.byte": a = 0.0 0.1 ... 0.7 1.0 ... 1.7, b frames 2-3, c 4-5, d 6-7.
     const __m128i a = load(f);
     const __m128i b = load(f + 16);
     const __m128i c = load(f + 32);
     const __m128i d = load(f + 48);
-    // ab0 = 1:0 1:2 2:0 2:2 3:0 3:2 4:0 4:2, ab1 the same of frames 1 and 3.
-    const __m128i ab0 = _mm_unpacklo_epi16(a, b);
-    const __m128i ab1 = _mm_unpackhi_epi16(a, b);
-    const __m128i cd0 = _mm_unpacklo_epi16(c, d);
-    const __m128i cd1 = _mm_unpackhi_epi16(c, d);
-    // Frames 0-3 of channels 1 and 2, of channels 3 and 4; then frames 4-7.
-    const __m128i first12 = _mm_unpacklo_epi16(ab0, ab1);
-    const __m128i first34 = _mm_unpackhi_epi16(ab0, ab1);
-    const __m128i last12 = _mm_unpacklo_epi16(cd0, cd1);
-    const __m128i last34 = _mm_unpackhi_epi16(cd0, cd1);
-    store(c1 + i, _mm_unpacklo_epi64(first12, last12));
-    store(c2 + i, _mm_unpackhi_epi64(first12, last12));
-    store(c3 + i, _mm_unpacklo_epi64(first34, last34));
-    store(c4 + i, _mm_unpackhi_epi64(first34, last34));
+    // ab0 = 0.0 2.0 0.1 2.1 ... 0.7 2.7, ab1 the same of frames 1 and 3.
+    const __m128i ab0 = _mm_unpacklo_epi8(a, b);
+    const __m128i ab1 = _mm_unpackhi_epi8(a, b);
+    const __m128i cd0 = _mm_unpacklo_epi8(c, d);
+    const __m128i cd1 = _mm_unpackhi_epi8(c, d);
+    // Bytes 0-3 of frames 0-3 (0.0 1.0 2.0 3.0 0.1 ...), bytes 4-7; then of frames 4-7.
+    const __m128i first03 = _mm_unpacklo_epi8(ab0, ab1);
+    const __m128i first47 = _mm_unpackhi_epi8(ab0, ab1);
+    const __m128i last03 = _mm_unpacklo_epi8(cd0, cd1);
+    const __m128i last47 = _mm_unpackhi_epi8(cd0, cd1);
+    // Byte 0 of frames 0-7, then byte 1 (channel 1); bytes 2 and 3 (channel 2); ...
+    store(c1 + i, _mm_unpacklo_epi32(first03, last03));
+    store(c2 + i, _mm_unpackhi_epi32(first03, last03));
+    store(c3 + i, _mm_unpacklo_epi32(first47, last47));
+    store(c4 + i, _mm_unpackhi_epi32(first47, last47));
   }
   DecodePortable(in + kFrame * i, count - i, c1 + i, c2 + i, c3 + i, c4 + i);
 }

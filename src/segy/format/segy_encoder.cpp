@@ -46,24 +46,6 @@ inline std::uint16_t StandardSampleBits(std::int32_t value, std::uint16_t zero,
   return bits;
 }
 
-// 4-byte samples of a standard file, most significant byte first: the value less the zero
-// value as a two's-complement integer (wrapping as 32 bits do) or as the nearest float.
-void EncodeWideSamples(std::span<const std::int32_t> values, std::span<const std::uint8_t> recorded,
-                       std::int32_t zero, SegySampleFormat format, MutableByteSpan out) {
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    std::uint32_t bits = 0;
-    if (recorded[i] != 0) {
-      if (format == SegySampleFormat::kIeeeFloat) {
-        const auto value = static_cast<double>(static_cast<std::int64_t>(values[i]) - zero);
-        bits = std::bit_cast<std::uint32_t>(static_cast<float>(value));
-      } else {
-        bits = static_cast<std::uint32_t>(values[i]) - static_cast<std::uint32_t>(zero);
-      }
-    }
-    StoreBE32(out, 4 * i, bits);
-  }
-}
-
 }  // namespace
 
 namespace sample_loops {
@@ -94,9 +76,10 @@ void EncodeStandardPortable(const std::int32_t* __restrict values,
 }
 
 #if defined(__SSE2__)
-// The compiler narrows the 32-bit values of the loop above lane by lane, half as fast again as
-// the 16-bit loop was; here the narrowing is a pack, the mask of unrecorded samples comes from
-// one comparison of sixteen bytes, widened to 16-bit lanes by unpacking it with itself.
+// The compiler narrows the 32-bit values of the loop above lane by lane, which takes half
+// again the instructions of the 16-bit loop; here the narrowing is a pack, and the mask of
+// unrecorded samples comes from one comparison of sixteen bytes, widened to 16-bit lanes by
+// unpacking it with itself.
 void EncodeStandardSse2(const std::int32_t* __restrict values,
                         const std::uint8_t* __restrict recorded, std::uint16_t zero,
                         std::size_t count, std::uint8_t* __restrict out) {
@@ -119,6 +102,28 @@ void EncodeStandardSse2(const std::int32_t* __restrict values,
 #endif
 
 }  // namespace sample_loops
+
+namespace {
+
+// 4-byte samples of a standard file, most significant byte first: the value less the zero
+// value as a two's-complement integer (wrapping as 32 bits do) or as the nearest float.
+void EncodeWideSamples(std::span<const std::int32_t> values, std::span<const std::uint8_t> recorded,
+                       std::int32_t zero, SegySampleFormat format, MutableByteSpan out) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    std::uint32_t bits = 0;
+    if (recorded[i] != 0) {
+      if (format == SegySampleFormat::kIeeeFloat) {
+        const auto value = static_cast<double>(static_cast<std::int64_t>(values[i]) - zero);
+        bits = std::bit_cast<std::uint32_t>(static_cast<float>(value));
+      } else {
+        bits = static_cast<std::uint32_t>(values[i]) - static_cast<std::uint32_t>(zero);
+      }
+    }
+    StoreBE32(out, 4 * i, bits);
+  }
+}
+
+}  // namespace
 
 SegyEncoder::SegyEncoder(SegyOutputOptions options) : options_(std::move(options)) {}
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,10 +14,12 @@
 
 #include "cut/channel_buffers.h"
 #include "recording/raw/frame_decoding.h"
+#include "recording/raw/frame_decoding_loops.h"
 #include "recording/raw/recorder_catalog.h"
 #include "recording/raw/recorder_file.h"
 #include "recording/raw/shot_plan.h"
 #include "segy/format/sample_conversion.h"
+#include "segy/format/sample_loops.h"
 #include "support/scratch_dir.h"
 #include "survey_files/recorder_writer.h"
 
@@ -124,6 +128,121 @@ TEST(ConvertSamplesTest, ThirtyTwoBitSamplesKeepTheirLow16BitsWhateverTheCount) 
     std::vector<std::uint8_t> out(2 * count + 1, 0xEE);
     ConvertSamples(samples, out);
     EXPECT_EQ(out, expected);
+  }
+}
+
+// The sample loops come in a portable form and, on x86-64, a vector form that the programs
+// use; both go through the same table. The counts lie around the vector steps (8 and 16) and
+// the portable blocks (16); the values are the edges of the 16-bit range and beyond.
+constexpr std::size_t kLoopCounts[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 250};
+constexpr std::int32_t kEdgeValues[] = {0,          1,         0x7FFF,    0x8000,     0xFFFF,
+                                        0x10000,    0x1FFFF,   -1,        -0x8000,    -0x8001,
+                                        0x12345678, INT32_MIN, INT32_MAX, 0x7FFF0001, 65534};
+
+std::vector<std::int32_t> EdgeValues(std::size_t count) {
+  std::vector<std::int32_t> values(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    // Each edge value in every lane position.
+    values[i] = kEdgeValues[(i * 7) % std::size(kEdgeValues)];
+  }
+  return values;
+}
+
+template <typename Loop>
+struct NamedLoop {
+  const char* name;
+  Loop* loop;
+};
+
+TEST(SampleLoopsTest, FramesDecodeToTheSameChannelsInEveryLoop) {
+  const NamedLoop<decltype(frame_loops::DecodePortable)> loops[] = {
+    {"portable", frame_loops::DecodePortable},
+#if defined(__SSE2__)
+    {"sse2", frame_loops::DecodeSse2},
+#endif
+  };
+  for (const auto& [name, decode] : loops) {
+    for (const std::size_t count : kLoopCounts) {
+      SCOPED_TRACE(std::string(name) + ", count " + std::to_string(count));
+      // Frame k, channel c: an edge value's low 16 bits, big-endian.
+      const std::vector<std::int32_t> values = EdgeValues(4 * count);
+      std::vector<std::uint8_t> frames;
+      for (const std::int32_t value : values) {
+        frames.push_back(static_cast<std::uint8_t>(value >> 8));
+        frames.push_back(static_cast<std::uint8_t>(value));
+      }
+      // One sentinel beyond each channel's end.
+      std::vector<std::vector<std::int32_t>> channels(4, std::vector<std::int32_t>(count + 1, -7));
+      decode(frames.data(), count, channels[0].data(), channels[1].data(), channels[2].data(),
+             channels[3].data());
+      for (std::size_t c = 0; c < 4; ++c) {
+        for (std::size_t k = 0; k < count; ++k) {
+          ASSERT_EQ(channels[c][k], values[4 * k + c] & 0xFFFF)
+              << "channel " << c << ", frame " << k;
+        }
+        EXPECT_EQ(channels[c][count], -7) << "stored past the frames, channel " << c;
+      }
+    }
+  }
+}
+
+TEST(SampleLoopsTest, NativeSamplesKeepTheirLow16BitsLeastSignificantByteFirstInEveryLoop) {
+  const NamedLoop<decltype(sample_loops::StoreLow16Portable)> loops[] = {
+    {"portable", sample_loops::StoreLow16Portable},
+#if defined(__SSE2__)
+    {"sse2", sample_loops::StoreLow16Sse2},
+#endif
+  };
+  for (const auto& [name, store] : loops) {
+    for (const std::size_t count : kLoopCounts) {
+      SCOPED_TRACE(std::string(name) + ", count " + std::to_string(count));
+      const std::vector<std::int32_t> values = EdgeValues(count);
+      std::vector<std::uint8_t> expected;
+      for (const std::int32_t value : values) {
+        expected.push_back(static_cast<std::uint8_t>(value));
+        expected.push_back(static_cast<std::uint8_t>(value >> 8));
+      }
+      expected.push_back(0xEE);
+      std::vector<std::uint8_t> out(2 * count + 1, 0xEE);
+      store(values.data(), count, out.data());
+      EXPECT_EQ(out, expected);
+    }
+  }
+}
+
+TEST(SampleLoopsTest, StandardSamplesLessTheZeroValueMostSignificantByteFirstInEveryLoop) {
+  const NamedLoop<decltype(sample_loops::EncodeStandardPortable)> loops[] = {
+    {"portable", sample_loops::EncodeStandardPortable},
+#if defined(__SSE2__)
+    {"sse2", sample_loops::EncodeStandardSse2},
+#endif
+  };
+  // Any non-zero byte marks a recorded sample.
+  constexpr std::uint8_t kRecorded[] = {1, 1, 0, 1, 255, 2, 1, 0, 128, 1, 1};
+  for (const auto& [name, encode] : loops) {
+    for (const std::uint16_t zero :
+         {std::uint16_t{0}, std::uint16_t{1}, std::uint16_t{0x8000}, std::uint16_t{0xFFFF}}) {
+      for (const std::size_t count : kLoopCounts) {
+        SCOPED_TRACE(std::string(name) + ", zero " + std::to_string(zero) + ", count " +
+                     std::to_string(count));
+        const std::vector<std::int32_t> values = EdgeValues(count);
+        std::vector<std::uint8_t> recorded(count);
+        std::vector<std::uint8_t> expected;
+        for (std::size_t i = 0; i < count; ++i) {
+          recorded[i] = kRecorded[i % std::size(kRecorded)];
+          const auto bits =
+              recorded[i] == 0
+                  ? std::uint16_t{0}
+                  : static_cast<std::uint16_t>(static_cast<std::uint16_t>(values[i]) - zero);
+          expected.push_back(static_cast<std::uint8_t>(bits >> 8));
+          expected.push_back(static_cast<std::uint8_t>(bits));
+        }
+        expected.push_back(0xEE);
+        std::vector<std::uint8_t> out(2 * count + 1, 0xEE);
+        encode(values.data(), recorded.data(), zero, count, out.data());
+        EXPECT_EQ(out, expected);
+      }
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/byte_order.h"
 #include "base/float_conversion.h"
+#include "segy/format/sample_loops.h"
 
 namespace obscut {
 
@@ -35,15 +36,15 @@ void ConvertSamples(std::span<const std::uint16_t> samples, std::span<std::uint8
   }
 }
 
-namespace {
+namespace sample_loops {
 
 // Each value's low 16 bits, least significant byte first, in blocks of a fixed count that the
 // compiler vectorises at the usual optimisation level, then the rest one by one.
 #if defined(__GNUC__)
 [[gnu::noinline]]
 #endif
-void StoreLow16(const std::int32_t* __restrict values, std::size_t count,
-                std::uint8_t* __restrict out) {
+void StoreLow16Portable(const std::int32_t* __restrict values, std::size_t count,
+                        std::uint8_t* __restrict out) {
   constexpr std::size_t kBlock = 16;
   const std::size_t blocks = count / kBlock;
   for (std::size_t b = 0; b < blocks; ++b) {
@@ -59,13 +60,32 @@ void StoreLow16(const std::int32_t* __restrict values, std::size_t count,
   }
 }
 
-}  // namespace
+#if defined(__SSE2__)
+// The compiler's byte-wise loop above costs a sixth more than the copy of 16-bit samples did;
+// packing 32-bit lanes into 16-bit ones is one instruction per eight values.
+void StoreLow16Sse2(const std::int32_t* __restrict values, std::size_t count,
+                    std::uint8_t* __restrict out) {
+  constexpr std::size_t kStep = 16;
+  std::size_t i = 0;
+  for (; i + kStep <= count; i += kStep) {
+    StoreLanes(out + 2 * i, LoadLow16(values + i));
+    StoreLanes(out + 2 * i + 16, LoadLow16(values + i + 8));
+  }
+  StoreLow16Portable(values + i, count - i, out + 2 * i);
+}
+#endif
+
+}  // namespace sample_loops
 
 void ConvertSamples(std::span<const std::int32_t> samples, std::span<std::uint8_t> out) {
   if (out.size() < 2 * samples.size()) {
     throw std::length_error("trace samples beyond their bytes");
   }
-  StoreLow16(samples.data(), samples.size(), out.data());
+#if defined(__SSE2__)
+  sample_loops::StoreLow16Sse2(samples.data(), samples.size(), out.data());
+#else
+  sample_loops::StoreLow16Portable(samples.data(), samples.size(), out.data());
+#endif
 }
 
 }  // namespace obscut

@@ -8,6 +8,7 @@
 
 #include "base/field_layout.h"
 #include "segy/format/sample_conversion.h"
+#include "segy/format/sample_loops.h"
 #include "time/shot_year.h"
 
 namespace obscut {
@@ -45,15 +46,19 @@ inline std::uint16_t StandardSampleBits(std::int32_t value, std::uint16_t zero,
   return bits;
 }
 
+}  // namespace
+
+namespace sample_loops {
+
 // The samples in blocks of a fixed count, which the compiler vectorises at the usual
 // optimisation level (as the frame decoding does), then the rest one by one. A function of
 // its own, so that the compiler knows the buffers do not overlap (__restrict says so).
 #if defined(__GNUC__)
 [[gnu::noinline]]
 #endif
-void EncodeStandardSamples(const std::int32_t* __restrict values,
-                           const std::uint8_t* __restrict recorded, std::uint16_t zero,
-                           std::size_t count, std::uint8_t* __restrict out) {
+void EncodeStandardPortable(const std::int32_t* __restrict values,
+                            const std::uint8_t* __restrict recorded, std::uint16_t zero,
+                            std::size_t count, std::uint8_t* __restrict out) {
   constexpr std::size_t kBlock = 16;
   const std::size_t blocks = count / kBlock;
   std::uint16_t block[kBlock];
@@ -69,6 +74,36 @@ void EncodeStandardSamples(const std::int32_t* __restrict values,
     std::memcpy(out + 2 * i, &bits, sizeof bits);
   }
 }
+
+#if defined(__SSE2__)
+// The compiler narrows the 32-bit values of the loop above lane by lane, which takes half
+// again the instructions of the 16-bit loop; here the narrowing is a pack, and the mask of
+// unrecorded samples comes from one comparison of sixteen bytes, widened to 16-bit lanes by
+// unpacking it with itself.
+void EncodeStandardSse2(const std::int32_t* __restrict values,
+                        const std::uint8_t* __restrict recorded, std::uint16_t zero,
+                        std::size_t count, std::uint8_t* __restrict out) {
+  constexpr std::size_t kStep = 16;
+  const __m128i zeroValue = _mm_set1_epi16(static_cast<short>(zero));
+  const __m128i none = _mm_setzero_si128();
+  std::size_t i = 0;
+  for (; i + kStep <= count; i += kStep) {
+    const __m128i unrecorded =
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(recorded + i)), none);
+    const __m128i first = _mm_sub_epi16(LoadLow16(values + i), zeroValue);
+    const __m128i second = _mm_sub_epi16(LoadLow16(values + i + 8), zeroValue);
+    StoreLanes(out + 2 * i,
+               SwapLaneBytes(_mm_andnot_si128(_mm_unpacklo_epi8(unrecorded, unrecorded), first)));
+    StoreLanes(out + 2 * i + 16,
+               SwapLaneBytes(_mm_andnot_si128(_mm_unpackhi_epi8(unrecorded, unrecorded), second)));
+  }
+  EncodeStandardPortable(values + i, recorded + i, zero, count - i, out + 2 * i);
+}
+#endif
+
+}  // namespace sample_loops
+
+namespace {
 
 // 4-byte samples of a standard file, most significant byte first: the value less the zero
 // value as a two's-complement integer (wrapping as 32 bits do) or as the nearest float.
@@ -164,9 +199,13 @@ void SegyEncoder::Samples(std::span<const std::int32_t> values,
     return;
   }
   if (options_.sampleFormat == SegySampleFormat::kInt16) {
-    EncodeStandardSamples(values.data(), recorded.data(),
-                          static_cast<std::uint16_t>(options_.zeroValue), values.size(),
-                          out.data());
+#if defined(__SSE2__)
+    sample_loops::EncodeStandardSse2(
+#else
+    sample_loops::EncodeStandardPortable(
+#endif
+        values.data(), recorded.data(), static_cast<std::uint16_t>(options_.zeroValue),
+        values.size(), out.data());
     return;
   }
   EncodeWideSamples(values, recorded, options_.zeroValue, options_.sampleFormat, out);

@@ -10,6 +10,7 @@
 #include "survey/export_command.h"
 #include "survey/job_folder.h"
 #include "survey/job_status.h"
+#include "survey/pick_command.h"
 #include "survey/relocate_command.h"
 #include "survey/survey_file.h"
 #include "survey/survey_forecast.h"
@@ -27,36 +28,6 @@ SurveyArguments UsageError(std::string problem) {
   result.action = SurveyArguments::Action::kUsageError;
   result.problem = std::move(problem);
   return result;
-}
-
-// The jobs the command line picks, in survey order; a problem names an unknown id.
-Result<std::vector<const SurveyJob*>> SelectJobs(const Survey& survey,
-                                                 const SurveyArguments& arguments) {
-  std::vector<std::string> wanted = arguments.only;
-  if (!arguments.job.empty()) {
-    wanted = {arguments.job};
-  }
-  std::vector<const SurveyJob*> jobs;
-  for (const std::string& id : wanted) {
-    bool found = false;
-    for (const SurveyJob& job : survey.jobs) {
-      found = found || job.id() == id || job.line == id;
-    }
-    if (!found || (!arguments.job.empty() && id.find('/') == std::string::npos)) {
-      return Result<std::vector<const SurveyJob*>>::Failed("no job " + id + " in " +
-                                                           survey.filePath);
-    }
-  }
-  for (const SurveyJob& job : survey.jobs) {
-    bool picked = wanted.empty();
-    for (const std::string& id : wanted) {
-      picked = picked || job.id() == id || job.line == id;
-    }
-    if (picked) {
-      jobs.push_back(&job);
-    }
-  }
-  return jobs;
 }
 
 std::vector<SummaryRow> SummaryRows(const Survey& survey) {
@@ -216,10 +187,39 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
 
 }  // namespace
 
+Result<std::vector<const SurveyJob*>> SelectJobs(const Survey& survey,
+                                                 const SurveyArguments& arguments) {
+  std::vector<std::string> wanted = arguments.only;
+  if (!arguments.job.empty()) {
+    wanted = {arguments.job};
+  }
+  std::vector<const SurveyJob*> jobs;
+  for (const std::string& id : wanted) {
+    bool found = false;
+    for (const SurveyJob& job : survey.jobs) {
+      found = found || job.id() == id || job.line == id;
+    }
+    if (!found || (!arguments.job.empty() && id.find('/') == std::string::npos)) {
+      return Result<std::vector<const SurveyJob*>>::Failed("no job " + id + " in " +
+                                                           survey.filePath);
+    }
+  }
+  for (const SurveyJob& job : survey.jobs) {
+    bool picked = wanted.empty();
+    for (const std::string& id : wanted) {
+      picked = picked || job.id() == id || job.line == id;
+    }
+    if (picked) {
+      jobs.push_back(&job);
+    }
+  }
+  return jobs;
+}
+
 SurveyArguments ParseSurveyArguments(std::span<const std::string_view> arguments) {
   SurveyArguments result;
   if (arguments.empty()) {
-    return UsageError("a command is required (check, run, status, jobs, export or relocate)");
+    return UsageError("a command is required (check, run, status, jobs, export, relocate or pick)");
   }
   const std::string_view command = arguments[0];
   if (command == "--help" || command == "-h") {
@@ -237,9 +237,10 @@ SurveyArguments ParseSurveyArguments(std::span<const std::string_view> arguments
     result.action = SurveyArguments::Action::kStatus;
   } else if (command == "jobs") {
     result.action = SurveyArguments::Action::kJobs;
-  } else if (command == "export" || command == "relocate") {
-    result.action =
-        command == "export" ? SurveyArguments::Action::kExport : SurveyArguments::Action::kRelocate;
+  } else if (command == "export" || command == "relocate" || command == "pick") {
+    result.action = command == "export"     ? SurveyArguments::Action::kExport
+                    : command == "relocate" ? SurveyArguments::Action::kRelocate
+                                            : SurveyArguments::Action::kPick;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
       if (arguments[i] == "--help" || arguments[i] == "-h") {
         result.action = SurveyArguments::Action::kHelp;
@@ -379,6 +380,11 @@ int RunGeometryCommand(const SurveyArguments& parsed, std::FILE* out, std::FILE*
     return options.ok() ? RunExportCommand(options.value(), out, err)
                         : UsageFailure(options.message(), err);
   }
+  if (parsed.action == SurveyArguments::Action::kPick) {
+    const auto options = ParsePickArguments(rest);
+    return options.ok() ? RunPickCommand(options.value(), out, err)
+                        : UsageFailure(options.message(), err);
+  }
   const auto options = ParseRelocateArguments(rest);
   return options.ok() ? RunRelocateCommand(options.value(), out, err)
                       : UsageFailure(options.message(), err);
@@ -400,6 +406,7 @@ int RunParsedCommand(std::span<const std::string_view> arguments, std::FILE* out
       return kSurveyExitUsage;
     case SurveyArguments::Action::kExport:
     case SurveyArguments::Action::kRelocate:
+    case SurveyArguments::Action::kPick:
       return RunGeometryCommand(parsed, out, err);
     default:
       break;

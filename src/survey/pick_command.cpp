@@ -99,12 +99,9 @@ Result<PickCommandOptions> ParsePickArguments(std::span<const std::string_view> 
       options.surveyFile = argument;
       continue;
     }
-    if (argument == "--first-arrival" || argument == "--guided" || argument == "--no-band") {
+    if (argument == "--first-arrival" || argument == "--guided") {
       first = first || argument == "--first-arrival";
       guided = guided || argument == "--guided";
-      if (argument == "--no-band") {
-        options.band.reset();
-      }
       continue;
     }
     const auto equals = argument.find('=');

@@ -36,8 +36,8 @@ struct PickCommandOptions {
   // Where first arrivals are sought; nothing: from mantle speed (8.5 km/s) to the water wave
   // below the deepest shot of the section (see DefaultFirstArrivalWindow).
   std::optional<SearchWindow> window;
-  // The band-pass, as obscut-view's default; nothing: none.
-  std::optional<BandLimits> band = BandLimits{3.0, 15.0};
+  // The band-pass, as obscut-view's; nothing (its default): none.
+  std::optional<BandLimits> band;
   std::optional<double> minSnr;
   std::optional<double> minCorrelation;
   int threads = 0;  // 0: the number of cores

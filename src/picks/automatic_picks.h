@@ -10,9 +10,9 @@
 namespace obscut {
 
 struct AutomaticPickMerge {
-  std::size_t filed = 0;       // automatic picks now in the set
-  std::size_t handKept = 0;    // automatic picks left out for a hand pick of their shot
-  std::size_t withdrawn = 0;   // earlier automatic picks of the phase that no new one replaced
+  std::size_t filed = 0;      // automatic picks now in the set
+  std::size_t handKept = 0;   // automatic picks left out for a hand pick of their shot
+  std::size_t withdrawn = 0;  // earlier automatic picks of the phase that no new one replaced
 };
 
 // Removes every automatic pick of `phase` from `set`, then sets each of `automatic` (all of

@@ -13,12 +13,13 @@
 #include "picks/automatic_picks.h"
 #include "picks/pick_csv.h"
 #include "platform/bounded_text.h"
+#include "platform/file_error.h"
+#include "platform/replacing_file.h"
 #include "survey/conversion_stamp.h"
 #include "survey/job_folder.h"
 #include "survey/pick_section_file.h"
 #include "survey/station_picks.h"
 #include "survey/survey_command.h"
-#include "survey/whole_file.h"
 
 namespace obscut {
 namespace {
@@ -56,8 +57,7 @@ std::optional<std::vector<double>> ReadNumbers(const std::string& text, std::siz
 }
 
 std::string ChannelFile(const Survey& survey, const SurveyJob& job, int channel) {
-  return JobOutputBase(job, FoldersOf(survey, job).final) + "ch" + std::to_string(channel) +
-         ".sgy";
+  return JobOutputBase(job, FoldersOf(survey, job).final) + "ch" + std::to_string(channel) + ".sgy";
 }
 
 // The hand picks of `phase` in `picks` on the traces of `shots`, as the guide's seeds; a
@@ -185,8 +185,9 @@ Result<PickCommandOptions> ParsePickArguments(std::span<const std::string_view> 
   }
   options.mode = guided ? PickMode::kGuided : PickMode::kFirstArrival;
   if (guided && windowGiven) {
-    return Status::Failed("--velocities and --reduced set the first arrival's window; --guided "
-                          "follows the hand picks instead");
+    return Status::Failed(
+        "--velocities and --reduced set the first arrival's window; --guided "
+        "follows the hand picks instead");
   }
   if (!options.job.empty() && !options.only.empty()) {
     return Status::Failed("--job and --only do not go together");
@@ -234,8 +235,7 @@ Result<JobPickSummary> PickJob(const Survey& survey, const SurveyJob& job, const
       picks.Set(pick);
     }
     if (picks.picks().size() != read.picks.size()) {
-      return failed(summary.picksFile +
-                    " holds two picks of one shot and phase; left as it is");
+      return failed(summary.picksFile + " holds two picks of one shot and phase; left as it is");
     }
     comments = read.comments;
     if (MatchStamp(text.value(), segyPath) == StampMatch::kSameConversion) {
@@ -332,8 +332,11 @@ Result<JobPickSummary> PickJob(const Survey& survey, const SurveyJob& job, const
   if (oldText && *oldText == text) {
     return summary;  // nothing new: the file keeps its bytes and its time
   }
-  if (Status written = WriteWholeFile(summary.picksFile, text); !written.ok()) {
-    return failed(written.message());
+  // As obscut-view saves picks: the replaced version stays as <file>.previous.
+  try {
+    ReplaceFileWhole(summary.picksFile, text, oldText ? summary.picksFile + ".previous" : "");
+  } catch (const FileError& error) {
+    return failed(error.what());
   }
   return summary;
 }
@@ -427,8 +430,8 @@ int RunPickCommand(const PickCommandOptions& options, std::FILE* out, std::FILE*
     picked += s.picked;
     rejected += s.rejected;
   }
-  std::fprintf(out, "%s picks: %zu traces, %zu picked, %zu rejected for quality", phase->name.c_str(),
-               traces, picked, rejected);
+  std::fprintf(out, "%s picks: %zu traces, %zu picked, %zu rejected for quality",
+               phase->name.c_str(), traces, picked, rejected);
   if (failures > 0) {
     std::fprintf(out, "; %d job%s failed (see above)", failures, failures == 1 ? "" : "s");
   }

@@ -52,7 +52,7 @@ Result<PickCommandOptions> ParsePickArguments(std::span<const std::string_view> 
 SearchWindow DefaultFirstArrivalWindow(double deepestWaterKm);
 
 struct JobPickSummary {
-  std::string job;      // LINE/STATION
+  std::string job;  // LINE/STATION
   std::string picksFile;
   std::size_t traces = 0;
   std::size_t picked = 0;     // automatic picks filed

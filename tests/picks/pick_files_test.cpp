@@ -164,10 +164,10 @@ TEST(PickCsv, ReadsTheSourceColumnsInAnyOrderAndRefusesBadOnes) {
 // A re-run of the picker replaces its own earlier picks of the phase, never a hand pick.
 TEST(AutomaticPicks, ReplaceOnlyEarlierAutomaticPicksOfThePhase) {
   PickSet set;
-  set.Set({1, 0.0, 2.0, 0.01, 4});                            // hand, Pw
-  set.Set({2, 0.5, 2.1, 0.01, 4, true, 5.0, 0.9});            // earlier automatic, Pw
-  set.Set({3, 1.0, 2.2, 0.01, 4, true, 5.0, 0.9});            // earlier automatic, Pw
-  set.Set({3, 1.0, 4.0, 0.05, 1, true, 5.0, 0.9});            // automatic, another phase
+  set.Set({1, 0.0, 2.0, 0.01, 4});                  // hand, Pw
+  set.Set({2, 0.5, 2.1, 0.01, 4, true, 5.0, 0.9});  // earlier automatic, Pw
+  set.Set({3, 1.0, 2.2, 0.01, 4, true, 5.0, 0.9});  // earlier automatic, Pw
+  set.Set({3, 1.0, 4.0, 0.05, 1, true, 5.0, 0.9});  // automatic, another phase
   const std::vector<Pick> fresh = {{1, 0.0, 2.05, 0.01, 4, true, 6.0, 0.95},
                                    {2, 0.5, 2.12, 0.01, 4, true, 6.0, 0.95},
                                    {4, 1.5, 2.3, 0.01, 4, false, 6.0, 0.95}};

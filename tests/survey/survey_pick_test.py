@@ -104,6 +104,7 @@ def main():
 
         # The hand picks stay as they were, notes too; the automatic pick of shot 30 gave way.
         text = open(picks1).read()
+        check(open(picks1 + ".previous").read() == hand, "the replaced file kept as .previous")
         # The file had no note of the conversion its picks were made on: none is made up.
         check(text.startswith("# my notes\n") and "# made on" not in text,
               "the user's note is kept, no conversion note is added")

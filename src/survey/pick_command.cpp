@@ -213,6 +213,12 @@ Result<JobPickSummary> PickJob(const Survey& survey, const SurveyJob& job, const
   if (std::error_code error; !std::filesystem::exists(segyPath, error)) {
     return failed("no " + segyPath + " (has the job been run?)");
   }
+  // The job's own lock, as a run takes it: a redo of the job carries the user's files over
+  // into its new folder, so picks written beside it meanwhile could be left behind.
+  const Result<JobLock> lock = JobLock::Take(FoldersOf(survey, job));
+  if (!lock.ok()) {
+    return failed(lock.message() + "; not picked");
+  }
 
   // The picks already there: every line must read, or writing the file back would lose it.
   std::optional<std::string> oldText;

@@ -173,6 +173,19 @@ def main():
         check(code == 1 and "line 2" in err, "a bad picks line fails the job: " + err)
         check(open(picks1).read() == broken, "the bad picks file is left as it was")
 
+        # A job that a run is converting is not picked (its folder may be about to be
+        # replaced), and its picks file stays as it was.
+        import fcntl
+        # (a POSIX record lock, which the run's open-file lock conflicts with)
+        with open(os.path.join(folder, ".OBS02.lock"), "a") as lock:
+            fcntl.lockf(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            before = open(picks2, "rb").read()
+            code, _, err = run("pick", survey, "--phase", "Pw", "--first-arrival",
+                               "--job", "L1/OBS02")
+            check(code == 1 and "L1/OBS02: is being converted by another run" in err,
+                  "a locked job is not picked: " + err)
+            check(open(picks2, "rb").read() == before, "the locked job's picks stay")
+
         # Command lines that are refused, with what the message says.
         bad = [
             (["pick", survey, "--first-arrival"], "--phase"),

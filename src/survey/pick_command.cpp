@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "autopick/auto_picker.h"
+#include "autopick/earlier_arrival_check.h"
 #include "base/string_printf.h"
 #include "picks/automatic_picks.h"
 #include "picks/pick_csv.h"
@@ -305,6 +306,9 @@ Result<JobPickSummary> PickJob(const Survey& survey, const SurveyJob& job, const
     found = PickGuidedPhase(file.section, seeds, settings);
   } else {
     found = PickFirstArrivals(file.section, settings);
+    if (found.ok()) {
+      WithdrawLaterArrivals(file.section, settings, found.value());
+    }
   }
   if (!found.ok()) {
     return failed(found.message());

@@ -9,6 +9,7 @@
 #include "survey/export_command.h"
 #include "survey/job_folder.h"
 #include "survey/job_status.h"
+#include "survey/pick_command.h"
 #include "survey/relocate_command.h"
 #include "survey/survey_file.h"
 #include "survey/survey_forecast.h"
@@ -26,36 +27,6 @@ SurveyArguments UsageError(std::string problem) {
   result.action = SurveyArguments::Action::kUsageError;
   result.problem = std::move(problem);
   return result;
-}
-
-// The jobs the command line picks, in survey order; a problem names an unknown id.
-Result<std::vector<const SurveyJob*>> SelectJobs(const Survey& survey,
-                                                 const SurveyArguments& arguments) {
-  std::vector<std::string> wanted = arguments.only;
-  if (!arguments.job.empty()) {
-    wanted = {arguments.job};
-  }
-  std::vector<const SurveyJob*> jobs;
-  for (const std::string& id : wanted) {
-    bool found = false;
-    for (const SurveyJob& job : survey.jobs) {
-      found = found || job.id() == id || job.line == id;
-    }
-    if (!found || (!arguments.job.empty() && id.find('/') == std::string::npos)) {
-      return Result<std::vector<const SurveyJob*>>::Failed("no job " + id + " in " +
-                                                           survey.filePath);
-    }
-  }
-  for (const SurveyJob& job : survey.jobs) {
-    bool picked = wanted.empty();
-    for (const std::string& id : wanted) {
-      picked = picked || job.id() == id || job.line == id;
-    }
-    if (picked) {
-      jobs.push_back(&job);
-    }
-  }
-  return jobs;
 }
 
 std::vector<SummaryRow> SummaryRows(const Survey& survey) {
@@ -210,10 +181,39 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
 
 }  // namespace
 
+Result<std::vector<const SurveyJob*>> SelectJobs(const Survey& survey,
+                                                 const SurveyArguments& arguments) {
+  std::vector<std::string> wanted = arguments.only;
+  if (!arguments.job.empty()) {
+    wanted = {arguments.job};
+  }
+  std::vector<const SurveyJob*> jobs;
+  for (const std::string& id : wanted) {
+    bool found = false;
+    for (const SurveyJob& job : survey.jobs) {
+      found = found || job.id() == id || job.line == id;
+    }
+    if (!found || (!arguments.job.empty() && id.find('/') == std::string::npos)) {
+      return Result<std::vector<const SurveyJob*>>::Failed("no job " + id + " in " +
+                                                           survey.filePath);
+    }
+  }
+  for (const SurveyJob& job : survey.jobs) {
+    bool picked = wanted.empty();
+    for (const std::string& id : wanted) {
+      picked = picked || job.id() == id || job.line == id;
+    }
+    if (picked) {
+      jobs.push_back(&job);
+    }
+  }
+  return jobs;
+}
+
 SurveyArguments ParseSurveyArguments(std::span<const std::string_view> arguments) {
   SurveyArguments result;
   if (arguments.empty()) {
-    return UsageError("a command is required (check, run, status, jobs, export or relocate)");
+    return UsageError("a command is required (check, run, status, jobs, export, relocate or pick)");
   }
   const std::string_view command = arguments[0];
   if (command == "--help" || command == "-h") {
@@ -231,9 +231,10 @@ SurveyArguments ParseSurveyArguments(std::span<const std::string_view> arguments
     result.action = SurveyArguments::Action::kStatus;
   } else if (command == "jobs") {
     result.action = SurveyArguments::Action::kJobs;
-  } else if (command == "export" || command == "relocate") {
-    result.action =
-        command == "export" ? SurveyArguments::Action::kExport : SurveyArguments::Action::kRelocate;
+  } else if (command == "export" || command == "relocate" || command == "pick") {
+    result.action = command == "export"     ? SurveyArguments::Action::kExport
+                    : command == "relocate" ? SurveyArguments::Action::kRelocate
+                                            : SurveyArguments::Action::kPick;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
       if (arguments[i] == "--help" || arguments[i] == "-h") {
         result.action = SurveyArguments::Action::kHelp;
@@ -335,6 +336,16 @@ std::string SurveyUsage(std::string_view program) {
          "               each station's place, depth, water velocity and time term from its\n"
          "               water-wave picks: OUTPUT/positions.csv, and per station\n"
          "               OUTPUT/relocation/STATION_residuals.csv and _relocation.svg\n"
+         "  pick FILE --phase NAME|CODE (--first-arrival | --guided) [--only ID]\n"
+         "               [--job ID] [--channel N] [--max-offset KM] [-j N]\n"
+         "               [--velocities FAST,SLOW[,DELAY] | --reduced V,FROM,TO]\n"
+         "               [--band LOW,HIGH] [--min-snr R] [--min-correlation C]\n"
+         "               automatic picks of the phase on each job's channel file (default:\n"
+         "               the survey's channel, or 1), filed in LINE_STATIONchN.picks.csv\n"
+         "               beside the hand picks, which stay; a re-run replaces only earlier\n"
+         "               automatic picks. --first-arrival: each trace's first arrival,\n"
+         "               sought from 8.5 km/s to the water wave unless a window is given;\n"
+         "               --guided: the phase followed from its hand picks\n"
          "\n"
          "Options:\n"
          "  -j, --jobs N   run N jobs at once (default: the number of cores)\n"
@@ -373,6 +384,11 @@ int RunGeometryCommand(const SurveyArguments& parsed, std::FILE* out, std::FILE*
     return options.ok() ? RunExportCommand(options.value(), out, err)
                         : UsageFailure(options.message(), err);
   }
+  if (parsed.action == SurveyArguments::Action::kPick) {
+    const auto options = ParsePickArguments(rest);
+    return options.ok() ? RunPickCommand(options.value(), out, err)
+                        : UsageFailure(options.message(), err);
+  }
   const auto options = ParseRelocateArguments(rest);
   return options.ok() ? RunRelocateCommand(options.value(), out, err)
                       : UsageFailure(options.message(), err);
@@ -394,6 +410,7 @@ int RunParsedCommand(std::span<const std::string_view> arguments, std::FILE* out
       return kSurveyExitUsage;
     case SurveyArguments::Action::kExport:
     case SurveyArguments::Action::kRelocate:
+    case SurveyArguments::Action::kPick:
       return RunGeometryCommand(parsed, out, err);
     default:
       break;

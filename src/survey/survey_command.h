@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+#include "survey/survey_file.h"
+
 namespace obscut {
 
 inline constexpr int kSurveyExitFinished = 0;  // every job finished (or would)
@@ -24,6 +27,7 @@ struct SurveyArguments {
     kJobs,
     kExport,
     kRelocate,
+    kPick,
     kHelp,
     kVersion,
     kUsageError
@@ -35,9 +39,14 @@ struct SurveyArguments {
   std::vector<std::string> only;  // LINE/STATION or LINE
   std::string job;                // run exactly this job
   std::string problem;            // for kUsageError
-  // export and relocate: their arguments after the command, parsed by their own files.
+  // export, relocate and pick: their arguments after the command, parsed by their own files.
   std::vector<std::string> commandArguments;
 };
+
+// The jobs `arguments.only` or `arguments.job` name, in survey order (every job when neither
+// does); a problem names an unknown id.
+Result<std::vector<const SurveyJob*>> SelectJobs(const Survey& survey,
+                                                 const SurveyArguments& arguments);
 
 SurveyArguments ParseSurveyArguments(std::span<const std::string_view> arguments);
 

@@ -13,6 +13,9 @@ packages+=(qt6-base-dev fonts-dejavu-core fonts-dejavu-extra)
 # libtomlplusplus-dev: the TOML reader of obscut-survey's survey files (with line and column
 # for every fault). nlohmann-json3-dev: the job records (job.json) a survey run leaves.
 packages+=(libtomlplusplus-dev nlohmann-json3-dev)
+# libcli11-dev: CLI11, header-only, with which every command reads its options and
+# subcommands (src/cli); nothing of it is needed at run time.
+packages+=(libcli11-dev)
 # libmseed-dev: libmseed 2, the reference library of the miniSEED format, which decodes the
 # records of miniSEED recordings (src/mseed). sac2mseed: Debian's converter from SAC to
 # miniSEED, the outside writer of the files the miniSEED tests read.

@@ -42,20 +42,11 @@ int RunBatchCheck(const RunRequest& request, std::FILE* out) {
 
 int RunBatchCommand(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
                     bool show_progress) {
-  BatchArguments parsed = ParseBatchArguments(arguments);
-  switch (parsed.action) {
-    case BatchArguments::Action::kHelp:
-      std::fputs(BatchUsage(kProgram).c_str(), out);
-      return kBatchExitFinished;
-    case BatchArguments::Action::kVersion:
-      std::fprintf(out, "%s %s\n", kProgram, OBSCUT_VERSION);
-      return kBatchExitFinished;
-    case BatchArguments::Action::kUsageError:
-      std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
-                   parsed.problem.c_str(), kProgram);
-      return kBatchExitUsage;
-    case BatchArguments::Action::kRun:
-      break;
+  const BatchArguments parsed = ParseBatchArguments(arguments);
+  const auto help = [] { return BatchUsage(kProgram); };
+  if (const auto answered =
+          cli::Answer({parsed.action, parsed.problem, {}}, kProgram, help, out, err)) {
+    return *answered;
   }
   const RunRequest request = MakeRunRequest(parsed.request);
   if (parsed.request.checkOnly) {

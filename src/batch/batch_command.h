@@ -7,11 +7,13 @@
 #include <span>
 #include <string_view>
 
+#include "cli/command_line.h"
+
 namespace obscut {
 
-inline constexpr int kBatchExitFinished = 0;
-inline constexpr int kBatchExitStopped = 1;
-inline constexpr int kBatchExitUsage = 2;
+inline constexpr int kBatchExitFinished = cli::kExitDone;
+inline constexpr int kBatchExitStopped = cli::kExitFailed;
+inline constexpr int kBatchExitUsage = cli::kExitUsage;
 
 // `arguments` without the program name. Results go to `out`, messages to `err`;
 // `show_progress` keeps a progress line on `err` (for a terminal).

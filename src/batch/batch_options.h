@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "clock/clock_correction.h"
 #include "recording/placement.h"
 #include "run/run_settings.h"
@@ -25,16 +26,15 @@ struct BatchRequest {
 };
 
 struct BatchArguments {
-  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  using Action = cli::Action;
   Action action = Action::kRun;
   BatchRequest request;
   std::string problem;  // for kUsageError: what is wrong, naming the option
 };
 
 // Options may stand anywhere among the recorder files; "--" ends them, and a lone "-" is a
-// file name. Values follow their
-// option as the next argument or after "=" ("--max-time=30"). The three numbers are checked
-// as the settings dialog checks them.
+// file name. Values follow their option as the next argument or after "=" ("--max-time=30").
+// The three numbers are checked as the settings dialog checks them.
 BatchArguments ParseBatchArguments(std::span<const std::string_view> arguments);
 
 std::string BatchUsage(std::string_view program);

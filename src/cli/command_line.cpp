@@ -16,4 +16,22 @@ int UsageError(std::FILE* err, const char* program, const std::string& problem) 
   return kExitUsage;
 }
 
+std::optional<int> Answer(const Parsed& parsed, const char* program,
+                          const std::function<std::string()>& help, std::FILE* out,
+                          std::FILE* err) {
+  switch (parsed.action) {
+    case Action::kHelp:
+      std::fputs(help().c_str(), out);
+      return kExitDone;
+    case Action::kVersion:
+      PrintVersion(out, program);
+      return kExitDone;
+    case Action::kUsageError:
+      return UsageError(err, program, parsed.problem);
+    case Action::kRun:
+      break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace obscut::cli

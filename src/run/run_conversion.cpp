@@ -64,6 +64,7 @@ class CountingReceiver : public ShotReceiver {
   void WriteOutputHeaders(const Recording& recording, std::size_t segment,
                           std::uint16_t samplesPerTrace) override {
     next_.WriteOutputHeaders(recording, segment, samplesPerTrace);
+    // The headers' single-precision rate, as ShotRecording writes it.
     tally_.TraceLengthFixed(samplesPerTrace, static_cast<float>(recording.SampleRate(segment)));
   }
 

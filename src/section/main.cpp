@@ -35,17 +35,10 @@ int main(int argc, char** argv) {
   using namespace obscut;
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const SectionArguments parsed = ParseSectionArguments(arguments);
-  switch (parsed.action) {
-    case SectionArguments::Action::kHelp:
-      std::fputs(SectionUsage(kProgram).c_str(), stdout);
-      return kExitWritten;
-    case SectionArguments::Action::kVersion:
-      cli::PrintVersion(stdout, kProgram);
-      return kExitWritten;
-    case SectionArguments::Action::kUsageError:
-      return cli::UsageError(stderr, kProgram, parsed.problem);
-    case SectionArguments::Action::kRun:
-      break;
+  const auto help = [] { return SectionUsage(kProgram); };
+  if (const auto answered =
+          cli::Answer({parsed.action, parsed.problem, {}}, kProgram, help, stdout, stderr)) {
+    return *answered;
   }
   const SectionSettings& settings = parsed.settings;
 

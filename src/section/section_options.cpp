@@ -7,6 +7,8 @@
 
 #include "base/option_number.h"
 #include "base/string_printf.h"
+#include "cli/command_parser.h"
+#include "cli/option_values.h"
 
 namespace obscut {
 namespace {
@@ -46,14 +48,14 @@ std::optional<std::pair<double, double>> ParseDecimalPair(std::string_view text)
   return std::pair{*first, *second};
 }
 
-// Checks one option's value and stores it; the problem when it does not fit.
+// Checks one option's value and stores it; what the option needs when the value does not fit.
 using OptionSetter = std::function<std::optional<std::string>(std::string_view, SectionSettings&)>;
 
 std::optional<OptionSetter> SetterFor(std::string_view name) {
-  if (name == "--output" || name == "-o") {
+  if (name == "--output") {
     return [](std::string_view text, SectionSettings& s) -> std::optional<std::string> {
       if (text.empty()) {
-        return "needs a file name";
+        return "a file name";
       }
       s.outputPath = std::string(text);
       return std::nullopt;
@@ -66,7 +68,7 @@ std::optional<OptionSetter> SetterFor(std::string_view name) {
       const auto height = parts ? ParseOptionNumber<int>(parts->second) : std::nullopt;
       if (!width || !height || *width < kSmallestPicture || *width > kLargestPicture ||
           *height < kSmallestPicture || *height > kLargestPicture) {
-        return "needs WIDTHxHEIGHT in pixels, each from 200 to 20000, for example 1600x1000";
+        return "WIDTHxHEIGHT in pixels, each from 200 to 20000, for example 1600x1000";
       }
       s.width = *width;
       s.height = *height;
@@ -77,7 +79,7 @@ std::optional<OptionSetter> SetterFor(std::string_view name) {
     return [](std::string_view text, SectionSettings& s) -> std::optional<std::string> {
       const auto velocity = ParseDecimal(text);
       if (!velocity || *velocity < 0.0) {
-        return "needs a velocity in km/s, or 0 for no reduction";
+        return "a velocity in km/s, or 0 for no reduction";
       }
       s.reduceVelocity = *velocity;
       return std::nullopt;
@@ -87,7 +89,7 @@ std::optional<OptionSetter> SetterFor(std::string_view name) {
     return [](std::string_view text, SectionSettings& s) -> std::optional<std::string> {
       const auto range = ParseDecimalPair(text);
       if (!range || !(range->first < range->second)) {
-        return "needs FROM,TO in seconds with FROM below TO, for example -1,12";
+        return "FROM,TO in seconds with FROM below TO, for example -1,12";
       }
       s.timeRange = TimeInterval{range->first, range->second};
       return std::nullopt;
@@ -97,7 +99,7 @@ std::optional<OptionSetter> SetterFor(std::string_view name) {
     return [](std::string_view text, SectionSettings& s) -> std::optional<std::string> {
       const auto time = ParseDecimal(text);
       if (!time) {
-        return "needs seconds";
+        return "seconds";
       }
       s.minTime = *time;
       return std::nullopt;
@@ -107,7 +109,7 @@ std::optional<OptionSetter> SetterFor(std::string_view name) {
     return [](std::string_view text, SectionSettings& s) -> std::optional<std::string> {
       const auto band = ParseDecimalPair(text);
       if (!band || !(band->first > 0.0) || !(band->first < band->second)) {
-        return "needs LOW,HIGH in Hz with 0 < LOW < HIGH, for example 3,15";
+        return "LOW,HIGH in Hz with 0 < LOW < HIGH, for example 3,15";
       }
       s.band = BandLimits{band->first, band->second};
       return std::nullopt;
@@ -131,7 +133,7 @@ std::optional<OptionSetter> SetterFor(std::string_view name) {
           return std::nullopt;
         }
       }
-      return "needs normalise, agc or agc=SECONDS (a window longer than 0)";
+      return "normalise, agc or agc=SECONDS (a window longer than 0)";
     };
   }
   if (name == "--style") {
@@ -141,7 +143,7 @@ std::optional<OptionSetter> SetterFor(std::string_view name) {
       } else if (text == "grey" || text == "gray") {
         s.style = DrawStyle::kGrey;
       } else {
-        return "needs wiggle or grey";
+        return "wiggle or grey";
       }
       return std::nullopt;
     };
@@ -153,7 +155,7 @@ std::optional<OptionSetter> SetterFor(std::string_view name) {
       } else if (text == "order") {
         s.placement = TracePlacement::kByOrder;
       } else {
-        return "needs range or order";
+        return "range or order";
       }
       return std::nullopt;
     };
@@ -162,7 +164,7 @@ std::optional<OptionSetter> SetterFor(std::string_view name) {
     return [](std::string_view text, SectionSettings& s) -> std::optional<std::string> {
       const auto clip = ParseDecimal(text);
       if (!clip || !(*clip > 0.0)) {
-        return "needs an amplitude above 0, for example 0.5";
+        return "an amplitude above 0, for example 0.5";
       }
       s.clip = *clip;
       return std::nullopt;
@@ -171,60 +173,105 @@ std::optional<OptionSetter> SetterFor(std::string_view name) {
   return std::nullopt;
 }
 
+// One option in the help: its names, the value's name, what it does and its default.
+struct OptionRow {
+  const char* names;  // the long name first
+  const char* label;
+  const char* help;
+  std::string defaultText;
+};
+
+cli::HelpTexts SectionHelpTexts(std::string_view program) {
+  cli::HelpTexts texts;
+  texts.usage = std::string(program) + " [OPTION]... FILE.sgy";
+  texts.about =
+      "Draws a record section of one SEG-Y file as a PNG picture: one trace per shot,\n"
+      "placed by range, with time reduced by a velocity. The file is obscut's native\n"
+      "dialect (little-endian, the recorder's counts) or standard SEG-Y (big-endian;\n"
+      "samples as IBM or IEEE floats or 1-, 2- or 4-byte integers).\n";
+  texts.endOfOptions = "the SEG-Y file";
+  texts.closing =
+      "Every trace is debiased first: the samples are the recorder's counts about\n"
+      "mid-scale, and zeros, where no data were recorded, are left out of the mean.\n"
+      "\n"
+      "Exit status: 0 when the picture was written, 1 when the file could not be read\n"
+      "or the picture not written, 2 for a wrong command line.\n";
+  return texts;
+}
+
+// obscut-section's options, reading into `settings`, and its SEG-Y file.
+void DeclareOptions(cli::CommandParser& parser, SectionSettings& settings) {
+  const SectionSettings defaults;
+  const OptionRow rows[] = {
+      {"--output,-o", "PNG", "where to write the picture", "FILE.png beside FILE"},
+      {"--size", "WxH", "picture size in pixels",
+       StringPrintf("%dx%d", defaults.width, defaults.height)},
+      {"--reduce", "V",
+       "reduction velocity in km/s: time shown is t - |range|/V;\n0 for plain time",
+       StringPrintf("%g", defaults.reduceVelocity)},
+      {"--time-range", "A,B", "reduced time shown, in seconds",
+       "-1,15, or what of it the data cover"},
+      {"--min-time", "S",
+       "seconds after the shot of each trace's first sample: the\n"
+       "--min-time the file was cut with; by default a standard\n"
+       "file's delay (bytes 109-110), 0 for a native file",
+       ""},
+      {"--band", "LOW,HIGH", "zero-phase Butterworth band-pass in Hz", "none"},
+      {"--gain", "MODE",
+       "normalise: each trace's peak in the time shown is 1;\n"
+       "agc[=SECONDS]: automatic gain control over a window of\n"
+       "SECONDS, 1 when not given",
+       "normalise"},
+      {"--style", "STYLE",
+       "wiggle: wiggles with filled positive lobes; grey: a grey\nimage, positive dark", "wiggle"},
+      {"--by", "PLACE", "range: traces at their signed range in km; order: traces\nin file order",
+       "range"},
+      {"--clip", "C",
+       "amplitude drawn at full swing (one trace spacing) or\n"
+       "full black; larger amplitudes are cut there",
+       "0.5 of a normalised peak, 2 with agc"},
+  };
+  CLI::App& app = parser.app();
+  for (const OptionRow& row : rows) {
+    const std::string name = std::string(row.names).substr(0, std::string(row.names).find(','));
+    const OptionSetter setter = *SetterFor(name);
+    parser.AddValue(
+        app, row.names, row.label,
+        [name, setter, &settings](const std::string& text) -> std::optional<std::string> {
+          if (std::optional<std::string> problem = setter(text, settings)) {
+            return cli::Needs(name, *problem);
+          }
+          return std::nullopt;
+        },
+        row.help, row.defaultText);
+  }
+  parser.AddArguments(app);
+  app.callback([&parser, &settings] {
+    const std::vector<std::string> files = parser.Arguments(parser.app());
+    if (files.empty()) {
+      throw cli::Refusal("no SEG-Y file given");
+    }
+    if (files.size() > 1) {
+      throw cli::Refusal("one SEG-Y file at a time, not " + std::to_string(files.size()));
+    }
+    settings.inputPath = files.front();
+  });
+}
+
 }  // namespace
 
 SectionArguments ParseSectionArguments(std::span<const std::string_view> arguments) {
   SectionArguments result;
-  auto fail = [&result](std::string problem) {
-    result.action = SectionArguments::Action::kUsageError;
-    result.problem = std::move(problem);
+  cli::CommandParser parser("obscut-section", SectionHelpTexts("obscut-section"));
+  DeclareOptions(parser, result.settings);
+  const cli::Parsed parsed = parser.Parse(arguments);
+  result.action = parsed.action;
+  // This command words every refused value "OPTION needs ...", a missing one too.
+  result.problem = parsed.valueMissingFor.empty() ? parsed.problem
+                                                  : cli::Needs(parsed.valueMissingFor, "a value");
+  if (parsed.action != cli::Action::kRun) {
     return result;
-  };
-  std::vector<std::string_view> files;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (optionsEnded || !argument.starts_with("-") || argument == "-") {
-      files.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument == "--help" || argument == "-h") {
-      result.action = SectionArguments::Action::kHelp;
-      return result;
-    }
-    if (argument == "--version") {
-      result.action = SectionArguments::Action::kVersion;
-      return result;
-    }
-    const auto equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
-    const auto setter = SetterFor(name);
-    if (!setter) {
-      return fail("unknown option " + std::string(name));
-    }
-    std::string_view value;
-    if (equals != std::string_view::npos) {
-      value = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size()) {
-      value = arguments[++i];
-    } else {
-      return fail(std::string(name) + " needs a value");
-    }
-    if (auto problem = (*setter)(value, result.settings)) {
-      return fail(std::string(name) + " " + *problem);
-    }
   }
-  if (files.empty()) {
-    return fail("no SEG-Y file given");
-  }
-  if (files.size() > 1) {
-    return fail("one SEG-Y file at a time, not " + std::to_string(files.size()));
-  }
-  result.settings.inputPath = std::string(files.front());
   if (result.settings.outputPath.empty()) {
     result.settings.outputPath = DefaultOutputPath(result.settings.inputPath);
   }
@@ -236,41 +283,10 @@ std::string DefaultOutputPath(const std::string& inputPath) {
 }
 
 std::string SectionUsage(std::string_view program) {
-  const std::string p(program);
-  return "Usage: " + p + " [OPTION]... FILE.sgy\n" +
-         "Draws a record section of one SEG-Y file as a PNG picture: one trace per shot,\n"
-         "placed by range, with time reduced by a velocity. The file is obscut's native\n"
-         "dialect (little-endian, the recorder's counts) or standard SEG-Y (big-endian;\n"
-         "samples as IBM or IEEE floats or 1-, 2- or 4-byte integers).\n"
-         "\n"
-         "  -o, --output PNG      where to write the picture (default: FILE.png beside FILE)\n"
-         "      --size WxH        picture size in pixels (default 1600x1000)\n"
-         "      --reduce V        reduction velocity in km/s: time shown is t - |range|/V;\n"
-         "                        0 for plain time (default 6)\n"
-         "      --time-range A,B  reduced time shown, in seconds (default -1,15, or what\n"
-         "                        of it the data cover)\n"
-         "      --min-time S      seconds after the shot of each trace's first sample: the\n"
-         "                        --min-time the file was cut with (default: a standard\n"
-         "                        file's delay, bytes 109-110; 0 for a native file)\n"
-         "      --band LOW,HIGH   zero-phase Butterworth band-pass in Hz (default: none)\n"
-         "      --gain MODE       normalise: each trace's peak in the time shown is 1\n"
-         "                        (default); agc[=SECONDS]: automatic gain control over a\n"
-         "                        window of SECONDS (default 1)\n"
-         "      --style STYLE     wiggle: wiggles with filled positive lobes (default);\n"
-         "                        grey: a grey image, positive dark\n"
-         "      --by PLACE        range: traces at their signed range in km (default);\n"
-         "                        order: traces in file order\n"
-         "      --clip C          amplitude drawn at full swing (one trace spacing) or full\n"
-         "                        black; larger amplitudes are cut there (default 0.5 of\n"
-         "                        a normalised peak, 2 with agc)\n"
-         "  -h, --help            show this help and exit\n"
-         "      --version         show the version and exit\n"
-         "\n"
-         "Every trace is debiased first: the samples are the recorder's counts about\n"
-         "mid-scale, and zeros, where no data were recorded, are left out of the mean.\n"
-         "\n"
-         "Exit status: 0 when the picture was written, 1 when the file could not be read or\n"
-         "the picture not written, 2 for a wrong command line.\n";
+  SectionSettings unused;
+  cli::CommandParser parser(std::string(program), SectionHelpTexts(program));
+  DeclareOptions(parser, unused);
+  return parser.Help();
 }
 
 }  // namespace obscut

@@ -5,12 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "cli/command_line.h"
 #include "section/section_settings.h"
 
 namespace obscut {
 
 struct SectionArguments {
-  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  using Action = cli::Action;
   Action action = Action::kRun;
   SectionSettings settings;
   std::string problem;  // for kUsageError: what is wrong, naming the option

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "base/option_number.h"
+#include "cli/command_parser.h"
+#include "cli/option_values.h"
 #include "platform/file_error.h"
 #include "segy_tool/file_summary.h"
 #include "segy_tool/standardise.h"
@@ -14,35 +16,84 @@ namespace {
 
 constexpr char kProgram[] = "obscut-segy";
 
-std::string Usage() {
-  return "Usage: obscut-segy info FILE...\n"
-         "  or:  obscut-segy standardise [--min-time S] [--channel N] IN OUT\n"
-         "Look at the SEG-Y files of obscut, and turn native ones into standard ones.\n"
-         "\n"
-         "  info         print each file's dialect (native or standard), traces, samples\n"
-         "               per trace, sample interval, window start, first and last shot\n"
-         "               with their times, and the range of offsets\n"
-         "  standardise  rewrite the native file IN as the standard SEG-Y file OUT that\n"
-         "               obscut-batch --segy-format standard would have written; OUT\n"
-         "               appears only once it is complete\n"
-         "    --min-time S  the window start the native file was cut with, in seconds\n"
-         "                  (default 0): native files do not record it\n"
-         "    --channel N   the recorder channel 1 to 4 of IN (default: from a name\n"
-         "                  ending in \"ch1.sgy\" to \"ch4.sgy\")\n"
-         "  --help       show this help and exit\n"
-         "  --version    show the version and exit\n"
-         "\n"
-         "A native file holds neither the window start nor the shot year nor which samples\n"
-         "had no data: the year comes from the recorder's start time in the text header,\n"
-         "and every sample 0 is taken for no data (written as 0, mid-scale).\n"
-         "\n"
-         "Exit status: 0 when done, 1 when a file cannot be read, is not a SEG-Y file of\n"
-         "obscut or cannot be written (the reason is on standard error), 2 for a wrong\n"
-         "command line.\n";
+cli::HelpTexts SegyToolHelpTexts() {
+  cli::HelpTexts texts;
+  texts.usage =
+      "obscut-segy info FILE...\n"
+      "  or:  obscut-segy standardise [--min-time S] [--channel N] IN OUT";
+  texts.about = "Look at the SEG-Y files of obscut, and turn native ones into standard ones.\n";
+  texts.endOfOptions = "a file name";
+  texts.closing =
+      "A native file holds neither the window start nor the shot year nor which samples\n"
+      "had no data: the year comes from the recorder's start time in the text header,\n"
+      "and every sample 0 is taken for no data (written as 0, mid-scale).\n"
+      "\n"
+      "Exit status: 0 when done, 1 when a file cannot be read, is not a SEG-Y file of\n"
+      "obscut or cannot be written (the reason is on standard error), 2 for a wrong\n"
+      "command line.\n";
+  return texts;
 }
 
-int UsageError(std::FILE* err, const std::string& problem) {
-  return cli::UsageError(err, kProgram, problem);
+// The command line: which command, its files and standardise's options.
+struct SegyToolArguments {
+  const CLI::App* info = nullptr;
+  const CLI::App* standardise = nullptr;
+  StandardiseRequest request;
+};
+
+void DeclareCommands(cli::CommandParser& parser, SegyToolArguments& arguments) {
+  CLI::App* info = parser.AddCommand("info",
+                                     "print each file's dialect (native or standard), traces,\n"
+                                     "samples per trace, sample interval, window start, first\n"
+                                     "and last shot with their times, and the range of offsets");
+  parser.AddArguments(*info);  // the files
+  arguments.info = info;
+  info->callback([&parser, info] {
+    if (parser.Arguments(*info).empty()) {
+      throw cli::Refusal("info needs at least one FILE");
+    }
+  });
+
+  CLI::App* standardise =
+      parser.AddCommand("standardise",
+                        "rewrite the native file IN as the standard SEG-Y file\n"
+                        "OUT that obscut-batch --segy-format standard would have\n"
+                        "written; OUT appears only once it is complete");
+  StandardiseRequest& request = arguments.request;
+  parser.AddValue(
+      *standardise, "--min-time", "S",
+      [&request](const std::string& text) -> std::optional<std::string> {
+        const std::optional<float> minTime = ParseOptionNumber<float>(text);
+        if (!minTime) {
+          return cli::IsNot("--min-time", text, "a number");
+        }
+        request.minTime = *minTime;
+        return std::nullopt;
+      },
+      "the window start the native file was cut with, in\n"
+      "seconds: native files do not record it",
+      "0");
+  parser.AddValue(
+      *standardise, "--channel", "N",
+      [&request](const std::string& text) -> std::optional<std::string> {
+        const std::optional<int> channel = cli::NumberIn(text, 1, 4);
+        if (!channel) {
+          return cli::IsNot("--channel", text, "one of 1 to 4");
+        }
+        request.channel = channel;
+        return std::nullopt;
+      },
+      "the recorder channel 1 to 4 of IN (default: from a name\n"
+      "ending in \"ch1.sgy\" to \"ch4.sgy\")");
+  parser.AddArguments(*standardise);  // IN and OUT
+  arguments.standardise = standardise;
+  standardise->callback([&parser, standardise] {
+    const std::size_t files = parser.Arguments(*standardise).size();
+    if (files != 2) {
+      throw cli::Refusal("standardise needs IN and OUT, " + std::to_string(files) +
+                         " file names were given");
+    }
+  });
 }
 
 int Failed(std::FILE* err, const std::string& message) {
@@ -50,14 +101,11 @@ int Failed(std::FILE* err, const std::string& message) {
   return kSegyToolExitFailed;
 }
 
-int RunInfo(std::span<const std::string_view> files, std::FILE* out, std::FILE* err) {
-  if (files.empty()) {
-    return UsageError(err, "info needs at least one FILE");
-  }
+int RunInfo(const std::vector<std::string>& files, std::FILE* out, std::FILE* err) {
   int status = kSegyToolExitDone;
   for (std::size_t i = 0; i < files.size(); ++i) {
     try {
-      const Result<std::string> summary = SummariseSegyFile(std::string(files[i]));
+      const Result<std::string> summary = SummariseSegyFile(files[i]);
       if (!summary.ok()) {
         status = Failed(err, summary.message());
         continue;
@@ -70,48 +118,7 @@ int RunInfo(std::span<const std::string_view> files, std::FILE* out, std::FILE* 
   return status;
 }
 
-int RunStandardise(std::span<const std::string_view> arguments, std::FILE* err) {
-  StandardiseRequest request;
-  std::vector<std::string> files;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (argument.size() < 2 || argument[0] != '-') {
-      files.emplace_back(argument);
-      continue;
-    }
-    const auto equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
-    std::string_view value;
-    if (name != "--min-time" && name != "--channel") {
-      return UsageError(err, "unknown option " + std::string(name));
-    }
-    if (equals != std::string_view::npos) {
-      value = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size()) {
-      value = arguments[++i];
-    } else {
-      return UsageError(err, "option " + std::string(name) + " needs a value");
-    }
-    if (name == "--min-time") {
-      const std::optional<float> minTime = ParseOptionNumber<float>(value);
-      if (!minTime) {
-        return UsageError(err, "--min-time: '" + std::string(value) + "' is not a number");
-      }
-      request.minTime = *minTime;
-    } else {
-      const std::optional<int> channel = ParseOptionNumber<int>(value);
-      if (!channel || *channel < 1 || *channel > 4) {
-        return UsageError(err, "--channel: '" + std::string(value) + "' is not one of 1 to 4");
-      }
-      request.channel = channel;
-    }
-  }
-  if (files.size() != 2) {
-    return UsageError(err, "standardise needs IN and OUT, " + std::to_string(files.size()) +
-                               " file names were given");
-  }
-  request.input = files[0];
-  request.output = files[1];
+int RunStandardise(const StandardiseRequest& request, std::FILE* err) {
   try {
     const Result<StandardiseOutcome> done = StandardiseSegyFile(request);
     if (!done.ok()) {
@@ -134,26 +141,21 @@ int RunStandardise(std::span<const std::string_view> arguments, std::FILE* err) 
 
 int RunSegyToolCommand(std::span<const std::string_view> arguments, std::FILE* out,
                        std::FILE* err) {
-  if (arguments.empty()) {
-    return UsageError(err, "a command is needed: info or standardise");
+  SegyToolArguments given;
+  cli::CommandParser parser(kProgram, SegyToolHelpTexts());
+  DeclareCommands(parser, given);
+  const cli::Parsed parsed = parser.Parse(arguments);
+  const auto help = [&parser] { return parser.Help(); };
+  if (const auto answered = cli::Answer(parsed, kProgram, help, out, err)) {
+    return *answered;
   }
-  const std::string_view command = arguments[0];
-  if (command == "--help" || command == "-h") {
-    std::fputs(Usage().c_str(), out);
-    return kSegyToolExitDone;
+  if (parser.GivenCommand() == given.info) {
+    return RunInfo(parser.Arguments(*given.info), out, err);
   }
-  if (command == "--version") {
-    cli::PrintVersion(out, kProgram);
-    return kSegyToolExitDone;
-  }
-  const std::span<const std::string_view> rest = arguments.subspan(1);
-  if (command == "info") {
-    return RunInfo(rest, out, err);
-  }
-  if (command == "standardise") {
-    return RunStandardise(rest, err);
-  }
-  return UsageError(err, "unknown command " + std::string(command) + " (info or standardise)");
+  const std::vector<std::string> files = parser.Arguments(*given.standardise);
+  given.request.input = files[0];
+  given.request.output = files[1];
+  return RunStandardise(given.request, err);
 }
 
 }  // namespace obscut

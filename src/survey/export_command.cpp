@@ -1,8 +1,11 @@
 #include "survey/export_command.h"
 
-#include <charconv>
 #include <filesystem>
+#include <limits>
+#include <optional>
 
+#include "cli/command_parser.h"
+#include "cli/option_values.h"
 #include "geometry/model_exports.h"
 #include "picks/pick_text.h"
 #include "platform/file_error.h"
@@ -24,20 +27,20 @@ std::vector<std::string> CommaList(std::string_view text) {
   return items;
 }
 
-Status ParseCodes(std::string_view text, std::map<std::string, int>& codes) {
+// Adds the NAME=CODE items of `text` to `codes`; the message for an item that is not one.
+std::optional<std::string> ReadCodes(std::string_view text, std::map<std::string, int>& codes) {
   for (const std::string& item : CommaList(text)) {
     const auto equals = item.find('=');
-    int code = 0;
-    const char* begin = item.data() + (equals == std::string::npos ? 0 : equals + 1);
-    const char* end = item.data() + item.size();
-    const auto [stop, error] = std::from_chars(begin, end, code);
-    if (equals == std::string::npos || equals == 0 || error != std::errc() || stop != end ||
-        code < 1) {
-      return Status::Failed("--codes: \"" + item + "\" is not NAME=CODE with a code of 1 or more");
+    const std::optional<int> code = equals == std::string::npos || equals == 0
+                                        ? std::nullopt
+                                        : cli::NumberIn(std::string_view(item).substr(equals + 1),
+                                                        1, std::numeric_limits<int>::max());
+    if (!code) {
+      return cli::IsNot("--codes", item, "NAME=CODE with a code of 1 or more");
     }
-    codes[item.substr(0, equals)] = code;
+    codes[item.substr(0, equals)] = *code;
   }
-  return Status::Ok();
+  return std::nullopt;
 }
 
 // A phase the --phases list names, by name or code, as its name.
@@ -61,60 +64,56 @@ Result<std::vector<std::string>> PhaseNames(const Survey& survey,
 
 }  // namespace
 
-Result<ExportCommandOptions> ParseExportArguments(std::span<const std::string_view> arguments) {
-  ExportCommandOptions options;
-  bool formatGiven = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (argument.size() < 2 || argument[0] != '-') {
-      if (!options.surveyFile.empty()) {
-        return Status::Failed("one survey file only: " + std::string(argument));
-      }
-      options.surveyFile = argument;
-      continue;
-    }
-    const auto equals = argument.find('=');
-    const std::string name(argument.substr(0, equals));
-    std::string value;
-    if (equals != std::string_view::npos) {
-      value = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size()) {
-      value = arguments[++i];
-    } else {
-      return Status::Failed("option " + name + " needs a value");
-    }
-    if (name == "--format") {
-      if (value == "txin") {
-        options.format = ExportFormat::kTxIn;
-      } else if (value == "tomo2d") {
-        options.format = ExportFormat::kTomo2d;
-      } else if (value == "fast") {
-        options.format = ExportFormat::kFast;
-      } else {
-        return Status::Failed("--format: \"" + value + "\" is not txin, tomo2d or fast");
-      }
-      formatGiven = true;
-    } else if (name == "--line") {
-      options.line = value;
-    } else if (name == "--phases") {
-      options.phases = CommaList(value);
-    } else if (name == "--codes") {
-      if (Status codes = ParseCodes(value, options.codes); !codes.ok()) {
-        return codes;
-      }
-    } else if (name == "--output" || name == "-o") {
-      options.output = value;
-    } else {
-      return Status::Failed("unknown option " + name + " for export");
-    }
-  }
-  if (options.surveyFile.empty()) {
-    return Status::Failed("a survey file is required");
-  }
-  if (!formatGiven) {
-    return Status::Failed("export needs --format txin, tomo2d or fast");
-  }
-  return options;
+void DeclareExportOptions(cli::CommandParser& parser, CLI::App& command,
+                          ExportCommandOptions& options) {
+  parser
+      .AddValue(
+          command, "--format", "F",
+          [&options](const std::string& text) -> std::optional<std::string> {
+            if (text == "txin") {
+              options.format = ExportFormat::kTxIn;
+            } else if (text == "tomo2d") {
+              options.format = ExportFormat::kTomo2d;
+            } else if (text == "fast") {
+              options.format = ExportFormat::kFast;
+            } else {
+              return cli::IsNot("--format", text, "one of txin, tomo2d, fast");
+            }
+            return std::nullopt;
+          },
+          "txin (RAYINVR's tx.in), tomo2d or fast; required")
+      ->required();
+  parser.AddValue(
+      command, "--line", "LINE",
+      [&options](const std::string& text) -> std::optional<std::string> {
+        options.line = text;
+        return std::nullopt;
+      },
+      "the line to export", "the survey's only line");
+  parser.AddValue(
+      command, "--phases", "LIST",
+      [&options](const std::string& text) -> std::optional<std::string> {
+        options.phases = CommaList(text);
+        return std::nullopt;
+      },
+      "the phases to export, by name or code: Pg,Pn", "every phase");
+  parser
+      .AddValue(
+          command, "--codes", "LIST",
+          [&options](const std::string& text) -> std::optional<std::string> {
+            return ReadCodes(text, options.codes);
+          },
+          "the code written for a phase: Pg=1,PmP=2; may be\n"
+          "repeated",
+          "the picks' own codes")
+      ->trigger_on_parse();  // read at each occurrence, so that every one counts
+  parser.AddValue(
+      command, "-o,--output", "FILE",
+      [&options](const std::string& text) -> std::optional<std::string> {
+        options.output = text;
+        return std::nullopt;
+      },
+      "where to write the file", "OUTPUT/LINE.tx.in, .tomo2d or .fast");
 }
 
 std::string ExportExtension(ExportFormat format) {

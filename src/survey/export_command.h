@@ -7,15 +7,20 @@
 
 #include <cstdio>
 #include <map>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/result.h"
 #include "survey/survey_file.h"
 
+namespace CLI {
+class App;
+}  // namespace CLI
+
 namespace obscut {
+namespace cli {
+class CommandParser;
+}  // namespace cli
 
 enum class ExportFormat { kTxIn, kTomo2d, kFast };
 
@@ -28,8 +33,9 @@ struct ExportCommandOptions {
   std::string output;                // empty: <output>/<line>.<format's extension>
 };
 
-// The options after the word `export`, or the usage problem.
-Result<ExportCommandOptions> ParseExportArguments(std::span<const std::string_view> arguments);
+// Declares export's options on `command`, reading into `options` (all but its survey file).
+void DeclareExportOptions(cli::CommandParser& parser, CLI::App& command,
+                          ExportCommandOptions& options);
 
 // "tx.in", "tomo2d", "fast": what the default file name ends in.
 std::string ExportExtension(ExportFormat format);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <mutex>
@@ -10,9 +9,13 @@
 
 #include "autopick/auto_picker.h"
 #include "autopick/earlier_arrival_check.h"
+#include "base/option_number.h"
 #include "base/string_printf.h"
+#include "cli/command_parser.h"
+#include "cli/option_values.h"
 #include "picks/automatic_picks.h"
 #include "picks/pick_csv.h"
+#include "picks/pick_text.h"
 #include "platform/bounded_text.h"
 #include "platform/file_error.h"
 #include "platform/replacing_file.h"
@@ -27,28 +30,23 @@
 namespace obscut {
 namespace {
 
-bool ReadNumber(const std::string& text, double& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc() && end == text.data() + text.size() &&
-         std::isfinite(value);
+// A finite number, the whole text.
+std::optional<double> FiniteNumber(std::string_view text) {
+  const std::optional<double> value = ParseOptionNumber<double>(text);
+  return value && std::isfinite(*value) ? value : std::nullopt;
 }
 
-// "a,b" or "a,b,c" as numbers; nothing when a field is not one.
-std::optional<std::vector<double>> ReadNumbers(const std::string& text, std::size_t least,
-                                               std::size_t most) {
+// "a,b" or "a,b,c" as numbers; nothing when a field is not one or there are fewer than
+// `least` or more than `most`.
+std::optional<std::vector<double>> FiniteNumbers(std::string_view text, std::size_t least,
+                                                 std::size_t most) {
   std::vector<double> numbers;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = text.find(',', start);
-    double value = 0.0;
-    if (!ReadNumber(text.substr(start, comma - start), value)) {
+  for (const std::string& field : SplitFields(text, ',')) {
+    const std::optional<double> value = FiniteNumber(field);
+    if (!value) {
       return std::nullopt;
     }
-    numbers.push_back(value);
-    if (comma == std::string::npos) {
-      break;
-    }
-    start = comma + 1;
+    numbers.push_back(*value);
   }
   if (numbers.size() < least || numbers.size() > most) {
     return std::nullopt;
@@ -85,115 +83,121 @@ std::vector<SeedPick> GuideSeeds(const std::vector<Pick>& picks, int phase,
 
 }  // namespace
 
-Result<PickCommandOptions> ParsePickArguments(std::span<const std::string_view> arguments) {
-  PickCommandOptions options;
-  bool first = false;
-  bool guided = false;
-  bool windowGiven = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (argument.size() < 2 || argument[0] != '-') {
-      if (!options.surveyFile.empty()) {
-        return Status::Failed("one survey file only: " + std::string(argument));
-      }
-      options.surveyFile = argument;
-      continue;
-    }
-    if (argument == "--first-arrival" || argument == "--guided") {
-      first = first || argument == "--first-arrival";
-      guided = guided || argument == "--guided";
-      continue;
-    }
-    const auto equals = argument.find('=');
-    std::string name(argument.substr(0, equals));
-    std::string value;
-    if (argument.size() > 2 && argument.substr(0, 2) == "-j" && argument != "-j") {
-      name = "-j";
-      value = argument.substr(2);
-    } else if (equals != std::string_view::npos) {
-      value = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size()) {
-      value = arguments[++i];
-    } else {
-      return Status::Failed("option " + name + " needs a value");
-    }
-    double number = 0.0;
-    if (name == "--phase") {
-      options.phase = value;
-    } else if (name == "--only") {
-      options.only.push_back(value);
-    } else if (name == "--job") {
-      options.job = value;
-    } else if (name == "--channel") {
-      if (!ReadNumber(value, number) || number != std::floor(number) || number < 1 ||
-          number > kMaxOutputChannel) {
-        return Status::Failed("--channel: \"" + value + "\" is not a channel from 1 to " +
-                              std::to_string(kMaxOutputChannel));
-      }
-      options.channel = static_cast<int>(number);
-    } else if (name == "-j" || name == "--jobs") {
-      if (!ReadNumber(value, number) || number != std::floor(number) || number < 1 ||
-          number > 1024) {
-        return Status::Failed(name + ": \"" + value + "\" is not a number of jobs (1 or more)");
-      }
-      options.threads = static_cast<int>(number);
-    } else if (name == "--max-offset") {
-      if (!ReadNumber(value, number) || number <= 0.0) {
-        return Status::Failed("--max-offset: \"" + value + "\" is not a distance in km above 0");
-      }
-      options.maxOffsetKm = number;
-    } else if (name == "--min-snr" || name == "--min-correlation") {
-      const bool snr = name == "--min-snr";
-      if (!ReadNumber(value, number) || number < (snr ? 0.0 : -1.0) || number > (snr ? 1e6 : 1.0)) {
-        return Status::Failed(name + ": \"" + value + "\" is not " +
-                              (snr ? "a ratio of 0 or more" : "a correlation from -1 to 1"));
-      }
-      (snr ? options.minSnr : options.minCorrelation) = number;
-    } else if (name == "--velocities") {
-      const auto v = ReadNumbers(value, 2, 3);
-      if (!v || (*v)[0] <= 0.0 || (*v)[1] <= 0.0 || (*v)[0] < (*v)[1]) {
-        return Status::Failed("--velocities: \"" + value +
-                              "\" is not FAST,SLOW[,DELAY] in km/s and s, FAST >= SLOW > 0");
-      }
-      options.window = SearchWindow::Velocities((*v)[0], (*v)[1], v->size() > 2 ? (*v)[2] : 0.0);
-      windowGiven = true;
-    } else if (name == "--reduced") {
-      const auto v = ReadNumbers(value, 3, 3);
-      if (!v || (*v)[0] <= 0.0 || (*v)[1] >= (*v)[2]) {
-        return Status::Failed("--reduced: \"" + value +
-                              "\" is not VELOCITY,FROM,TO in km/s and s, FROM < TO");
-      }
-      options.window = SearchWindow::ReducedTime((*v)[0], (*v)[1], (*v)[2]);
-      windowGiven = true;
-    } else if (name == "--band") {
-      const auto v = ReadNumbers(value, 2, 2);
-      if (!v || (*v)[0] <= 0.0 || (*v)[0] >= (*v)[1]) {
-        return Status::Failed("--band: \"" + value + "\" is not LOW,HIGH in Hz, 0 < LOW < HIGH");
-      }
-      options.band = BandLimits{(*v)[0], (*v)[1]};
-    } else {
-      return Status::Failed("unknown option " + name + " for pick");
-    }
-  }
-  if (options.surveyFile.empty()) {
-    return Status::Failed("a survey file is required");
-  }
-  if (options.phase.empty()) {
-    return Status::Failed("--phase NAME|CODE is required: the phase the picks are filed under");
-  }
+void DeclarePickOptions(cli::CommandParser& parser, CLI::App& command,
+                        PickCommandOptions& options) {
+  parser
+      .AddValue(
+          command, "--phase", "NAME|CODE",
+          [&options](const std::string& text) -> std::optional<std::string> {
+            options.phase = text;
+            return std::nullopt;
+          },
+          "the phase the picks are filed under, by name or code\n"
+          "of the survey's phases; required")
+      ->required();
+  // Read once the line is (FinishPickOptions): exactly one of the two.
+  const std::string firstArrival =
+      "pick each trace's first arrival, sought from 8.5 km/s\n"
+      "to the water wave unless a window is given";
+  const std::string guided = "follow the phase from its hand picks in each job's\npicks file";
+  command.add_flag("--first-arrival", firstArrival);
+  command.add_flag("--guided", guided);
+  parser.AddValue(
+      command, "--channel", "N",
+      [&options](const std::string& text) -> std::optional<std::string> {
+        const std::optional<int> channel = cli::NumberIn(text, 1, kMaxOutputChannel);
+        if (!channel) {
+          return cli::IsNot("--channel", text, "one of 1 to " + std::to_string(kMaxOutputChannel));
+        }
+        options.channel = *channel;
+        return std::nullopt;
+      },
+      "the channel whose SEG-Y file is picked", "the survey's channel, or 1");
+  parser.AddValue(
+      command, "--max-offset", "KM",
+      [&options](const std::string& text) -> std::optional<std::string> {
+        const std::optional<double> offset = FiniteNumber(text);
+        if (!offset || *offset <= 0.0) {
+          return cli::IsNot("--max-offset", text, "a distance in km above 0");
+        }
+        options.maxOffsetKm = *offset;
+        return std::nullopt;
+      },
+      "no picks on traces farther from the station", "every trace");
+  parser.AddValue(
+      command, "--velocities", "FAST,SLOW[,DELAY]",
+      [&options](const std::string& text) -> std::optional<std::string> {
+        const auto v = FiniteNumbers(text, 2, 3);
+        if (!v || (*v)[0] <= 0.0 || (*v)[1] <= 0.0 || (*v)[0] < (*v)[1]) {
+          return cli::IsNot("--velocities", text,
+                            "FAST,SLOW[,DELAY] in km/s and s, FAST >= SLOW > 0");
+        }
+        options.window = SearchWindow::Velocities((*v)[0], (*v)[1], v->size() > 2 ? (*v)[2] : 0.0);
+        return std::nullopt;
+      },
+      "the first arrival's window: from |x|/FAST to\n|x|/SLOW, both DELAY seconds later",
+      "8.5 km/s to the water wave");
+  parser.AddValue(
+      command, "--reduced", "V,FROM,TO",
+      [&options](const std::string& text) -> std::optional<std::string> {
+        const auto v = FiniteNumbers(text, 3, 3);
+        if (!v || (*v)[0] <= 0.0 || (*v)[1] >= (*v)[2]) {
+          return cli::IsNot("--reduced", text, "V,FROM,TO in km/s and s, FROM < TO");
+        }
+        options.window = SearchWindow::ReducedTime((*v)[0], (*v)[1], (*v)[2]);
+        return std::nullopt;
+      },
+      "the first arrival's window: FROM to TO seconds in\ntime reduced by V km/s");
+  parser.AddValue(
+      command, "--band", "LOW,HIGH",
+      [&options](const std::string& text) -> std::optional<std::string> {
+        const auto v = FiniteNumbers(text, 2, 2);
+        if (!v || (*v)[0] <= 0.0 || (*v)[0] >= (*v)[1]) {
+          return cli::IsNot("--band", text, "LOW,HIGH in Hz, 0 < LOW < HIGH");
+        }
+        options.band = BandLimits{(*v)[0], (*v)[1]};
+        return std::nullopt;
+      },
+      "band-pass the traces first, as obscut-view can", "none");
+  const AutoPickSettings defaults;
+  parser.AddValue(
+      command, "--min-snr", "R",
+      [&options](const std::string& text) -> std::optional<std::string> {
+        const std::optional<double> snr = cli::NumberIn(text, 0.0, 1e6);
+        if (!snr) {
+          return cli::IsNot("--min-snr", text, "a ratio of 0 or more");
+        }
+        options.minSnr = *snr;
+        return std::nullopt;
+      },
+      "no pick where the signal-to-noise ratio is lower", StringPrintf("%g", defaults.minSnr));
+  parser.AddValue(
+      command, "--min-correlation", "C",
+      [&options](const std::string& text) -> std::optional<std::string> {
+        const std::optional<double> correlation = cli::NumberIn(text, -1.0, 1.0);
+        if (!correlation) {
+          return cli::IsNot("--min-correlation", text, "a correlation from -1 to 1");
+        }
+        options.minCorrelation = *correlation;
+        return std::nullopt;
+      },
+      "no pick where the correlation with the neighbours'\nwavelets is lower",
+      StringPrintf("%g", defaults.minCorrelation));
+}
+
+Status FinishPickOptions(const CLI::App& command, PickCommandOptions& options) {
+  const bool first = command.count("--first-arrival") > 0;
+  const bool guided = command.count("--guided") > 0;
   if (first == guided) {
     return Status::Failed("one of --first-arrival and --guided is required");
   }
   options.mode = guided ? PickMode::kGuided : PickMode::kFirstArrival;
-  if (guided && windowGiven) {
+  if (guided && options.window) {
     return Status::Failed(
-        "--velocities and --reduced set the first arrival's window; --guided "
-        "follows the hand picks instead");
+        "--velocities and --reduced set the first arrival's window; --guided follows the hand "
+        "picks instead");
   }
-  if (!options.job.empty() && !options.only.empty()) {
-    return Status::Failed("--job and --only do not go together");
-  }
-  return options;
+  return Status::Ok();
 }
 
 SearchWindow DefaultFirstArrivalWindow(double deepestWaterKm) {

@@ -11,9 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "autopick/pick_section.h"
@@ -21,7 +19,14 @@
 #include "section/section_settings.h"
 #include "survey/survey_file.h"
 
+namespace CLI {
+class App;
+}  // namespace CLI
+
 namespace obscut {
+namespace cli {
+class CommandParser;
+}  // namespace cli
 
 enum class PickMode { kFirstArrival, kGuided };
 
@@ -43,8 +48,14 @@ struct PickCommandOptions {
   int threads = 0;  // 0: the number of cores
 };
 
-// The options after the word `pick`, or the usage problem.
-Result<PickCommandOptions> ParsePickArguments(std::span<const std::string_view> arguments);
+// Declares pick's own options on `command`, reading into `options`: all but the survey file,
+// the jobs picked (--only, --job) and how many at once (-j), which obscut-survey's commands
+// declare alike (survey_command.cpp).
+void DeclarePickOptions(cli::CommandParser& parser, CLI::App& command, PickCommandOptions& options);
+
+// Once the whole command line is read: `options.mode` from the flags `command` was given, or
+// what is wrong with their combination.
+Status FinishPickOptions(const CLI::App& command, PickCommandOptions& options);
 
 // The first arrival's window when none is given: no faster than 8.5 km/s, and no later than
 // the direct water wave through `deepestWaterKm` of water (at 1.45 km/s), with half a second

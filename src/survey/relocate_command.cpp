@@ -1,10 +1,13 @@
 #include "survey/relocate_command.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
+#include <limits>
+#include <optional>
 
 #include "base/string_printf.h"
+#include "cli/command_parser.h"
+#include "cli/option_values.h"
 #include "picks/pick_text.h"
 #include "platform/file_error.h"
 #include "survey/positions_file.h"
@@ -16,64 +19,59 @@
 namespace obscut {
 namespace {
 
-template <typename T>
-bool ReadWhole(const std::string& text, T& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
-
 std::string RelocationFolder(const Survey& survey) {
   return (std::filesystem::path(survey.outputFolder) / "relocation").string();
 }
 
 }  // namespace
 
-Result<RelocateCommandOptions> ParseRelocateArguments(std::span<const std::string_view> arguments) {
-  RelocateCommandOptions options;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (argument.size() < 2 || argument[0] != '-') {
-      if (!options.surveyFile.empty()) {
-        return Status::Failed("one survey file only: " + std::string(argument));
-      }
-      options.surveyFile = argument;
-      continue;
-    }
-    if (argument == "--no-time-term") {
-      options.fitTimeTerm = false;
-      continue;
-    }
-    const auto equals = argument.find('=');
-    const std::string name(argument.substr(0, equals));
-    std::string value;
-    if (equals != std::string_view::npos) {
-      value = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size()) {
-      value = arguments[++i];
-    } else {
-      return Status::Failed("option " + name + " needs a value");
-    }
-    if (name == "--only") {
-      options.only.push_back(value);
-    } else if (name == "--phase") {
-      options.phase = value;
-    } else if (name == "--resamples") {
-      if (!ReadWhole(value, options.resamples) || options.resamples < 0 ||
-          options.resamples > 100000) {
-        return Status::Failed("--resamples: \"" + value + "\" is not from 0 to 100000");
-      }
-    } else if (name == "--seed") {
-      if (!ReadWhole(value, options.seed)) {
-        return Status::Failed("--seed: \"" + value + "\" is not a whole number of 0 or more");
-      }
-    } else {
-      return Status::Failed("unknown option " + name + " for relocate");
-    }
-  }
-  if (options.surveyFile.empty()) {
-    return Status::Failed("a survey file is required");
-  }
-  return options;
+void DeclareRelocateOptions(cli::CommandParser& parser, CLI::App& command,
+                            RelocateCommandOptions& options) {
+  parser
+      .AddValue(
+          command, "--only", "STATION",
+          [&options](const std::string& text) -> std::optional<std::string> {
+            options.only.push_back(text);
+            return std::nullopt;
+          },
+          "only station STATION, from its picks of every line;\nmay be repeated",
+          "every station")
+      ->trigger_on_parse();  // read at each occurrence, so that every one counts
+  parser.AddValue(
+      command, "--phase", "NAME|CODE",
+      [&options](const std::string& text) -> std::optional<std::string> {
+        options.phase = text;
+        return std::nullopt;
+      },
+      "the water-wave phase", "the survey's water phase");
+  command.add_flag_callback(
+      "--no-time-term", [&options] { options.fitTimeTerm = false; },
+      "fit no time term (the station's delay stays 0)");
+  parser.AddValue(
+      command, "--resamples", "N",
+      [&options](const std::string& text) -> std::optional<std::string> {
+        const std::optional<int> resamples = cli::NumberIn(text, 0, 100000);
+        if (!resamples) {
+          return cli::IsNot("--resamples", text, "a number of resamples from 0 to 100000");
+        }
+        options.resamples = *resamples;
+        return std::nullopt;
+      },
+      "bootstrap resamples of the picks for the 2-sigma\nuncertainties",
+      std::to_string(RelocateCommandOptions{}.resamples));
+  parser.AddValue(
+      command, "--seed", "N",
+      [&options](const std::string& text) -> std::optional<std::string> {
+        const std::optional<std::uint64_t> seed =
+            cli::NumberIn(text, std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max());
+        if (!seed) {
+          return cli::IsNot("--seed", text, "a whole number of 0 or more");
+        }
+        options.seed = *seed;
+        return std::nullopt;
+      },
+      "seed of the resampling (the same seed, the same box)",
+      std::to_string(RelocateCommandOptions{}.seed));
 }
 
 Result<StationRelocation> RelocateStation(const Survey& survey, const std::string& station,

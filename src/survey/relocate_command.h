@@ -10,9 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -20,7 +18,14 @@
 #include "geometry/water_wave_relocation.h"
 #include "survey/survey_file.h"
 
+namespace CLI {
+class App;
+}  // namespace CLI
+
 namespace obscut {
+namespace cli {
+class CommandParser;
+}  // namespace cli
 
 struct RelocateCommandOptions {
   std::string surveyFile;
@@ -31,8 +36,10 @@ struct RelocateCommandOptions {
   std::uint64_t seed = 1;
 };
 
-// The options after the word `relocate`, or the usage problem.
-Result<RelocateCommandOptions> ParseRelocateArguments(std::span<const std::string_view> arguments);
+// Declares relocate's options on `command`, its own --only STATION among them, reading into
+// `options` (all but its survey file).
+void DeclareRelocateOptions(cli::CommandParser& parser, CLI::App& command,
+                            RelocateCommandOptions& options);
 
 struct StationRelocation {
   std::string station;

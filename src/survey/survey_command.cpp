@@ -1,16 +1,15 @@
 #include "survey/survey_command.h"
 
-#include <charconv>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
+#include "cli/command_parser.h"
+#include "cli/option_values.h"
 #include "platform/file_error.h"
 #include "run/preflight.h"
-#include "survey/export_command.h"
 #include "survey/job_folder.h"
 #include "survey/job_status.h"
-#include "survey/pick_command.h"
-#include "survey/relocate_command.h"
 #include "survey/survey_file.h"
 #include "survey/survey_forecast.h"
 #include "survey/survey_scheduler.h"
@@ -22,12 +21,38 @@ namespace {
 
 constexpr char kProgram[] = "obscut-survey";
 
-SurveyArguments UsageError(std::string problem) {
-  SurveyArguments result;
-  result.action = SurveyArguments::Action::kUsageError;
-  result.problem = std::move(problem);
-  return result;
+}  // namespace
+
+Result<std::vector<const SurveyJob*>> SelectJobs(const Survey& survey,
+                                                 const SurveyArguments& arguments) {
+  std::vector<std::string> wanted = arguments.only;
+  if (!arguments.job.empty()) {
+    wanted = {arguments.job};
+  }
+  std::vector<const SurveyJob*> jobs;
+  for (const std::string& id : wanted) {
+    bool found = false;
+    for (const SurveyJob& job : survey.jobs) {
+      found = found || job.id() == id || job.line == id;
+    }
+    if (!found || (!arguments.job.empty() && id.find('/') == std::string::npos)) {
+      return Result<std::vector<const SurveyJob*>>::Failed("no job " + id + " in " +
+                                                           survey.filePath);
+    }
+  }
+  for (const SurveyJob& job : survey.jobs) {
+    bool picked = wanted.empty();
+    for (const std::string& id : wanted) {
+      picked = picked || job.id() == id || job.line == id;
+    }
+    if (picked) {
+      jobs.push_back(&job);
+    }
+  }
+  return jobs;
 }
+
+namespace {
 
 std::vector<SummaryRow> SummaryRows(const Survey& survey) {
   std::vector<SummaryRow> rows;
@@ -179,239 +204,229 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
   return allFinished ? kSurveyExitFinished : kSurveyExitStopped;
 }
 
-}  // namespace
-
-Result<std::vector<const SurveyJob*>> SelectJobs(const Survey& survey,
-                                                 const SurveyArguments& arguments) {
-  std::vector<std::string> wanted = arguments.only;
-  if (!arguments.job.empty()) {
-    wanted = {arguments.job};
-  }
-  std::vector<const SurveyJob*> jobs;
-  for (const std::string& id : wanted) {
-    bool found = false;
-    for (const SurveyJob& job : survey.jobs) {
-      found = found || job.id() == id || job.line == id;
-    }
-    if (!found || (!arguments.job.empty() && id.find('/') == std::string::npos)) {
-      return Result<std::vector<const SurveyJob*>>::Failed("no job " + id + " in " +
-                                                           survey.filePath);
-    }
-  }
-  for (const SurveyJob& job : survey.jobs) {
-    bool picked = wanted.empty();
-    for (const std::string& id : wanted) {
-      picked = picked || job.id() == id || job.line == id;
-    }
-    if (picked) {
-      jobs.push_back(&job);
-    }
-  }
-  return jobs;
+cli::HelpTexts SurveyHelpTexts(std::string_view program) {
+  cli::HelpTexts texts;
+  texts.usage = std::string(program) + " COMMAND SURVEY_FILE [OPTION]...";
+  texts.about =
+      "Convert every station of every line of a survey: one conversion per station and\n"
+      "line, as obscut-batch does it, into OUTPUT/LINE/STATION/ (SEG-Y files\n"
+      "LINE_STATIONchN.sgy, the processing log and the job record job.json).\n";
+  texts.endOfOptions = "the survey file";
+  texts.closing =
+      "Ctrl-C once: no new job starts, the running ones finish. Twice: the running ones\n"
+      "stop; their unfinished LINE/STATION.partial folders are cleared by the next run.\n"
+      "A redo of a finished job replaces it only once it is whole; one that stops or\n"
+      "fails leaves the finished folder as it was and its own in LINE/STATION.stopped.\n"
+      "Files of yours in a job folder (picks, notes) are never touched by a run, only\n"
+      "carried over; pick adds its automatic picks beside your hand picks.\n"
+      "\n"
+      "Exit status: 0 when every job finished (check: would finish; status: is done),\n"
+      "1 when a job stopped, failed or was not run, 2 for a bad command line or survey\n"
+      "file.\n";
+  return texts;
 }
+
+// A command's own options, beside the survey file (and the jobs' --only, unless it declares
+// its own).
+using OwnOptions = void (*)(cli::CommandParser& parser, CLI::App& command, SurveyArguments& result);
+
+// -j N, for a command that works on several jobs at once.
+void DeclareThreads(cli::CommandParser& parser, CLI::App& command, SurveyArguments& result,
+                    const std::string& help) {
+  parser.AddValue(
+      command, "-j,--jobs", "N",
+      [&result](const std::string& text) -> std::optional<std::string> {
+        const std::optional<int> threads = cli::NumberIn(text, 1, std::numeric_limits<int>::max());
+        if (!threads) {
+          return cli::IsNot("-j", text, "a number of jobs (1 or more)");
+        }
+        result.threads = *threads;
+        return std::nullopt;
+      },
+      help, "the number of cores");
+}
+
+// --job ID, the one job of a scheduler's task (a GNU parallel job, a Slurm array task).
+void DeclareOneJob(cli::CommandParser& parser, CLI::App& command, SurveyArguments& result,
+                   const std::string& help) {
+  parser.AddValue(
+      command, "--job", "ID",
+      [&result](const std::string& text) -> std::optional<std::string> {
+        result.job = text;
+        return std::nullopt;
+      },
+      help);
+}
+
+void DeclareRunOptions(cli::CommandParser& parser, CLI::App& run, SurveyArguments& result) {
+  DeclareThreads(parser, run, result, "run N jobs at once");
+  run.add_flag("--force", result.force, "run finished jobs again too");
+  DeclareOneJob(parser, run, result,
+                "run the one job LINE/STATION, as a scheduler does; the\n"
+                "summary files are left to a later run of the whole\nsurvey");
+}
+
+void DeclareExport(cli::CommandParser& parser, CLI::App& command, SurveyArguments& result) {
+  DeclareExportOptions(parser, command, result.exportOptions);
+}
+
+void DeclareRelocate(cli::CommandParser& parser, CLI::App& command, SurveyArguments& result) {
+  DeclareRelocateOptions(parser, command, result.relocateOptions);
+}
+
+void DeclarePick(cli::CommandParser& parser, CLI::App& command, SurveyArguments& result) {
+  DeclarePickOptions(parser, command, result.pickOptions);
+  DeclareThreads(parser, command, result, "pick N jobs at once");
+  DeclareOneJob(parser, command, result, "pick the one job LINE/STATION, as a scheduler does");
+}
+
+// What a command checks once its whole command line is read; throws cli::Refusal.
+using FinalCheck = void (*)(const CLI::App& command, SurveyArguments& result);
+
+void CheckPick(const CLI::App& command, SurveyArguments& result) {
+  if (const Status checked = FinishPickOptions(command, result.pickOptions); !checked.ok()) {
+    throw cli::Refusal(checked.message());
+  }
+}
+
+// obscut-survey's commands, in the order of the help. A new command is a row here (with a
+// function that declares its own options, if any) and its case in RunParsedCommand.
+struct SurveyCommandRow {
+  const char* name;
+  SurveyArguments::Command command;
+  const char* help;
+  OwnOptions ownOptions = nullptr;
+  // --only ID picks jobs (LINE/STATION or LINE); a command that works on something else
+  // declares its own --only, or none.
+  bool picksJobs = true;
+  FinalCheck finalCheck = nullptr;
+};
+
+constexpr SurveyCommandRow kSurveyCommands[] = {
+    {"check", SurveyArguments::Command::kCheck,
+     "look at every job as the run would, write nothing,\nshow a table"},
+    {"run", SurveyArguments::Command::kRun,
+     "run the jobs that are not done; finished jobs whose\n"
+     "inputs and settings are unchanged are skipped",
+     DeclareRunOptions},
+    {"status", SurveyArguments::Command::kStatus,
+     "show each job as done, stale, stopped, failed or not run"},
+    {"jobs", SurveyArguments::Command::kJobs, "list the job ids (LINE/STATION), one a line"},
+    {"export", SurveyArguments::Command::kExport,
+     "a line's picks for RAYINVR (tx.in), TOMO2D or FAST,\n"
+     "placed along its profile",
+     DeclareExport, false},
+    {"relocate", SurveyArguments::Command::kRelocate,
+     "each station's place, depth, water velocity and time\n"
+     "term from its water-wave picks: OUTPUT/positions.csv,\n"
+     "and per station OUTPUT/relocation/STATION_residuals.csv\n"
+     "and STATION_relocation.svg",
+     DeclareRelocate, false},
+    {"pick", SurveyArguments::Command::kPick,
+     "automatic picks of a phase on each job's SEG-Y file of\n"
+     "one channel, filed in its LINE_STATIONchN.picks.csv\n"
+     "beside the hand picks, which stay; a re-run replaces\n"
+     "only earlier automatic picks",
+     DeclarePick, true, CheckPick},
+};
+
+// Every command's survey file, and the jobs' --only; checked once the command line is read.
+void DeclareCommand(cli::CommandParser& parser, const SurveyCommandRow& row,
+                    SurveyArguments& result) {
+  CLI::App* command = parser.AddCommand(row.name, row.help);
+  if (row.picksJobs) {
+    parser
+        .AddValue(
+            *command, "--only", "ID",
+            [&result](const std::string& text) -> std::optional<std::string> {
+              result.only.push_back(text);
+              return std::nullopt;
+            },
+            "only job LINE/STATION, or every job of LINE; may be\n"
+            "repeated (check, run, status, jobs, pick)")
+        ->trigger_on_parse();  // read at each occurrence, so that every one counts
+  }
+  if (row.ownOptions != nullptr) {
+    row.ownOptions(parser, *command, result);
+  }
+  parser.AddArguments(*command);  // the survey file
+  command->callback([&parser, command, &row, &result] {
+    result.command = row.command;
+    const std::vector<std::string> given = parser.Arguments(*command);
+    if (given.empty()) {
+      throw cli::Refusal("a survey file is required");
+    }
+    if (given.size() > 1) {
+      throw cli::Refusal("one survey file only: " + given[1]);
+    }
+    result.surveyFile = given[0];
+    if (!result.job.empty() && !result.only.empty()) {
+      throw cli::Refusal("--job and --only do not go together");
+    }
+    if (row.finalCheck != nullptr) {
+      row.finalCheck(*command, result);
+    }
+  });
+}
+
+void DeclareCommands(cli::CommandParser& parser, SurveyArguments& result) {
+  for (const SurveyCommandRow& row : kSurveyCommands) {
+    DeclareCommand(parser, row, result);
+  }
+}
+
+}  // namespace
 
 SurveyArguments ParseSurveyArguments(std::span<const std::string_view> arguments) {
   SurveyArguments result;
-  if (arguments.empty()) {
-    return UsageError("a command is required (check, run, status, jobs, export, relocate or pick)");
-  }
-  const std::string_view command = arguments[0];
-  if (command == "--help" || command == "-h") {
+  cli::CommandParser parser(kProgram, SurveyHelpTexts(kProgram));
+  DeclareCommands(parser, result);
+  const cli::Parsed parsed = parser.Parse(arguments);
+  result.action = parsed.action;
+  result.problem = parsed.problem;
+  if (parsed.action != cli::Action::kRun) {
     return result;
   }
-  if (command == "--version") {
-    result.action = SurveyArguments::Action::kVersion;
-    return result;
-  }
-  if (command == "run") {
-    result.action = SurveyArguments::Action::kRun;
-  } else if (command == "check") {
-    result.action = SurveyArguments::Action::kCheck;
-  } else if (command == "status") {
-    result.action = SurveyArguments::Action::kStatus;
-  } else if (command == "jobs") {
-    result.action = SurveyArguments::Action::kJobs;
-  } else if (command == "export" || command == "relocate" || command == "pick") {
-    result.action = command == "export"     ? SurveyArguments::Action::kExport
-                    : command == "relocate" ? SurveyArguments::Action::kRelocate
-                                            : SurveyArguments::Action::kPick;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-      if (arguments[i] == "--help" || arguments[i] == "-h") {
-        result.action = SurveyArguments::Action::kHelp;
-        return result;
-      }
-      result.commandArguments.emplace_back(arguments[i]);
-    }
-    return result;
-  } else {
-    return UsageError("unknown command " + std::string(command));
-  }
-  const bool running = result.action == SurveyArguments::Action::kRun;
-  bool threadsGiven = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
-      result.action = SurveyArguments::Action::kHelp;
-      return result;
-    }
-    if (argument.size() < 2 || argument[0] != '-') {
-      if (!result.surveyFile.empty()) {
-        return UsageError("one survey file only: " + std::string(argument));
-      }
-      result.surveyFile = argument;
-      continue;
-    }
-    if (argument == "--force" && running) {
-      result.force = true;
-      continue;
-    }
-    const auto equals = argument.find('=');
-    std::string_view name = argument.substr(0, equals);
-    std::string value;
-    if (argument.size() > 2 && argument.substr(0, 2) == "-j") {
-      name = "-j";
-      value = argument.substr(2);
-    } else if (name == "-j" || name == "--jobs" || name == "--only" || name == "--job") {
-      if (equals != std::string_view::npos) {
-        value = argument.substr(equals + 1);
-      } else if (i + 1 < arguments.size()) {
-        value = arguments[++i];
-      } else {
-        return UsageError("option " + std::string(name) + " needs a value");
-      }
-    } else {
-      return UsageError("unknown option " + std::string(name) + " for " + std::string(command));
-    }
-    if (name == "--only") {
-      result.only.push_back(value);
-    } else if (name == "--job" && running) {
-      result.job = value;
-    } else if ((name == "-j" || name == "--jobs") && running) {
-      int threads = 0;
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), threads);
-      if (error != std::errc() || end != value.data() + value.size() || threads < 1) {
-        return UsageError("-j: \"" + value + "\" is not a number of jobs (1 or more)");
-      }
-      result.threads = threads;
-      threadsGiven = true;
-    } else {
-      return UsageError("unknown option " + std::string(name) + " for " + std::string(command));
-    }
-  }
-  if (result.surveyFile.empty()) {
-    return UsageError("a survey file is required");
-  }
-  if (!result.job.empty() && !result.only.empty()) {
-    return UsageError("--job and --only do not go together");
-  }
-  if (!result.job.empty() && !threadsGiven) {
+  result.exportOptions.surveyFile = result.surveyFile;
+  result.relocateOptions.surveyFile = result.surveyFile;
+  if (!result.job.empty() && result.threads == 0) {
     result.threads = 1;
   }
   if (result.threads == 0) {
     result.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   }
+  result.pickOptions.surveyFile = result.surveyFile;
+  result.pickOptions.only = result.only;
+  result.pickOptions.job = result.job;
+  result.pickOptions.threads = result.threads;
   return result;
 }
 
 std::string SurveyUsage(std::string_view program) {
-  const std::string p(program);
-  return "Usage: " + p +
-         " COMMAND SURVEY_FILE [OPTION]...\n"
-         "Convert every station of every line of a survey: one conversion per station and\n"
-         "line, as obscut-batch does it, into OUTPUT/LINE/STATION/ (SEG-Y files\n"
-         "LINE_STATIONchN.sgy, the processing log and the job record job.json).\n"
-         "\n"
-         "Commands:\n"
-         "  check FILE   look at every job as the run would, write nothing, show a table\n"
-         "  run FILE     run the jobs that are not done; finished jobs whose inputs and\n"
-         "               settings are unchanged are skipped\n"
-         "  status FILE  show each job as done, stale, stopped, failed or not run\n"
-         "  jobs FILE    list the job ids (LINE/STATION), one a line\n"
-         "  export FILE --format txin|tomo2d|fast [--line L] [--phases Pg,Pn]\n"
-         "               [--codes Pg=1,Pn=3] [--output F]\n"
-         "               a line's picks for RAYINVR (tx.in), TOMO2D or FAST, placed along\n"
-         "               its profile (default file OUTPUT/LINE.tx.in, .tomo2d or .fast)\n"
-         "  relocate FILE [--only STATION] [--phase NAME|CODE] [--no-time-term]\n"
-         "               [--resamples N] [--seed N]\n"
-         "               each station's place, depth, water velocity and time term from its\n"
-         "               water-wave picks: OUTPUT/positions.csv, and per station\n"
-         "               OUTPUT/relocation/STATION_residuals.csv and _relocation.svg\n"
-         "  pick FILE --phase NAME|CODE (--first-arrival | --guided) [--only ID]\n"
-         "               [--job ID] [--channel N] [--max-offset KM] [-j N]\n"
-         "               [--velocities FAST,SLOW[,DELAY] | --reduced V,FROM,TO]\n"
-         "               [--band LOW,HIGH] [--min-snr R] [--min-correlation C]\n"
-         "               automatic picks of the phase on each job's channel file (default:\n"
-         "               the survey's channel, or 1), filed in LINE_STATIONchN.picks.csv\n"
-         "               beside the hand picks, which stay; a re-run replaces only earlier\n"
-         "               automatic picks. --first-arrival: each trace's first arrival,\n"
-         "               sought from 8.5 km/s to the water wave unless a window is given;\n"
-         "               --guided: the phase followed from its hand picks\n"
-         "\n"
-         "Options:\n"
-         "  -j, --jobs N   run N jobs at once (default: the number of cores)\n"
-         "  --force        run finished jobs again too\n"
-         "  --only ID      only job LINE/STATION, or every job of LINE; may be repeated\n"
-         "                 (run, check, status, jobs)\n"
-         "  --job ID       run the one job LINE/STATION, as a scheduler does; the summary\n"
-         "                 files are left to a later run of the whole survey\n"
-         "  --help         show this help and exit\n"
-         "  --version      show the version and exit\n"
-         "\n"
-         "Ctrl-C once: no new job starts, the running ones finish. Twice: the running ones\n"
-         "stop; their unfinished LINE/STATION.partial folders are cleared by the next run.\n"
-         "A redo of a finished job replaces it only once it is whole; one that stops or\n"
-         "fails leaves the finished folder as it was and its own in LINE/STATION.stopped.\n"
-         "Files of yours in a job folder (picks, notes) are never touched, only carried over.\n"
-         "\n"
-         "Exit status: 0 when every job finished (check: would finish; status: is done),\n"
-         "1 when a job stopped, failed or was not run, 2 for a bad command line or survey\n"
-         "file.\n";
+  SurveyArguments unused;
+  cli::CommandParser parser(std::string(program), SurveyHelpTexts(program));
+  DeclareCommands(parser, unused);
+  return parser.Help();
 }
 
 namespace {
 
-int UsageFailure(const std::string& problem, std::FILE* err) {
-  std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", kProgram, problem.c_str(),
-               kProgram);
-  return kSurveyExitUsage;
-}
-
-int RunGeometryCommand(const SurveyArguments& parsed, std::FILE* out, std::FILE* err) {
-  const std::vector<std::string_view> rest(parsed.commandArguments.begin(),
-                                           parsed.commandArguments.end());
-  if (parsed.action == SurveyArguments::Action::kExport) {
-    const auto options = ParseExportArguments(rest);
-    return options.ok() ? RunExportCommand(options.value(), out, err)
-                        : UsageFailure(options.message(), err);
-  }
-  if (parsed.action == SurveyArguments::Action::kPick) {
-    const auto options = ParsePickArguments(rest);
-    return options.ok() ? RunPickCommand(options.value(), out, err)
-                        : UsageFailure(options.message(), err);
-  }
-  const auto options = ParseRelocateArguments(rest);
-  return options.ok() ? RunRelocateCommand(options.value(), out, err)
-                      : UsageFailure(options.message(), err);
-}
-
 int RunParsedCommand(std::span<const std::string_view> arguments, std::FILE* out, std::FILE* err,
                      bool terminal, const std::atomic<int>& interrupts) {
   const SurveyArguments parsed = ParseSurveyArguments(arguments);
-  switch (parsed.action) {
-    case SurveyArguments::Action::kHelp:
-      std::fputs(SurveyUsage(kProgram).c_str(), out);
-      return kSurveyExitFinished;
-    case SurveyArguments::Action::kVersion:
-      std::fprintf(out, "%s %s\n", kProgram, OBSCUT_VERSION);
-      return kSurveyExitFinished;
-    case SurveyArguments::Action::kUsageError:
-      std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
-                   parsed.problem.c_str(), kProgram);
-      return kSurveyExitUsage;
-    case SurveyArguments::Action::kExport:
-    case SurveyArguments::Action::kRelocate:
-    case SurveyArguments::Action::kPick:
-      return RunGeometryCommand(parsed, out, err);
+  const auto help = [] { return SurveyUsage(kProgram); };
+  if (const auto answered =
+          cli::Answer({parsed.action, parsed.problem, {}}, kProgram, help, out, err)) {
+    return *answered;
+  }
+  // export, relocate and pick read the survey file themselves.
+  switch (parsed.command) {
+    case SurveyArguments::Command::kExport:
+      return RunExportCommand(parsed.exportOptions, out, err);
+    case SurveyArguments::Command::kRelocate:
+      return RunRelocateCommand(parsed.relocateOptions, out, err);
+    case SurveyArguments::Command::kPick:
+      return RunPickCommand(parsed.pickOptions, out, err);
     default:
       break;
   }
@@ -420,7 +435,7 @@ int RunParsedCommand(std::span<const std::string_view> arguments, std::FILE* out
     std::fprintf(err, "%s\n", survey.message().c_str());
     return kSurveyExitUsage;
   }
-  if (parsed.action != SurveyArguments::Action::kJobs) {
+  if (parsed.command != SurveyArguments::Command::kJobs) {
     for (const std::string& warning : survey.value().warnings) {
       std::fprintf(err, "%s\n", warning.c_str());
     }
@@ -430,12 +445,12 @@ int RunParsedCommand(std::span<const std::string_view> arguments, std::FILE* out
     std::fprintf(err, "%s: %s\n", kProgram, jobs.message().c_str());
     return kSurveyExitUsage;
   }
-  switch (parsed.action) {
-    case SurveyArguments::Action::kCheck:
+  switch (parsed.command) {
+    case SurveyArguments::Command::kCheck:
       return ShowCheck(survey.value(), jobs.value(), out);
-    case SurveyArguments::Action::kStatus:
+    case SurveyArguments::Command::kStatus:
       return ShowStatus(survey.value(), jobs.value(), out);
-    case SurveyArguments::Action::kJobs:
+    case SurveyArguments::Command::kJobs:
       for (const SurveyJob* job : jobs.value()) {
         std::fprintf(out, "%s\n", job->id().c_str());
       }

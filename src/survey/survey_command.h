@@ -1,6 +1,6 @@
 // obscut-survey's whole command: reads the arguments and the survey file, then checks, runs,
-// lists or reports on the survey's jobs, and gives the exit status. The program's main is a
-// call of it.
+// lists or reports on the survey's jobs, exports its picks, relocates its stations or picks
+// its sections, and gives the exit status. The program's main is a call of it.
 #pragma once
 
 #include <atomic>
@@ -11,36 +11,33 @@
 #include <vector>
 
 #include "base/result.h"
+#include "cli/command_line.h"
+#include "survey/export_command.h"
+#include "survey/pick_command.h"
+#include "survey/relocate_command.h"
 #include "survey/survey_file.h"
 
 namespace obscut {
 
-inline constexpr int kSurveyExitFinished = 0;  // every job finished (or would)
-inline constexpr int kSurveyExitStopped = 1;   // a job stopped, failed or was not run
-inline constexpr int kSurveyExitUsage = 2;     // a bad command line or survey file
+inline constexpr int kSurveyExitFinished = cli::kExitDone;   // every job finished (or would)
+inline constexpr int kSurveyExitStopped = cli::kExitFailed;  // a job stopped, failed or was not run
+inline constexpr int kSurveyExitUsage = cli::kExitUsage;     // a bad command line or survey file
 
 struct SurveyArguments {
-  enum class Action {
-    kRun,
-    kCheck,
-    kStatus,
-    kJobs,
-    kExport,
-    kRelocate,
-    kPick,
-    kHelp,
-    kVersion,
-    kUsageError
-  };
-  Action action = Action::kHelp;
+  enum class Command { kRun, kCheck, kStatus, kJobs, kExport, kRelocate, kPick };
+  cli::Action action = cli::Action::kRun;  // kRun: do `command`; else help, version, problem
+  Command command = Command::kRun;
   std::string surveyFile;
   int threads = 0;  // 0: the number of cores
   bool force = false;
   std::vector<std::string> only;  // LINE/STATION or LINE
   std::string job;                // run exactly this job
   std::string problem;            // for kUsageError
-  // export, relocate and pick: their arguments after the command, parsed by their own files.
-  std::vector<std::string> commandArguments;
+  // export, relocate and pick: their own options (their surveyFile is `surveyFile`; pick's
+  // only, job and threads are the ones above).
+  ExportCommandOptions exportOptions;
+  RelocateCommandOptions relocateOptions;
+  PickCommandOptions pickOptions;
 };
 
 // The jobs `arguments.only` or `arguments.job` name, in survey order (every job when neither

@@ -376,6 +376,71 @@ TEST(PositionsFile, ReadsRowsAndNamesTheLineThatDoesNot) {
   EXPECT_EQ(PositionsText(good.value()), testing::ReadText(dir.File("p.csv")));
 }
 
+// export and relocate read their options on the survey command's table: each its own, relocate
+// its own --only STATION, neither the jobs' --only.
+TEST(SurveyGeometryCommands, ReadTheirOptionsIntoTheirOwnSettings) {
+  using Command = SurveyArguments::Command;
+  const std::vector<std::string_view> exportLine = {
+      "export",  "s.toml", "--format=fast", "--line",     "P2", "--phases", "Pg,,Pn",
+      "--codes", "Pg=4",   "--codes",       "PmP=2,Pg=5", "-o", "-out.fast"};
+  const SurveyArguments exported = ParseSurveyArguments(exportLine);
+  ASSERT_EQ(exported.action, cli::Action::kRun) << exported.problem;
+  EXPECT_EQ(exported.command, Command::kExport);
+  const ExportCommandOptions& e = exported.exportOptions;
+  EXPECT_EQ(e.surveyFile, "s.toml");
+  EXPECT_EQ(e.format, ExportFormat::kFast);
+  EXPECT_EQ(e.line, "P2");
+  EXPECT_EQ(e.phases, (std::vector<std::string>{"Pg", "Pn"}));
+  // Every --codes counts, a later code of a phase replacing the earlier.
+  EXPECT_EQ(e.codes, (std::map<std::string, int>{{"Pg", 5}, {"PmP", 2}}));
+  EXPECT_EQ(e.output, "-out.fast");
+
+  const std::vector<std::string_view> relocateLine = {
+      "relocate", "--only",      "A",  "--no-time-term", "--only",
+      "B",        "--resamples", "0",  "--seed",         "18446744073709551615",
+      "--phase",  "3",           "--", "s.toml"};
+  const SurveyArguments relocated = ParseSurveyArguments(relocateLine);
+  ASSERT_EQ(relocated.action, cli::Action::kRun) << relocated.problem;
+  EXPECT_EQ(relocated.command, Command::kRelocate);
+  const RelocateCommandOptions& r = relocated.relocateOptions;
+  EXPECT_EQ(r.surveyFile, "s.toml");
+  EXPECT_EQ(r.only, (std::vector<std::string>{"A", "B"}));
+  EXPECT_TRUE(relocated.only.empty());  // stations, not jobs
+  EXPECT_EQ(r.phase, "3");
+  EXPECT_FALSE(r.fitTimeTerm);
+  EXPECT_EQ(r.resamples, 0);
+  EXPECT_EQ(r.seed, 18446744073709551615u);
+
+  const std::vector<std::string_view> plainLine = {"relocate", "s.toml"};
+  const RelocateCommandOptions plain = ParseSurveyArguments(plainLine).relocateOptions;
+  EXPECT_TRUE(plain.fitTimeTerm);
+  EXPECT_EQ(plain.resamples, 1000);
+  EXPECT_EQ(plain.seed, 1u);
+
+  const struct {
+    std::vector<std::string_view> arguments;
+    std::string problem;
+  } refused[] = {
+      {{"export", "s.toml", "--format", "txin", "--only", "P1"}, "unknown option --only"},
+      {{"relocate", "s.toml", "--job", "P1/A"}, "unknown option --job"},
+      {{"relocate", "s.toml", "--only"}, "option --only needs a value"},
+      {{"relocate", "s.toml", "--resamples", "100001"},
+       "--resamples: '100001' is not a number of resamples from 0 to 100000"},
+      {{"relocate", "s.toml", "--seed", "-1"}, "--seed: '-1' is not a whole number of 0 or more"},
+      {{"export", "s.toml", "--format", "txin", "--codes", "=3"},
+       "--codes: '=3' is not NAME=CODE with a code of 1 or more"},
+      {{"export", "s.toml", "--format", "txin", "--codes", "Pg=0"},
+       "--codes: 'Pg=0' is not NAME=CODE with a code of 1 or more"},
+      {{"export", "--format", "txin"}, "a survey file is required"},
+      {{"relocate", "a.toml", "b.toml"}, "one survey file only: b.toml"},
+  };
+  for (const auto& c : refused) {
+    const SurveyArguments parsed = ParseSurveyArguments(c.arguments);
+    EXPECT_EQ(parsed.action, cli::Action::kUsageError) << c.problem;
+    EXPECT_EQ(parsed.problem, c.problem);
+  }
+}
+
 TEST(SurveyGeometryCommands, RefuseBadCommandLines) {
   ScratchDir dir;
   const std::string survey =
@@ -386,13 +451,13 @@ TEST(SurveyGeometryCommands, RefuseBadCommandLines) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"export", survey}, 2, "export needs --format txin, tomo2d or fast"},
-      {{"export", survey, "--format", "segy"}, 2, "--format: \"segy\" is not"},
-      {{"export", survey, "--format", "txin", "--codes", "Pg"}, 2, "--codes: \"Pg\" is not"},
+      {{"export", survey}, 2, "--format is required"},
+      {{"export", survey, "--format", "segy"}, 2, "--format: 'segy' is not"},
+      {{"export", survey, "--format", "txin", "--codes", "Pg"}, 2, "--codes: 'Pg' is not"},
       {{"export", survey, "--format", "txin", "--bogus", "1"}, 2, "unknown option --bogus"},
       {{"export", survey, "--format", "txin"}, 1, "the survey has 2 lines: choose one"},
       {{"export", survey, "--format", "txin", "--line", "L1"}, 1, "line L1 has no profile"},
-      {{"relocate", survey, "--resamples", "-3"}, 2, "--resamples: \"-3\" is not"},
+      {{"relocate", survey, "--resamples", "-3"}, 2, "--resamples: '-3' is not"},
       {{"relocate", survey, "--only", "Q"}, 2, "no station Q in"},
       {{"relocate", survey, "--phase", "Sx"}, 2, "no phase Sx in"},
       {{"relocate", survey, "--phase", "Pg"}, 1, "station A: no Pg picks (code 1)"},

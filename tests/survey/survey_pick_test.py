@@ -218,7 +218,8 @@ def main():
                   "%s: exit 2 naming %s, got %d: %s" % (" ".join(arguments[2:]), message, code,
                                                         err))
         code, out, _ = run("pick", "--help")
-        check(code == 0 and "pick FILE --phase" in out, "pick --help shows the usage")
+        check(code == 0 and "\n  pick " in out and "--first-arrival" in out and
+              "--min-correlation C" in out, "pick --help lists pick and its options: " + out)
     finally:
         shutil.rmtree(scratch)
     if FAILURES:

@@ -24,17 +24,10 @@ int main(int argc, char** argv) {
   using namespace obscut;
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const SynthArguments parsed = ParseSynthArguments(arguments);
-  switch (parsed.action) {
-    case SynthArguments::Action::kHelp:
-      std::fputs(SynthUsage(kProgram).c_str(), stdout);
-      return kExitWritten;
-    case SynthArguments::Action::kVersion:
-      cli::PrintVersion(stdout, kProgram);
-      return kExitWritten;
-    case SynthArguments::Action::kUsageError:
-      return UsageError(parsed.problem);
-    case SynthArguments::Action::kRun:
-      break;
+  const auto help = [] { return SynthUsage(kProgram); };
+  if (const auto answered =
+          cli::Answer({parsed.action, parsed.problem, {}}, kProgram, help, stdout, stderr)) {
+    return *answered;
   }
   auto plan = SurveyPlan::Make(parsed.options);
   if (const auto* problem = std::get_if<std::string>(&plan)) {

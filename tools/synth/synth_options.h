@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "survey_files/survey_calendar.h"
 
 namespace obscut {
@@ -41,7 +42,7 @@ struct SynthOptions {
 inline constexpr char kDefaultStart[] = "29 Feb 96 23:45:00";
 
 struct SynthArguments {
-  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  using Action = cli::Action;
   Action action = Action::kRun;
   SynthOptions options;
   std::string problem;  // for kUsageError: what is wrong, naming the option

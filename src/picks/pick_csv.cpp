@@ -16,12 +16,53 @@ namespace {
 constexpr std::array<const char*, 5> kColumns = {"shot", "offset_km", "time_s", "uncertainty_s",
                                                  "phase"};
 constexpr char kHeader[] = "shot,offset_km,time_s,uncertainty_s,phase";
+// The columns of automatic picks: written only when a file holds one.
+constexpr std::array<const char*, 3> kPickerColumns = {"source", "snr", "correlation"};
+constexpr char kPickerHeader[] = ",source,snr,correlation";
+constexpr char kHandSource[] = "hand";
+constexpr char kAutomaticSource[] = "auto";
 
 // Where each of the five fields stands on a line, and how many fields a line has.
 struct ColumnPlaces {
   std::array<std::size_t, 5> at{0, 1, 2, 3, 4};
   std::size_t count = 5;
+  // Where source, snr and correlation stand, when the header names them.
+  std::array<std::optional<std::size_t>, 3> picker{};
 };
+
+// An empty field reads as 0: a hand pick has no measures.
+std::optional<double> ParseMeasure(std::string_view field) {
+  return field.empty() ? std::optional<double>(0.0) : ParseDecimal(field);
+}
+
+// The source, snr and correlation of a line into `pick`; false when one does not read.
+bool ReadPickerFields(const std::vector<std::string>& fields, const ColumnPlaces& places,
+                      Pick& pick) {
+  if (places.picker[0]) {
+    const std::string& source = fields[*places.picker[0]];
+    if (source == kAutomaticSource) {
+      pick.automatic = true;
+    } else if (source != kHandSource && !source.empty()) {
+      return false;
+    }
+  }
+  for (std::size_t m = 1; m < places.picker.size(); ++m) {
+    if (!places.picker[m]) {
+      continue;
+    }
+    const auto value = ParseMeasure(fields[*places.picker[m]]);
+    if (!value) {
+      return false;
+    }
+    (m == 1 ? pick.snr : pick.correlation) = *value;
+  }
+  if (!pick.automatic) {
+    // A user who accepts an automatic pick in a spreadsheet may leave its measures.
+    pick.snr = 0.0;
+    pick.correlation = 0.0;
+  }
+  return true;
+}
 
 // The pick of a line's fields, or nothing when one is not a number of its kind.
 std::optional<Pick> ReadPick(const std::vector<std::string>& fields, const ColumnPlaces& places) {
@@ -37,8 +78,12 @@ std::optional<Pick> ReadPick(const std::vector<std::string>& fields, const Colum
       *shot > INT32_MAX || !PickValuesFit(*uncertainty, *phase)) {
     return std::nullopt;
   }
-  return Pick{static_cast<std::int32_t>(*shot), *offset, *time, *uncertainty,
-              static_cast<int>(*phase)};
+  Pick pick{static_cast<std::int32_t>(*shot), *offset, *time, *uncertainty,
+            static_cast<int>(*phase)};
+  if (!ReadPickerFields(fields, places, pick)) {
+    return std::nullopt;
+  }
+  return pick;
 }
 
 bool IsComment(std::string_view line) {
@@ -57,10 +102,18 @@ std::string PickCsvText(const std::vector<Pick>& picks, const std::vector<std::s
   for (const std::string& comment : comments) {
     text += comment + "\n";
   }
-  text += std::string(kHeader) + "\n";
+  const bool anyAutomatic =
+      std::any_of(picks.begin(), picks.end(), [](const Pick& p) { return p.automatic; });
+  text += std::string(kHeader) + (anyAutomatic ? kPickerHeader : "") + "\n";
   for (const Pick& p : picks) {
-    text += StringPrintf("%d,%.3f,%.3f,%.3f,%d\n", p.shot, p.offsetKm, p.timeSeconds, p.uncertainty,
+    text += StringPrintf("%d,%.3f,%.3f,%.3f,%d", p.shot, p.offsetKm, p.timeSeconds, p.uncertainty,
                          p.phase);
+    if (p.automatic) {
+      text += StringPrintf(",%s,%.2f,%.3f", kAutomaticSource, p.snr, p.correlation);
+    } else if (anyAutomatic) {
+      text += StringPrintf(",%s,,", kHandSource);
+    }
+    text += "\n";
   }
   return text;
 }
@@ -98,10 +151,18 @@ PickCsvRead ReadPickCsv(const std::string& path, const std::string& text) {
         whole = whole && found != fields.end();
         named.at[c] = static_cast<std::size_t>(found - fields.begin());
       }
+      for (std::size_t c = 0; c < kPickerColumns.size(); ++c) {
+        if (const auto found = std::find(fields.begin(), fields.end(), kPickerColumns[c]);
+            found != fields.end()) {
+          named.picker[c] = static_cast<std::size_t>(found - fields.begin());
+        }
+      }
       if (whole) {
         places = named;
         for (const std::string& field : fields) {
-          if (std::find(kColumns.begin(), kColumns.end(), field) == kColumns.end()) {
+          if (std::find(kColumns.begin(), kColumns.end(), field) == kColumns.end() &&
+              std::find(kPickerColumns.begin(), kPickerColumns.end(), field) ==
+                  kPickerColumns.end()) {
             read.unknownColumns.push_back(field);
           }
         }

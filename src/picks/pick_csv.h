@@ -10,6 +10,16 @@
 // passed over; a file without a header line has the five columns in this order. Lines that
 // begin with '#' are notes, kept and written back first; one of them says which conversion of
 // the SEG-Y file the picks were made on.
+//
+// A file that holds automatic picks has three more columns, source ("hand" or "auto"), snr
+// and correlation (empty on a hand pick):
+//
+//   shot,offset_km,time_s,uncertainty_s,phase,source,snr,correlation
+//   1207,-12.345,4.567,0.050,1,auto,7.21,0.93
+//
+// A file of hand picks only is written without them, byte for byte as before; readers that
+// know the five columns only pass over the three and take every pick as a hand pick. A file
+// without a source column holds hand picks.
 #pragma once
 
 #include <cstddef>

@@ -33,6 +33,14 @@ struct Pick {
   double timeSeconds = 0.0;  // after the shot, not reduced
   double uncertainty = 0.0;  // seconds
   int phase = 0;             // the phase's code
+  // Set by the automatic picker until the user accepts or moves the pick; a hand pick is
+  // never replaced by an automatic one.
+  bool automatic = false;
+  // The automatic picker's measures of an automatic pick (see autopick/auto_pick.h): the
+  // signal-to-noise ratio at the onset and the correlation with the neighbours' wavelets.
+  // 0 for a hand pick.
+  double snr = 0.0;
+  double correlation = 0.0;
 
   bool operator==(const Pick&) const = default;
 };

@@ -21,7 +21,8 @@ namespace {
 
 constexpr char kProgram[] = "obscut-survey";
 
-// The jobs the command line picks, in survey order; a problem names an unknown id.
+}  // namespace
+
 Result<std::vector<const SurveyJob*>> SelectJobs(const Survey& survey,
                                                  const SurveyArguments& arguments) {
   std::vector<std::string> wanted = arguments.only;
@@ -50,6 +51,8 @@ Result<std::vector<const SurveyJob*>> SelectJobs(const Survey& survey,
   }
   return jobs;
 }
+
+namespace {
 
 std::vector<SummaryRow> SummaryRows(const Survey& survey) {
   std::vector<SummaryRow> rows;
@@ -214,8 +217,8 @@ cli::HelpTexts SurveyHelpTexts(std::string_view program) {
       "stop; their unfinished LINE/STATION.partial folders are cleared by the next run.\n"
       "A redo of a finished job replaces it only once it is whole; one that stops or\n"
       "fails leaves the finished folder as it was and its own in LINE/STATION.stopped.\n"
-      "Files of yours in a job folder (picks, notes) are never touched, only carried\n"
-      "over.\n"
+      "Files of yours in a job folder (picks, notes) are never touched by a run, only\n"
+      "carried over; pick adds its automatic picks beside your hand picks.\n"
       "\n"
       "Exit status: 0 when every job finished (check: would finish; status: is done),\n"
       "1 when a job stopped, failed or was not run, 2 for a bad command line or survey\n"
@@ -227,9 +230,11 @@ cli::HelpTexts SurveyHelpTexts(std::string_view program) {
 // its own).
 using OwnOptions = void (*)(cli::CommandParser& parser, CLI::App& command, SurveyArguments& result);
 
-void DeclareRunOptions(cli::CommandParser& parser, CLI::App& run, SurveyArguments& result) {
+// -j N, for a command that works on several jobs at once.
+void DeclareThreads(cli::CommandParser& parser, CLI::App& command, SurveyArguments& result,
+                    const std::string& help) {
   parser.AddValue(
-      run, "-j,--jobs", "N",
+      command, "-j,--jobs", "N",
       [&result](const std::string& text) -> std::optional<std::string> {
         const std::optional<int> threads = cli::NumberIn(text, 1, std::numeric_limits<int>::max());
         if (!threads) {
@@ -238,16 +243,27 @@ void DeclareRunOptions(cli::CommandParser& parser, CLI::App& run, SurveyArgument
         result.threads = *threads;
         return std::nullopt;
       },
-      "run N jobs at once", "the number of cores");
-  run.add_flag("--force", result.force, "run finished jobs again too");
+      help, "the number of cores");
+}
+
+// --job ID, the one job of a scheduler's task (a GNU parallel job, a Slurm array task).
+void DeclareOneJob(cli::CommandParser& parser, CLI::App& command, SurveyArguments& result,
+                   const std::string& help) {
   parser.AddValue(
-      run, "--job", "ID",
+      command, "--job", "ID",
       [&result](const std::string& text) -> std::optional<std::string> {
         result.job = text;
         return std::nullopt;
       },
-      "run the one job LINE/STATION, as a scheduler does; the\n"
-      "summary files are left to a later run of the whole\nsurvey");
+      help);
+}
+
+void DeclareRunOptions(cli::CommandParser& parser, CLI::App& run, SurveyArguments& result) {
+  DeclareThreads(parser, run, result, "run N jobs at once");
+  run.add_flag("--force", result.force, "run finished jobs again too");
+  DeclareOneJob(parser, run, result,
+                "run the one job LINE/STATION, as a scheduler does; the\n"
+                "summary files are left to a later run of the whole\nsurvey");
 }
 
 void DeclareExport(cli::CommandParser& parser, CLI::App& command, SurveyArguments& result) {
@@ -256,6 +272,21 @@ void DeclareExport(cli::CommandParser& parser, CLI::App& command, SurveyArgument
 
 void DeclareRelocate(cli::CommandParser& parser, CLI::App& command, SurveyArguments& result) {
   DeclareRelocateOptions(parser, command, result.relocateOptions);
+}
+
+void DeclarePick(cli::CommandParser& parser, CLI::App& command, SurveyArguments& result) {
+  DeclarePickOptions(parser, command, result.pickOptions);
+  DeclareThreads(parser, command, result, "pick N jobs at once");
+  DeclareOneJob(parser, command, result, "pick the one job LINE/STATION, as a scheduler does");
+}
+
+// What a command checks once its whole command line is read; throws cli::Refusal.
+using FinalCheck = void (*)(const CLI::App& command, SurveyArguments& result);
+
+void CheckPick(const CLI::App& command, SurveyArguments& result) {
+  if (const Status checked = FinishPickOptions(command, result.pickOptions); !checked.ok()) {
+    throw cli::Refusal(checked.message());
+  }
 }
 
 // obscut-survey's commands, in the order of the help. A new command is a row here (with a
@@ -268,6 +299,7 @@ struct SurveyCommandRow {
   // --only ID picks jobs (LINE/STATION or LINE); a command that works on something else
   // declares its own --only, or none.
   bool picksJobs = true;
+  FinalCheck finalCheck = nullptr;
 };
 
 constexpr SurveyCommandRow kSurveyCommands[] = {
@@ -290,6 +322,12 @@ constexpr SurveyCommandRow kSurveyCommands[] = {
      "and per station OUTPUT/relocation/STATION_residuals.csv\n"
      "and STATION_relocation.svg",
      DeclareRelocate, false},
+    {"pick", SurveyArguments::Command::kPick,
+     "automatic picks of a phase on each job's SEG-Y file of\n"
+     "one channel, filed in its LINE_STATIONchN.picks.csv\n"
+     "beside the hand picks, which stay; a re-run replaces\n"
+     "only earlier automatic picks",
+     DeclarePick, true, CheckPick},
 };
 
 // Every command's survey file, and the jobs' --only; checked once the command line is read.
@@ -305,7 +343,7 @@ void DeclareCommand(cli::CommandParser& parser, const SurveyCommandRow& row,
               return std::nullopt;
             },
             "only job LINE/STATION, or every job of LINE; may be\n"
-            "repeated (check, run, status, jobs)")
+            "repeated (check, run, status, jobs, pick)")
         ->trigger_on_parse();  // read at each occurrence, so that every one counts
   }
   if (row.ownOptions != nullptr) {
@@ -324,6 +362,9 @@ void DeclareCommand(cli::CommandParser& parser, const SurveyCommandRow& row,
     result.surveyFile = given[0];
     if (!result.job.empty() && !result.only.empty()) {
       throw cli::Refusal("--job and --only do not go together");
+    }
+    if (row.finalCheck != nullptr) {
+      row.finalCheck(*command, result);
     }
   });
 }
@@ -354,6 +395,10 @@ SurveyArguments ParseSurveyArguments(std::span<const std::string_view> arguments
   if (result.threads == 0) {
     result.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   }
+  result.pickOptions.surveyFile = result.surveyFile;
+  result.pickOptions.only = result.only;
+  result.pickOptions.job = result.job;
+  result.pickOptions.threads = result.threads;
   return result;
 }
 
@@ -374,12 +419,14 @@ int RunParsedCommand(std::span<const std::string_view> arguments, std::FILE* out
           cli::Answer({parsed.action, parsed.problem, {}}, kProgram, help, out, err)) {
     return *answered;
   }
-  // export and relocate read the survey file themselves.
+  // export, relocate and pick read the survey file themselves.
   switch (parsed.command) {
     case SurveyArguments::Command::kExport:
       return RunExportCommand(parsed.exportOptions, out, err);
     case SurveyArguments::Command::kRelocate:
       return RunRelocateCommand(parsed.relocateOptions, out, err);
+    case SurveyArguments::Command::kPick:
+      return RunPickCommand(parsed.pickOptions, out, err);
     default:
       break;
   }

@@ -1,6 +1,6 @@
 // obscut-survey's whole command: reads the arguments and the survey file, then checks, runs,
-// lists or reports on the survey's jobs, or exports its picks or relocates its stations, and
-// gives the exit status. The program's main is a call of it.
+// lists or reports on the survey's jobs, exports its picks, relocates its stations or picks
+// its sections, and gives the exit status. The program's main is a call of it.
 #pragma once
 
 #include <atomic>
@@ -10,9 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "cli/command_line.h"
 #include "survey/export_command.h"
+#include "survey/pick_command.h"
 #include "survey/relocate_command.h"
+#include "survey/survey_file.h"
 
 namespace obscut {
 
@@ -21,7 +24,7 @@ inline constexpr int kSurveyExitStopped = cli::kExitFailed;  // a job stopped, f
 inline constexpr int kSurveyExitUsage = cli::kExitUsage;     // a bad command line or survey file
 
 struct SurveyArguments {
-  enum class Command { kRun, kCheck, kStatus, kJobs, kExport, kRelocate };
+  enum class Command { kRun, kCheck, kStatus, kJobs, kExport, kRelocate, kPick };
   cli::Action action = cli::Action::kRun;  // kRun: do `command`; else help, version, problem
   Command command = Command::kRun;
   std::string surveyFile;
@@ -30,10 +33,17 @@ struct SurveyArguments {
   std::vector<std::string> only;  // LINE/STATION or LINE
   std::string job;                // run exactly this job
   std::string problem;            // for kUsageError
-  // export and relocate: their own options (their surveyFile is `surveyFile`).
+  // export, relocate and pick: their own options (their surveyFile is `surveyFile`; pick's
+  // only, job and threads are the ones above).
   ExportCommandOptions exportOptions;
   RelocateCommandOptions relocateOptions;
+  PickCommandOptions pickOptions;
 };
+
+// The jobs `arguments.only` or `arguments.job` name, in survey order (every job when neither
+// does); a problem names an unknown id.
+Result<std::vector<const SurveyJob*>> SelectJobs(const Survey& survey,
+                                                 const SurveyArguments& arguments);
 
 SurveyArguments ParseSurveyArguments(std::span<const std::string_view> arguments);
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "picks/automatic_picks.h"
 #include "picks/pick_csv.h"
 #include "picks/pick_snap.h"
 #include "picks/tx_in.h"
@@ -90,6 +91,97 @@ constexpr char kExpectedTxIn[] =
     "    80.000     1.000     0.050         1\n"
     "    85.500     2.750     0.075         2\n"
     "     0.000     0.000     0.000        -1\n";
+
+// Automatic picks and their quality: three more columns only when a file holds one, so a
+// file of hand picks keeps its bytes and readers that know the five columns still read it.
+TEST(PickCsv, KeepsAutomaticPicksAndTheirQualityInExtraColumns) {
+  std::vector<Pick> picks = FourPicks();
+  picks[1].automatic = true;
+  picks[1].snr = 7.214;
+  picks[1].correlation = 0.9312;
+  const std::string text = PickCsvText(picks);
+  EXPECT_EQ(text,
+            "shot,offset_km,time_s,uncertainty_s,phase,source,snr,correlation\n"
+            "1,-12.345,4.321,0.050,1,hand,,\n"
+            "2,-3.000,2.500,0.050,1,auto,7.21,0.931\n"
+            "3,5.500,2.750,0.075,2,hand,,\n"
+            "4,0.000,1.000,0.050,1,hand,,\n");
+  const PickCsvRead read = ReadPickCsv("a.picks.csv", text);
+  ASSERT_TRUE(read.refused.empty()) << read.refused.front();
+  EXPECT_TRUE(read.unknownColumns.empty());
+  std::vector<Pick> expected = picks;
+  expected[1].snr = 7.21;
+  expected[1].correlation = 0.931;
+  EXPECT_EQ(read.picks, expected);
+
+  // Hand picks only: the file as before, and back to it once the automatic pick is accepted.
+  picks[1].automatic = false;
+  EXPECT_EQ(PickCsvText(picks), PickCsvText(FourPicks()));
+
+  // A reader of five columns found by name (as every earlier version reads): the same
+  // times; an older file of five columns reads as hand picks.
+  std::string fiveColumns;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end - at);
+    std::size_t comma = 0;
+    for (int k = 0; k < 5 && comma != std::string::npos; ++k) {
+      comma = line.find(',', comma + (k == 0 ? 0 : 1));
+    }
+    fiveColumns += line.substr(0, comma) + "\n";
+    at = end + 1;
+  }
+  const auto old = ParsePickCsv("old.picks.csv", fiveColumns);
+  ASSERT_TRUE(old.ok()) << old.message();
+  for (std::size_t i = 0; i < old.value().size(); ++i) {
+    EXPECT_FALSE(old.value()[i].automatic);
+    EXPECT_EQ(old.value()[i].timeSeconds, picks[i].timeSeconds);
+  }
+}
+
+TEST(PickCsv, ReadsTheSourceColumnsInAnyOrderAndRefusesBadOnes) {
+  const std::string header = "correlation,source,shot,offset_km,time_s,uncertainty_s,phase,snr\n";
+  const auto read = ParsePickCsv("a.picks.csv", header + "0.8,auto,7,1.0,2.0,0.01,4,3.5\n" +
+                                                    ",hand,8,1.5,2.5,0.01,4,\n" +
+                                                    "0.9,hand,9,2.0,3.0,0.01,4,5\n");
+  ASSERT_TRUE(read.ok()) << read.message();
+  ASSERT_EQ(read.value().size(), 3u);
+  EXPECT_TRUE(read.value()[0].automatic);
+  EXPECT_EQ(read.value()[0].snr, 3.5);
+  EXPECT_EQ(read.value()[0].correlation, 0.8);
+  EXPECT_FALSE(read.value()[1].automatic);
+  // An accepted pick whose measures were left in a spreadsheet is a hand pick without them.
+  EXPECT_FALSE(read.value()[2].automatic);
+  EXPECT_EQ(read.value()[2].snr, 0.0);
+  for (const std::string line : {"0.8,robot,7,1.0,2.0,0.01,4,3.5", "x,auto,7,1.0,2.0,0.01,4,3",
+                                 "0.8,auto,7,1.0,2.0,0.01,4,nan"}) {
+    const auto bad = ParsePickCsv("a.picks.csv", header + line + "\n");
+    ASSERT_FALSE(bad.ok()) << line;
+    EXPECT_NE(bad.message().find("a.picks.csv, line 2"), std::string::npos) << bad.message();
+  }
+}
+
+// A re-run of the picker replaces its own earlier picks of the phase, never a hand pick.
+TEST(AutomaticPicks, ReplaceOnlyEarlierAutomaticPicksOfThePhase) {
+  PickSet set;
+  set.Set({1, 0.0, 2.0, 0.01, 4});                  // hand, Pw
+  set.Set({2, 0.5, 2.1, 0.01, 4, true, 5.0, 0.9});  // earlier automatic, Pw
+  set.Set({3, 1.0, 2.2, 0.01, 4, true, 5.0, 0.9});  // earlier automatic, Pw
+  set.Set({3, 1.0, 4.0, 0.05, 1, true, 5.0, 0.9});  // automatic, another phase
+  const std::vector<Pick> fresh = {{1, 0.0, 2.05, 0.01, 4, true, 6.0, 0.95},
+                                   {2, 0.5, 2.12, 0.01, 4, true, 6.0, 0.95},
+                                   {4, 1.5, 2.3, 0.01, 4, false, 6.0, 0.95}};
+  const AutomaticPickMerge merge = MergeAutomaticPicks(set, 4, fresh);
+  EXPECT_EQ(merge.filed, 2u);
+  EXPECT_EQ(merge.handKept, 1u);
+  EXPECT_EQ(merge.withdrawn, 1u);  // shot 3's: not picked again
+  EXPECT_EQ(set.Find(1, 4)->timeSeconds, 2.0);
+  EXPECT_FALSE(set.Find(1, 4)->automatic);
+  EXPECT_EQ(set.Find(2, 4)->timeSeconds, 2.12);
+  EXPECT_FALSE(set.Find(3, 4).has_value());
+  EXPECT_TRUE(set.Find(4, 4)->automatic);
+  EXPECT_EQ(set.Find(3, 1)->timeSeconds, 4.0);
+}
 
 TEST(TxIn, WritesTheLeftAndRightBlocksInFixedColumns) {
   EXPECT_EQ(TxInText({{80.0, FourPicks()}}), kExpectedTxIn);

@@ -29,12 +29,14 @@ TestRecording Recording(const char* start, std::size_t frames, float rate = 10.0
   return recording;
 }
 
-TestShot Shot(int number, int minute, const char* second) {
+// The seconds come as a whole string: GCC 12 at -O3 sees a false overlap (-Wrestrict) in a
+// std::string assigned from a literal here.
+TestShot Shot(int number, int minute, std::string second) {
   TestShot shot;
   shot.number = number;
   shot.hour = minute < 0 ? 11 : 12;
   shot.minute = minute < 0 ? 59 : minute;
-  shot.second = second;
+  shot.second = std::move(second);
   return shot;
 }
 

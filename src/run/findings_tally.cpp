@@ -1,10 +1,12 @@
 #include "run/findings_tally.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "base/string_printf.h"
 #include "run/preflight_report.h"
 #include "segy/format/segy_dialect.h"
+#include "segy/output/segy_headers.h"
 
 namespace obscut {
 namespace {
@@ -129,17 +131,19 @@ void FindingsTally::TraceLengthFixed(std::uint16_t samplesPerTrace, float sample
   // What the trace length and rate make of the 16-bit header fields that hold them.
   traceWarnings_.clear();
   const std::int64_t samples = samplesPerTrace;
-  const auto interval = static_cast<std::int64_t>(1000000.0 / static_cast<double>(sampleRate));
+  // In microseconds, as a double: a rate read from a file may make it too large for any
+  // integer. The field keeps what SampleIntervalMicroseconds makes of it.
+  const double interval = std::trunc(1000000.0 / static_cast<double>(sampleRate));
   if (samples > kMaxSigned16Field) {
     traceWarnings_.push_back(StringPrintf(
         "more than %lld samples per trace; readers that take the count as a signed 16-bit "
         "number cannot read the files",
         static_cast<long long>(kMaxSigned16Field)));
   }
-  if (interval > kUnsignedFieldLimit) {
+  if (interval > static_cast<double>(kUnsignedFieldLimit)) {
     traceWarnings_.push_back(StringPrintf(
         "the sample interval does not fit its 16-bit header field; %lld us would be written",
-        static_cast<long long>(interval & kUnsignedFieldLimit)));
+        static_cast<long long>(SampleIntervalMicroseconds(sampleRate))));
   }
 }
 

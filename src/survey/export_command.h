@@ -11,16 +11,10 @@
 #include <vector>
 
 #include "base/result.h"
+#include "cli/command_parser_fwd.h"
 #include "survey/survey_file.h"
 
-namespace CLI {
-class App;
-}  // namespace CLI
-
 namespace obscut {
-namespace cli {
-class CommandParser;
-}  // namespace cli
 
 enum class ExportFormat { kTxIn, kTomo2d, kFast };
 

@@ -16,17 +16,11 @@
 
 #include "autopick/pick_section.h"
 #include "base/result.h"
+#include "cli/command_parser_fwd.h"
 #include "section/section_settings.h"
 #include "survey/survey_file.h"
 
-namespace CLI {
-class App;
-}  // namespace CLI
-
 namespace obscut {
-namespace cli {
-class CommandParser;
-}  // namespace cli
 
 enum class PickMode { kFirstArrival, kGuided };
 

@@ -14,18 +14,12 @@
 #include <vector>
 
 #include "base/result.h"
+#include "cli/command_parser_fwd.h"
 #include "geometry/station_position.h"
 #include "geometry/water_wave_relocation.h"
 #include "survey/survey_file.h"
 
-namespace CLI {
-class App;
-}  // namespace CLI
-
 namespace obscut {
-namespace cli {
-class CommandParser;
-}  // namespace cli
 
 struct RelocateCommandOptions {
   std::string surveyFile;

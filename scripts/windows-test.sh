@@ -33,6 +33,9 @@ echo "== tests (Windows build, under Wine)"
 # to make it, and one of them fails.
 "$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" -w
+# One server for the whole run: left to itself it quits a few seconds after its last program
+# ends, and a test starting in that moment dies with "recvmsg: Connection reset by peer".
+"$wineserver" -p
 ctest --test-dir "$build_dir" -j2 --output-on-failure --no-tests=error
 
 # Byte for byte: every SEG-Y file below the first folder against the one of the same name

@@ -12,10 +12,24 @@
 
 namespace obscut {
 
+// What a miniSEED recording is cut from; recorder files take none of it.
+struct MiniseedChoice {
+  // The station, "NET.STA.LOC"; empty when the files hold one station only.
+  std::string station;
+  // The channel codes that become ch1..chN, in that order; empty for every channel of the
+  // station in code order.
+  std::vector<std::string> channels;
+  // The root of an SDS archive (YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY) whose day files
+  // the shot table needs; empty when the files are given.
+  std::string sdsRoot;
+};
+
 struct RunRequest {
   // Full paths, in the order they were selected; the run puts them in processing order. An
-  // empty name is passed over.
+  // empty name is passed over. Recorder files or miniSEED files: the run tells them apart by
+  // their content.
   std::vector<std::string> recorderFiles;
+  MiniseedChoice miniseed;
   RunSettings settings;
   SegyDialect dialect = SegyDialect::kNative;
   // The recorder's clock synchronisations; empty for none (shot times used as they stand).

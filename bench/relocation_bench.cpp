@@ -36,17 +36,31 @@ int main(int argc, char** argv) {
     }
   }
   using obscut::ShotLayout;
+  using obscut::TimeTermTruth;
+  const auto timeTermName = [](TimeTermTruth t) {
+    switch (t) {
+      case TimeTermTruth::kUnknown:
+        return "fitted, unknown";
+      case TimeTermTruth::kKnown:
+        return "fitted, known to 3 ms";
+      case TimeTermTruth::kNone:
+        break;
+    }
+    return "held at 0";
+  };
   std::printf(
       "| layout | time term | trials | failed | largest horizontal error | largest depth error "
-      "| box y, x, depth covers | y, x box covers | depth covers | median 2-sigma y / x / "
-      "depth | outliers rejected / wild picks | largest drift error |\n"
-      "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+      "| depth within 15 m | box y, x, depth covers | y, x box covers | depth covers | median "
+      "2-sigma y / x / depth | outliers rejected / wild picks | largest drift error |\n"
+      "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const ShotLayout layout : {ShotLayout::kCrossLines, ShotLayout::kLinesBothSides}) {
-    for (const bool timeTerm : {true, false}) {
+    for (const TimeTermTruth timeTerm :
+         {TimeTermTruth::kUnknown, TimeTermTruth::kKnown, TimeTermTruth::kNone}) {
       int failed = 0;
       int boxCovers = 0;
       int horizontalCovers = 0;
       int depthCovers = 0;
+      int depthWithin15 = 0;
       int wild = 0;
       int wildRejected = 0;
       double worstHorizontal = 0.0;
@@ -58,8 +72,7 @@ int main(int argc, char** argv) {
       for (int seed = 1; seed <= trials; ++seed) {
         const auto station =
             obscut::MakeSyntheticStation(static_cast<std::uint64_t>(seed), layout, timeTerm);
-        obscut::RelocationOptions options;
-        options.fitTimeTerm = timeTerm;
+        obscut::RelocationOptions options = obscut::OptionsFor(station, timeTerm);
         options.bootstrapResamples = resamples;
         const auto result = obscut::RelocateFromWaterWave(station.picks, station.drop, options);
         if (!result.ok()) {
@@ -73,6 +86,7 @@ int main(int argc, char** argv) {
         const double errorZ = std::fabs(r.depthM - station.trueDepthM);
         worstHorizontal = std::max(worstHorizontal, std::hypot(errorY, errorX));
         worstDepth = std::max(worstDepth, errorZ);
+        depthWithin15 += errorZ <= 15.0 ? 1 : 0;
         const double trueDrift = 1000.0 * obscut::DistanceKm(station.drop.place, station.truePlace);
         worstDrift = std::max(worstDrift, std::fabs(r.driftM - trueDrift));
         const bool horizontal = errorY <= r.y2SigmaM && errorX <= r.x2SigmaM;
@@ -89,10 +103,10 @@ int main(int argc, char** argv) {
         }
       }
       std::printf(
-          "| %s | %s | %d | %d | %.1f m | %.1f m | %d | %d | %d | %.1f / %.1f / %.1f m | %d / "
-          "%d | %.1f m |\n",
-          obscut::LayoutName(layout), timeTerm ? "fitted" : "held at 0", trials, failed,
-          worstHorizontal, worstDepth, boxCovers, horizontalCovers, depthCovers, Median(sigmaY),
+          "| %s | %s | %d | %d | %.1f m | %.1f m | %d | %d | %d | %d | %.1f / %.1f / %.1f m | %d "
+          "/ %d | %.1f m |\n",
+          obscut::LayoutName(layout), timeTermName(timeTerm), trials, failed, worstHorizontal,
+          worstDepth, depthWithin15, boxCovers, horizontalCovers, depthCovers, Median(sigmaY),
           Median(sigmaX), Median(sigmaZ), wildRejected, wild, worstDrift);
     }
   }

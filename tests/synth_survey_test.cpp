@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <variant>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "shots/shot_table.h"
 #include "support/scratch_dir.h"
 #include "survey_files/survey_calendar.h"
+#include "synth/instrument_place.h"
 #include "synth/recorder_signal.h"
 #include "synth/shot_arrivals.h"
 #include "synth/survey_plan.h"
@@ -246,6 +248,63 @@ TEST(SynthSurvey, ArrivalsStandOutOfTheNoiseWhereTheirTravelTimesPutThem) {
   const auto [vertical_time, vertical_peak] = strongest(1);
   EXPECT_NEAR(vertical_time, shot_seconds + arrivals[0].travelSeconds, 0.015);
   EXPECT_GT(vertical_peak, 1000);
+}
+
+// An instrument that drifted while it sank: the shot table keeps the drop point (byte for
+// byte what it is without the drift), the arrivals come from the true place.
+TEST(SynthSurvey, DriftedInstrumentRecordsTheWaterWaveFromWhereItLies) {
+  const std::vector<std::string_view> survey = {"--files",         "1",
+                                                "--file-seconds",  "60",
+                                                "--sample-rate",   "100",
+                                                "--shots",         "5",
+                                                "--shot-interval", "10",
+                                                "--max-range",     "3",
+                                                "--start",         "05 Jul 96 12:00:00"};
+  ScratchDir dropped;
+  ScratchDir drifted;
+  std::vector<std::string_view> arguments = survey;
+  arguments.insert(arguments.end(), {"--instrument-offset", "800", "--instrument-azimuth", "120"});
+  const SynthOptions options = Options(drifted.path().string(), arguments);
+  const SurveyPlan plan = Plan(options);
+  WriteSyntheticSurvey(plan, options);
+  MakeSurvey(dropped.path().string(), survey);
+  EXPECT_EQ(ReadBytes(drifted.File(kShotTableName)), ReadBytes(dropped.File(kShotTableName)));
+
+  ASSERT_TRUE(plan.instrument().has_value());
+  const InstrumentPlace& place = *plan.instrument();
+  const double azimuth = 120.0 * std::numbers::pi / 180.0;
+  const ShotPosition drop = plan.StationPosition();
+  EXPECT_NEAR(place.y, drop.y + 0.8 * std::cos(azimuth), 1e-9);
+  EXPECT_NEAR(place.x, drop.x + 0.8 * std::sin(azimuth), 1e-9);
+  EXPECT_NEAR(1000.0 * std::hypot(place.y - drop.y, place.x - drop.x), 800.0, 1e-6);
+  EXPECT_NEAR(place.depthM, WaterDepthAlong(place.alongKm), 1e-9);
+
+  const auto bytes = ReadBytes(drifted.File("OBS00001.001"));
+  const RecorderSignal signal(plan, options.seed);
+  const int rest = signal.restingLevels()[0];
+  for (int index = 0; index < plan.shotCount(); ++index) {
+    SCOPED_TRACE("shot " + std::to_string(index + 1));
+    const ShotLine shot = plan.Shot(index);
+    const double shot_seconds =
+        static_cast<double>(shot.timeMs - plan.files()[0].startSeconds * 1000) / 1000.0;
+    const double slant_km =
+        std::sqrt(std::pow(shot.shotY - place.y, 2) + std::pow(shot.shotX - place.x, 2) +
+                  std::pow(place.depthM / 1000.0, 2));
+    const double water_wave = shot_seconds + slant_km / kWaterVelocity;
+    // From the drop point it would be this, 30 ms or more away for these shots.
+    const double from_drop =
+        shot_seconds + std::hypot(shot.range, shot.waterDepth / 1000.0) / kWaterVelocity;
+    EXPECT_GT(std::fabs(water_wave - from_drop), 0.03);
+    // The hydrophone's strongest sample near the water wave is its peak.
+    const auto first = static_cast<std::size_t>((water_wave - 0.1) * 100.0);
+    const std::vector<int> samples = Channel(bytes, 0, first, 20);
+    const auto peak = std::max_element(samples.begin(), samples.end(), [&](int a, int b) {
+      return std::abs(a - rest) < std::abs(b - rest);
+    });
+    EXPECT_NEAR(
+        static_cast<double>(first + static_cast<std::size_t>(peak - samples.begin())) / 100.0,
+        water_wave, 0.015);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <random>
 
 #include "base/string_printf.h"
@@ -36,10 +37,22 @@ double Predicted(const Unknowns& u, const WaterPick& pick) {
   return SlantKm(u, pick) / u[kV] + u[kC];
 }
 
-double WeightedCost(const std::vector<const WaterPick*>& picks, const Unknowns& u) {
+// What is known of the time term beforehand, as one more observation of it.
+struct TimeTermPrior {
+  double centreS = 0.0;
+  double sigmaS = 0.0;  // 0: nothing known
+  bool active() const { return sigmaS > 0.0; }
+};
+
+double WeightedCost(const std::vector<const WaterPick*>& picks, const Unknowns& u,
+                    const TimeTermPrior& prior) {
   double cost = 0.0;
   for (const WaterPick* pick : picks) {
     const double r = (pick->timeS - Predicted(u, *pick)) / pick->uncertaintyS;
+    cost += r * r;
+  }
+  if (prior.active()) {
+    const double r = (prior.centreS - u[kC]) / prior.sigmaS;
     cost += r * r;
   }
   return cost;
@@ -55,15 +68,17 @@ double FloorKm(const std::vector<const WaterPick*>& picks) {
 }
 
 // One damped least-squares fit from `start`; fails when it does not converge.
+// `prior` counts only when the time term is fitted.
 Result<Unknowns> Fit(const std::vector<const WaterPick*>& picks, Unknowns start, bool fitTimeTerm,
-                     int maxIterations) {
+                     const TimeTermPrior& givenPrior, int maxIterations) {
   const std::size_t n = fitTimeTerm ? 5 : 4;
+  const TimeTermPrior prior = fitTimeTerm ? givenPrior : TimeTermPrior{};
   const double floorKm = FloorKm(picks);
   Unknowns u = start;
   if (!fitTimeTerm) {
     u[kC] = 0.0;
   }
-  double cost = WeightedCost(picks, u);
+  double cost = WeightedCost(picks, u, prior);
   double damping = 1e-3;
   for (int iteration = 0; iteration < maxIterations; ++iteration) {
     std::vector<double> normal(n * n, 0.0);
@@ -86,6 +101,10 @@ Result<Unknowns> Fit(const std::vector<const WaterPick*>& picks, Unknowns start,
         }
       }
     }
+    if (prior.active()) {
+      normal[kC * n + kC] += 1.0 / (prior.sigmaS * prior.sigmaS);
+      gradient[kC] += (prior.centreS - u[kC]) / (prior.sigmaS * prior.sigmaS);
+    }
     bool accepted = false;
     while (!accepted) {
       if (damping > 1e12) {
@@ -106,7 +125,7 @@ Result<Unknowns> Fit(const std::vector<const WaterPick*>& picks, Unknowns start,
         trial[i] += step.value()[i];
       }
       const double trialCost = trial[kZ] > floorKm && trial[kV] > 0.1
-                                   ? WeightedCost(picks, trial)
+                                   ? WeightedCost(picks, trial, prior)
                                    : std::numeric_limits<double>::infinity();
       if (!(trialCost < cost)) {
         damping *= 10.0;
@@ -156,6 +175,13 @@ std::size_t DrawIndex(std::mt19937_64& generator, std::size_t count) {
   return static_cast<std::size_t>(value % range);
 }
 
+// A standard normal number from the generator by Box-Muller, the same on every platform.
+double DrawNormal(std::mt19937_64& generator) {
+  const double u1 = (static_cast<double>(generator() >> 11) + 1.0) * 0x1.0p-53;  // (0, 1]
+  const double u2 = static_cast<double>(generator() >> 11) * 0x1.0p-53;
+  return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
+}
+
 double TwiceStandardDeviation(const std::vector<double>& values) {
   if (values.size() < 2) {
     return std::numeric_limits<double>::quiet_NaN();
@@ -200,7 +226,8 @@ Status CheckPicks(const std::vector<WaterPick>& picks, const DropPosition& drop,
   if (!(options.startVelocityKmS >= kMinVelocityKmS &&
         options.startVelocityKmS <= kMaxVelocityKmS) ||
       !(options.rejectBeyondRobustSigmas > 0.0) || options.bootstrapResamples < 0 ||
-      options.maxIterations < 1) {
+      options.maxIterations < 1 || !std::isfinite(options.timeTermPriorS) ||
+      !(options.timeTermPriorSigmaS >= 0.0 && std::isfinite(options.timeTermPriorSigmaS))) {
     return Status::Failed("The relocation's settings are out of range.");
   }
   return Status::Ok();
@@ -237,8 +264,9 @@ Result<Relocation> RelocateFromWaterWave(const std::vector<WaterPick>& picks,
   // Fit, judge every pick by the fit, and fit again without the outliers until the picks
   // used stay the same.
   std::vector<bool> used(picks.size(), true);
+  const TimeTermPrior prior{options.timeTermPriorS, options.timeTermPriorSigmaS};
   Unknowns solution = {drop.place.yKm, drop.place.xKm, drop.depthM / 1000.0,
-                       options.startVelocityKmS, 0.0};
+                       options.startVelocityKmS, prior.active() ? prior.centreS : 0.0};
   constexpr int kMaxRounds = 20;
   for (int round = 0; round < kMaxRounds; ++round) {
     std::vector<const WaterPick*> kept;
@@ -253,7 +281,7 @@ Result<Relocation> RelocateFromWaterWave(const std::vector<WaterPick>& picks,
           "needs at least %d.",
           kept.size(), picks.size(), minimum));
     }
-    auto fitted = Fit(kept, solution, options.fitTimeTerm, options.maxIterations);
+    auto fitted = Fit(kept, solution, options.fitTimeTerm, prior, options.maxIterations);
     if (!fitted.ok()) {
       return withGeometry(fitted.status());
     }
@@ -318,7 +346,10 @@ Result<Relocation> RelocateFromWaterWave(const std::vector<WaterPick>& picks,
   }
   relocation.coverage = JudgeShotCoverage(shots, relocation.place, solution[kZ] - meanShotDepthKm);
 
-  // The bootstrap: the same number of picks drawn from those used, with replacement.
+  // The bootstrap: the same number of picks drawn from those used, with replacement (pairs
+  // of shot and time, not residuals, so that picks of uneven quality or a model that fits
+  // some distances worse than others widen the spread as they should). A prior's value is
+  // drawn again from its own distribution, so its uncertainty enters the spread too.
   std::array<std::vector<double>, 5> draws;
   std::mt19937_64 generator(options.seed);
   std::vector<const WaterPick*> drawn(kept.size());
@@ -326,7 +357,12 @@ Result<Relocation> RelocateFromWaterWave(const std::vector<WaterPick>& picks,
     for (const WaterPick*& pick : drawn) {
       pick = kept[DrawIndex(generator, kept.size())];
     }
-    const auto fitted = Fit(drawn, solution, options.fitTimeTerm, options.maxIterations);
+    TimeTermPrior drawnPrior = prior;
+    if (prior.active() && options.fitTimeTerm) {
+      drawnPrior.centreS += prior.sigmaS * DrawNormal(generator);
+    }
+    const auto fitted =
+        Fit(drawn, solution, options.fitTimeTerm, drawnPrior, options.maxIterations);
     if (!fitted.ok()) {
       ++relocation.bootstrapFailures;
       continue;

@@ -17,6 +17,17 @@
 // the standard deviation of the draws' results is reported. The draws come from a seeded
 // generator, so a relocation repeats exactly.
 //
+// The depth and the time term trade off: a station deeper by dz and a time term smaller by
+// dz / v give nearly the same times near the station, and only the curvature of the travel-
+// time curve and its far asymptote tell them apart. With the time term free, the depth is
+// therefore far less certain than the position (for 10 ms of pick noise, 5 km of water and
+// shots out to 10 km, about 25 m at one standard deviation, whatever the fit does; held at 0
+// or known beforehand it is 2 to 7 m). What is known of the time term (a gun delay measured
+// on board, a clock corrected to a few milliseconds) goes in as a prior: a Gaussian of the
+// given mean and standard deviation on the time term, added to the least squares as one
+// more observation, and drawn again in every bootstrap resample so that its uncertainty is
+// carried into the 2-sigma values.
+//
 // Shots along one straight line fix the instrument's place along the line but not across it:
 // a station beside the line at distance d and depth z gives the same times as any other with
 // the same d^2 + z^2, on either side. Shots all on one side of the station leave the same
@@ -49,6 +60,10 @@ struct DropPosition {
 
 struct RelocationOptions {
   bool fitTimeTerm = true;  // false holds the time term at 0
+  // What is known of the time term beforehand (seconds), when fitted: its expected value
+  // and standard deviation; a standard deviation of 0 means nothing is known.
+  double timeTermPriorS = 0.0;
+  double timeTermPriorSigmaS = 0.0;
   double startVelocityKmS = 1.5;
   double rejectBeyondRobustSigmas = 3.0;
   int bootstrapResamples = 1000;  // 0: no bootstrap, the 2-sigma values are NaN

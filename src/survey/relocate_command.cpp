@@ -48,6 +48,29 @@ void DeclareRelocateOptions(cli::CommandParser& parser, CLI::App& command,
       "--no-time-term", [&options] { options.fitTimeTerm = false; },
       "fit no time term (the station's delay stays 0)");
   parser.AddValue(
+      command, "--time-term-known", "S,SIGMA",
+      [&options](const std::string& text) -> std::optional<std::string> {
+        const auto comma = text.find(',');
+        const std::optional<double> value = comma == std::string::npos
+                                                ? std::nullopt
+                                                : cli::NumberIn(text.substr(0, comma), -60.0, 60.0);
+        const std::optional<double> sigma =
+            comma == std::string::npos ? std::nullopt
+                                       : cli::NumberIn(text.substr(comma + 1), 0.0001, 60.0);
+        if (!value || !sigma) {
+          return cli::IsNot("--time-term-known", text,
+                            "seconds and their standard deviation, as 0.012,0.003");
+        }
+        options.timeTermPriorS = *value;
+        options.timeTermPriorSigmaS = *sigma;
+        return std::nullopt;
+      },
+      "the time term is known beforehand to be S seconds\n"
+      "within SIGMA (one standard deviation), as a gun delay\n"
+      "measured on board: the fit keeps it near S, which pins\n"
+      "the depth that trades off against it",
+      "not known");
+  parser.AddValue(
       command, "--resamples", "N",
       [&options](const std::string& text) -> std::optional<std::string> {
         const std::optional<int> resamples = cli::NumberIn(text, 0, 100000);
@@ -134,6 +157,8 @@ Result<StationRelocation> RelocateStation(const Survey& survey, const std::strin
   const StationPosition drop = PositionOf(surveyStation, *firstTable, std::nullopt);
   RelocationOptions relocation;
   relocation.fitTimeTerm = options.fitTimeTerm;
+  relocation.timeTermPriorS = options.timeTermPriorS;
+  relocation.timeTermPriorSigmaS = options.timeTermPriorSigmaS;
   relocation.bootstrapResamples = options.resamples;
   relocation.seed = options.seed;
   auto solved = RelocateFromWaterWave(relocated.picks, {drop.place, drop.depthM}, relocation);

@@ -1,8 +1,8 @@
 // `obscut-survey relocate SURVEY.toml [--only STATION] [--phase NAME|CODE] [--no-time-term]
-// [--resamples N] [--seed N]`: each station's position from its direct water-wave picks
-// (geometry/water_wave_relocation.h), over every line and channel of its job folders, with
-// each shot where its shot table puts it. Writes the station's row of <output>/positions.csv
-// (the other stations' rows stay) and its residual table
+// [--time-term-known S,SIGMA] [--resamples N] [--seed N]`: each station's position from its direct
+// water-wave picks (geometry/water_wave_relocation.h), over every line and channel of its job
+// folders, with each shot where its shot table puts it. Writes the station's row of
+// <output>/positions.csv (the other stations' rows stay) and its residual table
 // <output>/relocation/<station>_residuals.csv with its picture <station>_relocation.svg (map
 // and residuals). A station whose picks cannot fix it is named
 // with the reason and gets nothing written.
@@ -26,6 +26,9 @@ struct RelocateCommandOptions {
   std::vector<std::string> only;  // station names; empty: every station
   std::string phase;              // name or code; empty: the survey's water phase
   bool fitTimeTerm = true;
+  // --time-term-known S,SIGMA: what is known of the time term beforehand; SIGMA 0: nothing.
+  double timeTermPriorS = 0.0;
+  double timeTermPriorSigmaS = 0.0;
   int resamples = 1000;
   std::uint64_t seed = 1;
 };

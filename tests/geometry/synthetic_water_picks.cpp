@@ -46,7 +46,18 @@ const char* LayoutName(ShotLayout layout) {
   return "";
 }
 
-SyntheticStation MakeSyntheticStation(std::uint64_t seed, ShotLayout layout, bool timeTerm) {
+RelocationOptions OptionsFor(const SyntheticStation& station, TimeTermTruth timeTerm) {
+  RelocationOptions options;
+  options.fitTimeTerm = timeTerm != TimeTermTruth::kNone;
+  if (timeTerm == TimeTermTruth::kKnown) {
+    options.timeTermPriorS = station.nominalTimeTermS;
+    options.timeTermPriorSigmaS = kKnownTimeTermSigmaS;
+  }
+  return options;
+}
+
+SyntheticStation MakeSyntheticStation(std::uint64_t seed, ShotLayout layout,
+                                      TimeTermTruth timeTerm) {
   Draws draws(seed);
   SyntheticStation station;
   station.drop.place = {draws.Uniform(-40.0, 40.0), draws.Uniform(-40.0, 40.0)};
@@ -58,7 +69,11 @@ SyntheticStation MakeSyntheticStation(std::uint64_t seed, ShotLayout layout, boo
   // The sea floor under the true place is not as deep as under the drop point.
   station.trueDepthM = station.drop.depthM + draws.Uniform(-100.0, 100.0);
   station.velocityKmS = draws.Uniform(1.47, 1.53);
-  station.timeTermS = timeTerm ? draws.Uniform(-0.05, 0.05) : 0.0;
+  station.timeTermS = timeTerm != TimeTermTruth::kNone ? draws.Uniform(-0.05, 0.05) : 0.0;
+  station.nominalTimeTermS = station.timeTermS;
+  if (timeTerm == TimeTermTruth::kKnown) {
+    station.timeTermS += kKnownTimeTermSigmaS * draws.Normal();
+  }
   station.noiseS = draws.Uniform(0.002, 0.010);
 
   // Lines along `heading` at the given distances across it from the drop point.

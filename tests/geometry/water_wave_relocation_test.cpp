@@ -19,28 +19,30 @@ double HorizontalErrorM(const Relocation& r, const SyntheticStation& s) {
 }
 
 // A few of the benchmark's trials (bench/relocation_bench.cpp runs seeds 1 to 100): every
-// position within 10 m, the depth within 15 m where the time term is held, every error
-// within reach of its 2-sigma value, the truth inside the 2-sigma intervals in most trials,
-// and every wild pick left out.
+// position within 10 m, the depth within 15 m where the time term is held or known to a few
+// milliseconds, every error within reach of its 2-sigma value, the truth inside the 2-sigma
+// intervals in most trials, and every wild pick left out.
 TEST(WaterWaveRelocation, FindsTheDriftedInstrumentFromShotsAroundIt) {
   struct Case {
     ShotLayout layout;
-    bool timeTerm;
+    TimeTermTruth timeTerm;
   };
-  const Case cases[] = {{ShotLayout::kCrossLines, true},
-                        {ShotLayout::kCrossLines, false},
-                        {ShotLayout::kLinesBothSides, true},
-                        {ShotLayout::kLinesBothSides, false}};
+  const Case cases[] = {{ShotLayout::kCrossLines, TimeTermTruth::kUnknown},
+                        {ShotLayout::kCrossLines, TimeTermTruth::kKnown},
+                        {ShotLayout::kCrossLines, TimeTermTruth::kNone},
+                        {ShotLayout::kLinesBothSides, TimeTermTruth::kUnknown},
+                        {ShotLayout::kLinesBothSides, TimeTermTruth::kKnown},
+                        {ShotLayout::kLinesBothSides, TimeTermTruth::kNone}};
   int trials = 0;
   int horizontalCovers = 0;
   int depthCovers = 0;
   for (const Case& c : cases) {
     for (std::uint64_t seed = 1; seed <= 5; ++seed) {
-      SCOPED_TRACE(std::string(LayoutName(c.layout)) + (c.timeTerm ? ", time term" : "") +
-                   ", seed " + std::to_string(seed));
+      SCOPED_TRACE(std::string(LayoutName(c.layout)) + ", time term " +
+                   std::to_string(static_cast<int>(c.timeTerm)) + ", seed " + std::to_string(seed));
       const SyntheticStation station = MakeSyntheticStation(seed, c.layout, c.timeTerm);
-      RelocationOptions options;
-      options.fitTimeTerm = c.timeTerm;
+      const RelocationOptions options = OptionsFor(station, c.timeTerm);
+      const bool unknownTimeTerm = c.timeTerm == TimeTermTruth::kUnknown;
       const auto result = RelocateFromWaterWave(station.picks, station.drop, options);
       ASSERT_TRUE(result.ok()) << result.message();
       const Relocation& r = result.value();
@@ -48,9 +50,14 @@ TEST(WaterWaveRelocation, FindsTheDriftedInstrumentFromShotsAroundIt) {
 
       const double depthError = std::fabs(r.depthM - station.trueDepthM);
       EXPECT_LE(HorizontalErrorM(r, station), 10.0);
-      EXPECT_LE(depthError, c.timeTerm ? 2.5 * r.depth2SigmaM : 15.0);
+      // An unknown time term trades off against the depth: only the 2-sigma value bounds it.
+      EXPECT_LE(depthError, unknownTimeTerm ? 2.5 * r.depth2SigmaM : 15.0);
       EXPECT_NEAR(r.waterVelocityKmS, station.velocityKmS, 2.5 * r.velocity2SigmaKmS);
-      EXPECT_NEAR(r.timeTermS, station.timeTermS, c.timeTerm ? 2.5 * r.timeTerm2SigmaS : 0.0);
+      EXPECT_NEAR(r.timeTermS, station.timeTermS,
+                  options.fitTimeTerm ? 2.5 * r.timeTerm2SigmaS : 0.0);
+      if (c.timeTerm == TimeTermTruth::kKnown) {  // the data add to what was known
+        EXPECT_LE(r.timeTerm2SigmaS, 2.0 * 1.15 * kKnownTimeTermSigmaS);
+      }
       const double trueDrift = 1000.0 * DistanceKm(station.drop.place, station.truePlace);
       EXPECT_NEAR(r.driftM, trueDrift, 10.0);
       EXPECT_NEAR(r.driftAzimuthDeg, AzimuthDegrees(station.drop.place, station.truePlace),

@@ -42,6 +42,14 @@ int main(int argc, char** argv) {
       total += file.bytes;
     }
     std::printf("%zu files, %lld bytes in all\n", written.size(), static_cast<long long>(total));
+    if (const auto& instrument = std::get<SurveyPlan>(plan).instrument()) {
+      // The truth a relocation from the water wave should find.
+      std::printf(
+          "instrument at Y %.4f km, X %.4f km, %.1f m deep: %g m from the station "
+          "position towards %g degrees\n",
+          instrument->y, instrument->x, instrument->depthM, instrument->offsetM,
+          instrument->azimuthDeg);
+    }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
     return kExitFailed;

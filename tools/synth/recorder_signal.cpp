@@ -72,7 +72,7 @@ void RecorderSignal::AddArrivals(const PlannedFile& file, std::int64_t firstFram
     // Milliseconds from the file's first frame to the shot: exact in integers.
     const double shot_seconds =
         static_cast<double>(shot.timeMs - file.startSeconds * 1000) / 1000.0;
-    for (const Arrival& arrival : ShotArrivals(shot.range, shot.waterDepth)) {
+    for (const Arrival& arrival : plan_.Arrivals(shot)) {
       // The arrival's time on the recorder's clock; the offset is exactly 0 for a clock that
       // shows the shot table's time, which leaves such a survey's bytes as they always were.
       const double offset =

@@ -30,6 +30,10 @@ std::variant<SurveyPlan, std::string> SurveyPlan::Make(const SynthOptions& optio
   plan.max_range_km_ = options.maxRangeKm;
   plan.station_along_km_ = options.stationAlongKm;
   plan.seed_ = options.seed;
+  if (options.instrumentOffsetM > 0.0) {
+    plan.instrument_ = PlaceInstrument(plan.track_, options.stationAlongKm,
+                                       options.instrumentOffsetM, options.instrumentAzimuthDeg);
+  }
 
   const auto frames = static_cast<std::int64_t>(
       std::floor(static_cast<double>(options.sampleRate) * options.fileSeconds));
@@ -74,11 +78,18 @@ std::variant<SurveyPlan, std::string> SurveyPlan::Make(const SynthOptions& optio
 
   for (int i = 0; i < plan.shot_count_; ++i) {
     const ShotLine shot = plan.Shot(i);
-    for (const Arrival& arrival : ShotArrivals(shot.range, shot.waterDepth)) {
+    for (const Arrival& arrival : plan.Arrivals(shot)) {
       plan.latest_arrival_seconds_ = std::max(plan.latest_arrival_seconds_, arrival.travelSeconds);
     }
   }
   return plan;
+}
+
+std::array<Arrival, 3> SurveyPlan::Arrivals(const ShotLine& shot) const {
+  if (instrument_) {
+    return ArrivalsAt(*instrument_, track_, shot);
+  }
+  return ShotArrivals(shot.range, shot.waterDepth);
 }
 
 std::int64_t SurveyPlan::NominalShotMs(int index) const {

@@ -5,14 +5,18 @@
 // except the list of files.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "survey_files/shot_table_writer.h"
+#include "synth/instrument_place.h"
 #include "synth/ship_track.h"
+#include "synth/shot_arrivals.h"
 #include "synth/synth_options.h"
 
 namespace obscut {
@@ -36,6 +40,11 @@ class SurveyPlan {
   // Where the station lies: on the line, stationAlongKm from its middle.
   ShotPosition StationPosition() const { return PositionAlong(track_, station_along_km_); }
 
+  // Where the instrument really lies, when it is not at the station position (--instrument-offset).
+  const std::optional<InstrumentPlace>& instrument() const { return instrument_; }
+  // The waves shot `shot` sends to the instrument, wherever it lies.
+  std::array<Arrival, 3> Arrivals(const ShotLine& shot) const;
+
   int shotCount() const { return shot_count_; }
   // Shot `index` (0 to shotCount() - 1); shot numbers start at 1.
   ShotLine Shot(int index) const;
@@ -56,6 +65,7 @@ class SurveyPlan {
   ShipTrack track_;
   double max_range_km_ = 0.0;
   double station_along_km_ = 0.0;
+  std::optional<InstrumentPlace> instrument_;
   std::uint64_t seed_ = 0;
   int shot_count_ = 0;
   std::int64_t first_shot_ms_ = 0;

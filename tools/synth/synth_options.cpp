@@ -151,6 +151,13 @@ std::optional<OptionSetter> SetterFor(std::string_view name) {
   if (name == "--max-range") {
     return NumberSetter(0.001, 1000.0, &SynthOptions::maxRangeKm, "kilometres from 0.001 to 1000");
   }
+  if (name == "--instrument-offset") {
+    return NumberSetter(0.0, 10000.0, &SynthOptions::instrumentOffsetM, "metres from 0 to 10000");
+  }
+  if (name == "--instrument-azimuth") {
+    return NumberSetter(0.0, 360.0, &SynthOptions::instrumentAzimuthDeg,
+                        "degrees from 0 to 360, clockwise from the Y axis");
+  }
   if (name == "--station-along") {
     return NumberSetter(-1000.0, 1000.0, &SynthOptions::stationAlongKm,
                         "kilometres from -1000 to 1000");
@@ -209,6 +216,14 @@ void DeclareOptions(cli::CommandParser& parser, SynthOptions& options) {
        "the shots keep their places and times, so stations with\n"
        "one seed share a line",
        StringPrintf("%g", defaults.stationAlongKm)},
+      {"--instrument-offset", "M",
+       "the instrument drifted while it sank and lies M metres\n"
+       "from the station position (its drop point, which the\n"
+       "shot table keeps); the arrivals are recorded from its\n"
+       "true place, on the sea floor there",
+       StringPrintf("%g", defaults.instrumentOffsetM)},
+      {"--instrument-azimuth", "DEG", "the direction of that drift, clockwise from the Y axis",
+       StringPrintf("%g", defaults.instrumentAzimuthDeg)},
       {"--station", "NAME", "station name for the file headers", defaults.station},
       {"--clock-offset", "S",
        "the recorder's clock is S seconds ahead of the shot\n"

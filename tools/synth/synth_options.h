@@ -37,6 +37,11 @@ struct SynthOptions {
   double clockOffsetSeconds = 0.0;
   double clockDriftPpm = 0.0;
   bool clockSyncs = false;
+  // The instrument drifted while it sank: it lies this far from the station position (its
+  // drop point, which the shot table keeps) towards the azimuth, clockwise from the Y axis,
+  // and its arrivals come from there (instrument_place.h).
+  double instrumentOffsetM = 0.0;
+  double instrumentAzimuthDeg = 0.0;
 };
 
 inline constexpr char kDefaultStart[] = "29 Feb 96 23:45:00";

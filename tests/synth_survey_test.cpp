@@ -250,16 +250,18 @@ TEST(SynthSurvey, ArrivalsStandOutOfTheNoiseWhereTheirTravelTimesPutThem) {
   EXPECT_GT(vertical_peak, 1000);
 }
 
-// An instrument that drifted while it sank: the shot table keeps the drop point (byte for
-// byte what it is without the drift), the arrivals come from the true place.
+// An instrument that drifted while it sank, shot over by a line and a cross line: the shot
+// table keeps the drop point (byte for byte what it is without the drift), the arrivals come
+// from the true place.
 TEST(SynthSurvey, DriftedInstrumentRecordsTheWaterWaveFromWhereItLies) {
   const std::vector<std::string_view> survey = {"--files",         "1",
-                                                "--file-seconds",  "60",
+                                                "--file-seconds",  "80",
                                                 "--sample-rate",   "100",
-                                                "--shots",         "5",
+                                                "--shots",         "6",
                                                 "--shot-interval", "10",
                                                 "--max-range",     "3",
-                                                "--start",         "05 Jul 96 12:00:00"};
+                                                "--start",         "05 Jul 96 12:00:00",
+                                                "--cross-line"};
   ScratchDir dropped;
   ScratchDir drifted;
   std::vector<std::string_view> arguments = survey;
@@ -278,6 +280,19 @@ TEST(SynthSurvey, DriftedInstrumentRecordsTheWaterWaveFromWhereItLies) {
   EXPECT_NEAR(place.x, drop.x + 0.8 * std::sin(azimuth), 1e-9);
   EXPECT_NEAR(1000.0 * std::hypot(place.y - drop.y, place.x - drop.x), 800.0, 1e-6);
   EXPECT_NEAR(place.depthM, WaterDepthAlong(place.alongKm), 1e-9);
+
+  // Shots 4 to 6 lie on the cross line through the station position, 3 km apart, their
+  // ranges along it.
+  ASSERT_EQ(plan.crossLineStart(), 3);
+  const double heading = plan.track().headingDegrees * std::numbers::pi / 180.0;
+  for (int index = 3; index < 6; ++index) {
+    const ShotLine shot = plan.Shot(index);
+    const double dy = shot.shotY - drop.y;
+    const double dx = shot.shotX - drop.x;
+    EXPECT_NEAR(dy * std::cos(heading) + dx * std::sin(heading), 0.0, 1e-9);
+    EXPECT_NEAR(shot.range, 3.0 * (index - 4), 1e-9);
+    EXPECT_NEAR(std::hypot(dy, dx), std::fabs(shot.range), 1e-9);
+  }
 
   const auto bytes = ReadBytes(drifted.File("OBS00001.001"));
   const RecorderSignal signal(plan, options.seed);

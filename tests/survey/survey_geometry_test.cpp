@@ -317,7 +317,8 @@ CommandRun Survey(const std::vector<std::string_view>& arguments) {
 // kept.
 TEST(SurveyRelocation, FindsTheDriftedStationFromItsJobFolders) {
   ScratchDir dir;
-  const SyntheticStation truth = MakeSyntheticStation(3, ShotLayout::kCrossLines, false);
+  const SyntheticStation truth =
+      MakeSyntheticStation(3, ShotLayout::kCrossLines, TimeTermTruth::kNone);
   const std::string survey = WriteRelocationSurvey(dir, truth);
   const CommandRun run =
       Survey({"relocate", survey, "--no-time-term", "--resamples", "100", "--seed", "7"});
@@ -338,12 +339,30 @@ TEST(SurveyRelocation, FindsTheDriftedStationFromItsJobFolders) {
   EXPECT_TRUE(picture.ends_with("</svg>\n"));
 }
 
+// A time term known beforehand to a few milliseconds pins the depth that trades off against it.
+TEST(SurveyRelocation, TakesAKnownTimeTerm) {
+  ScratchDir dir;
+  const SyntheticStation truth =
+      MakeSyntheticStation(4, ShotLayout::kLinesBothSides, TimeTermTruth::kKnown);
+  const std::string survey = WriteRelocationSurvey(dir, truth);
+  const std::string known = StringPrintf("%.6f,%.6f", truth.nominalTimeTermS, kKnownTimeTermSigmaS);
+  const CommandRun run =
+      Survey({"relocate", survey, "--time-term-known", known, "--resamples", "100"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto positions = ReadPositionsFile(dir.File("out/positions.csv"));
+  ASSERT_TRUE(positions.ok()) << positions.message();
+  const auto found = RelocatedPosition(positions.value(), "A");
+  ASSERT_TRUE(found.has_value());
+  EXPECT_LT(DistanceKm(found->place, truth.truePlace) * 1000.0, 10.0);
+  EXPECT_LT(std::fabs(found->depthM - truth.trueDepthM), 15.0);
+}
+
 // Shots along one line through the station cannot tell its distance across the line from its
 // depth: the station is named with the reason, nothing is written, the exit status says so.
 TEST(SurveyRelocation, ReportsAStationItCannotFixAndWritesNothingForIt) {
   ScratchDir dir;
-  const std::string survey =
-      WriteRelocationSurvey(dir, MakeSyntheticStation(2, ShotLayout::kOneLine, false));
+  const std::string survey = WriteRelocationSurvey(
+      dir, MakeSyntheticStation(2, ShotLayout::kOneLine, TimeTermTruth::kNone));
   const std::string before = testing::ReadText(dir.File("out/positions.csv"));
   const CommandRun run = Survey({"relocate", survey, "--resamples", "20"});
   EXPECT_EQ(run.status, 1);
@@ -395,10 +414,22 @@ TEST(SurveyGeometryCommands, ReadTheirOptionsIntoTheirOwnSettings) {
   EXPECT_EQ(e.codes, (std::map<std::string, int>{{"Pg", 5}, {"PmP", 2}}));
   EXPECT_EQ(e.output, "-out.fast");
 
-  const std::vector<std::string_view> relocateLine = {
-      "relocate", "--only",      "A",  "--no-time-term", "--only",
-      "B",        "--resamples", "0",  "--seed",         "18446744073709551615",
-      "--phase",  "3",           "--", "s.toml"};
+  const std::vector<std::string_view> relocateLine = {"relocate",
+                                                      "--only",
+                                                      "A",
+                                                      "--no-time-term",
+                                                      "--only",
+                                                      "B",
+                                                      "--resamples",
+                                                      "0",
+                                                      "--seed",
+                                                      "18446744073709551615",
+                                                      "--phase",
+                                                      "3",
+                                                      "--time-term-known",
+                                                      "-0.012,0.003",
+                                                      "--",
+                                                      "s.toml"};
   const SurveyArguments relocated = ParseSurveyArguments(relocateLine);
   ASSERT_EQ(relocated.action, cli::Action::kRun) << relocated.problem;
   EXPECT_EQ(relocated.command, Command::kRelocate);
@@ -410,12 +441,15 @@ TEST(SurveyGeometryCommands, ReadTheirOptionsIntoTheirOwnSettings) {
   EXPECT_FALSE(r.fitTimeTerm);
   EXPECT_EQ(r.resamples, 0);
   EXPECT_EQ(r.seed, 18446744073709551615u);
+  EXPECT_EQ(r.timeTermPriorS, -0.012);
+  EXPECT_EQ(r.timeTermPriorSigmaS, 0.003);
 
   const std::vector<std::string_view> plainLine = {"relocate", "s.toml"};
   const RelocateCommandOptions plain = ParseSurveyArguments(plainLine).relocateOptions;
   EXPECT_TRUE(plain.fitTimeTerm);
   EXPECT_EQ(plain.resamples, 1000);
   EXPECT_EQ(plain.seed, 1u);
+  EXPECT_EQ(plain.timeTermPriorSigmaS, 0.0);  // nothing known
 
   const struct {
     std::vector<std::string_view> arguments;
@@ -427,6 +461,11 @@ TEST(SurveyGeometryCommands, ReadTheirOptionsIntoTheirOwnSettings) {
       {{"relocate", "s.toml", "--resamples", "100001"},
        "--resamples: '100001' is not a number of resamples from 0 to 100000"},
       {{"relocate", "s.toml", "--seed", "-1"}, "--seed: '-1' is not a whole number of 0 or more"},
+      {{"relocate", "s.toml", "--time-term-known", "0.01"},
+       "--time-term-known: '0.01' is not seconds and their standard deviation, as 0.012,0.003"},
+      {{"relocate", "s.toml", "--time-term-known", "0.01,0"},
+       "--time-term-known: '0.01,0' is not seconds and their standard deviation, as "
+       "0.012,0.003"},
       {{"export", "s.toml", "--format", "txin", "--codes", "=3"},
        "--codes: '=3' is not NAME=CODE with a code of 1 or more"},
       {{"export", "s.toml", "--format", "txin", "--codes", "Pg=0"},
@@ -443,8 +482,8 @@ TEST(SurveyGeometryCommands, ReadTheirOptionsIntoTheirOwnSettings) {
 
 TEST(SurveyGeometryCommands, RefuseBadCommandLines) {
   ScratchDir dir;
-  const std::string survey =
-      WriteRelocationSurvey(dir, MakeSyntheticStation(1, ShotLayout::kCrossLines, false));
+  const std::string survey = WriteRelocationSurvey(
+      dir, MakeSyntheticStation(1, ShotLayout::kCrossLines, TimeTermTruth::kNone));
   struct Case {
     std::vector<std::string_view> arguments;
     int status;

@@ -28,14 +28,16 @@ InstrumentPlace PlaceInstrument(const ShipTrack& track, double dropAlongKm, doub
   return place;
 }
 
-std::array<Arrival, 3> ArrivalsAt(const InstrumentPlace& place, const ShipTrack& track,
+std::array<Arrival, 3> ArrivalsAt(const InstrumentPlace& place, const ShipTrack& line,
                                   const ShotLine& shot) {
   const double horizontalKm = std::hypot(shot.shotY - place.y, shot.shotX - place.x);
-  // The shot's place along the line, from the track's origin, tells the side.
-  const double heading = Radians(track.headingDegrees);
-  const double shotAlong = (shot.shotY - track.stationY) * std::cos(heading) +
-                           (shot.shotX - track.stationX) * std::sin(heading);
-  const double signedRange = shotAlong < place.alongKm ? -horizontalKm : horizontalKm;
+  // The shot's and the instrument's places along the shot's line tell the side.
+  const double heading = Radians(line.headingDegrees);
+  const auto along = [&](double y, double x) {
+    return (y - line.stationY) * std::cos(heading) + (x - line.stationX) * std::sin(heading);
+  };
+  const double signedRange =
+      along(shot.shotY, shot.shotX) < along(place.y, place.x) ? -horizontalKm : horizontalKm;
   return ShotArrivals(signedRange, place.depthM);
 }
 

@@ -28,11 +28,11 @@ struct InstrumentPlace {
 InstrumentPlace PlaceInstrument(const ShipTrack& track, double dropAlongKm, double offsetM,
                                 double azimuthDeg);
 
-// The arrivals of `shot` at `place`: the direct water wave over the straight slant distance
-// from the shot (at the sea surface) to the instrument, the refraction and the water multiple
-// over the horizontal distance, signed by the side of the instrument the shot is on along
-// the line, and the instrument's water depth.
-std::array<Arrival, 3> ArrivalsAt(const InstrumentPlace& place, const ShipTrack& track,
+// The arrivals of `shot`, on the ship's line `line`, at `place`: the direct water wave over the
+// straight slant distance from the shot (at the sea surface) to the instrument, the
+// refraction and the water multiple over the horizontal distance, signed by the side of the
+// instrument the shot is on along its line, and the instrument's water depth.
+std::array<Arrival, 3> ArrivalsAt(const InstrumentPlace& place, const ShipTrack& line,
                                   const ShotLine& shot);
 
 }  // namespace obscut

@@ -30,6 +30,7 @@ std::variant<SurveyPlan, std::string> SurveyPlan::Make(const SynthOptions& optio
   plan.max_range_km_ = options.maxRangeKm;
   plan.station_along_km_ = options.stationAlongKm;
   plan.seed_ = options.seed;
+  plan.cross_line_ = options.crossLine;
   if (options.instrumentOffsetM > 0.0) {
     plan.instrument_ = PlaceInstrument(plan.track_, options.stationAlongKm,
                                        options.instrumentOffsetM, options.instrumentAzimuthDeg);
@@ -87,9 +88,19 @@ std::variant<SurveyPlan, std::string> SurveyPlan::Make(const SynthOptions& optio
 
 std::array<Arrival, 3> SurveyPlan::Arrivals(const ShotLine& shot) const {
   if (instrument_) {
-    return ArrivalsAt(*instrument_, track_, shot);
+    return ArrivalsAt(*instrument_, shot.shotNumber - 1 < crossLineStart() ? track_ : CrossTrack(),
+                      shot);
   }
   return ShotArrivals(shot.range, shot.waterDepth);
+}
+
+ShipTrack SurveyPlan::CrossTrack() const {
+  const ShotPosition station = StationPosition();
+  ShipTrack cross;
+  cross.stationY = station.y;
+  cross.stationX = station.x;
+  cross.headingDegrees = track_.headingDegrees + 90.0;
+  return cross;
 }
 
 std::int64_t SurveyPlan::NominalShotMs(int index) const {
@@ -101,9 +112,20 @@ ShotLine SurveyPlan::Shot(int index) const {
   const std::uint64_t bits = MixBits(seed_ ^ MixBits(static_cast<std::uint64_t>(index)));
   const auto jitter =
       static_cast<std::int64_t>(bits % static_cast<std::uint64_t>(2 * jitter_ms_ + 1)) - jitter_ms_;
+  // Each line runs from max_range_km_ before the station position to as far past it.
+  const int first_leg = crossLineStart();
+  const bool on_cross_line = index >= first_leg;
+  const int leg_index = on_cross_line ? index - first_leg : index;
+  const int leg_count = on_cross_line ? shot_count_ - first_leg : first_leg;
   const double along =
-      shot_count_ > 1 ? max_range_km_ * (2.0 * index / (shot_count_ - 1) - 1.0) : 0.0;
-  const ShotPosition position = PositionAlong(track_, along);
+      leg_count > 1 ? max_range_km_ * (2.0 * leg_index / (leg_count - 1) - 1.0) : 0.0;
+  ShotPosition position = PositionAlong(on_cross_line ? CrossTrack() : track_, along);
+  if (on_cross_line) {
+    // The sea floor varies along the first line only; the cross line's range is from the
+    // station position.
+    position.waterDepth = WaterDepthAlong(station_along_km_);
+    position.range = along + station_along_km_;
+  }
   ShotLine shot;
   shot.shotNumber = index + 1;
   shot.timeMs = NominalShotMs(index) + jitter;

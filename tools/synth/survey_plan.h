@@ -45,6 +45,12 @@ class SurveyPlan {
   // The waves shot `shot` sends to the instrument, wherever it lies.
   std::array<Arrival, 3> Arrivals(const ShotLine& shot) const;
 
+  // With --cross-line, the line of the second half of the shots: at right angles to the first,
+  // over the station position.
+  ShipTrack CrossTrack() const;
+  // The first shot index on the cross line (shotCount() without one).
+  int crossLineStart() const { return cross_line_ ? (shot_count_ + 1) / 2 : shot_count_; }
+
   int shotCount() const { return shot_count_; }
   // Shot `index` (0 to shotCount() - 1); shot numbers start at 1.
   ShotLine Shot(int index) const;
@@ -66,6 +72,7 @@ class SurveyPlan {
   double max_range_km_ = 0.0;
   double station_along_km_ = 0.0;
   std::optional<InstrumentPlace> instrument_;
+  bool cross_line_ = false;
   std::uint64_t seed_ = 0;
   int shot_count_ = 0;
   std::int64_t first_shot_ms_ = 0;

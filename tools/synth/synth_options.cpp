@@ -258,6 +258,11 @@ void DeclareOptions(cli::CommandParser& parser, SynthOptions& options) {
       option->required();
     }
   }
+  app.add_flag_callback(
+      "--cross-line", [&options] { options.crossLine = true; },
+      "shoot the second half of the shots along a cross line,\n"
+      "at right angles to the first line over the station\n"
+      "position; the range is then along the cross line");
   app.callback([&options] {
     for (int gap : options.gapSeconds) {
       if (gap <= -options.fileSeconds) {

@@ -42,6 +42,9 @@ struct SynthOptions {
   // and its arrivals come from there (instrument_place.h).
   double instrumentOffsetM = 0.0;
   double instrumentAzimuthDeg = 0.0;
+  // The second half of the shots on a line at right angles to the first, over the station
+  // position, as a survey's cross line.
+  bool crossLine = false;
 };
 
 inline constexpr char kDefaultStart[] = "29 Feb 96 23:45:00";

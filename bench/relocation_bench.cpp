@@ -1,7 +1,8 @@
 // obscut-relocation-bench: the water-wave relocation on seeded synthetic stations (see
 // tests/geometry/synthetic_water_picks.h), seeds 1 to N for each shot layout that fixes a
 // position: how far the solution lies from the truth, how often the 2-sigma box covers it,
-// and what the fits give. Not a test: its figures go in README.md.
+// how the depth's errors compare with the smallest the picks allow, and what the fits give. Not a
+// test: its figures go in README.md.
 //
 //   obscut-relocation-bench [--trials N] [--resamples R]
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/dense_solve.h"
 #include "geometry/synthetic_water_picks.h"
 
 namespace {
@@ -18,6 +20,40 @@ namespace {
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The Cramer-Rao bound of the depth (m): the smallest standard deviation an unbiased estimate
+// from these picks can have, from the Fisher information at the truth (the good picks, the
+// station's noise, a known time term's prior).
+double DepthBoundM(const obscut::SyntheticStation& station,
+                   const obscut::RelocationOptions& options) {
+  const std::size_t n = options.fitTimeTerm ? 5 : 4;
+  std::vector<double> information(n * n, 0.0);
+  for (std::size_t i = 0; i < station.picks.size(); ++i) {
+    if (std::find(station.outliers.begin(), station.outliers.end(), i) != station.outliers.end()) {
+      continue;
+    }
+    const obscut::WaterPick& pick = station.picks[i];
+    const double dy = station.truePlace.yKm - pick.shot.yKm;
+    const double dx = station.truePlace.xKm - pick.shot.xKm;
+    const double dz = (station.trueDepthM - pick.shotDepthM) / 1000.0;
+    const double slant = std::sqrt(dy * dy + dx * dx + dz * dz);
+    const double v = station.velocityKmS;
+    const double row[5] = {dy / (slant * v), dx / (slant * v), dz / (slant * v), -slant / (v * v),
+                           1.0};
+    for (std::size_t a = 0; a < n; ++a) {
+      for (std::size_t b = 0; b < n; ++b) {
+        information[a * n + b] += row[a] * row[b] / (station.noiseS * station.noiseS);
+      }
+    }
+  }
+  if (options.fitTimeTerm && options.timeTermPriorSigmaS > 0.0) {
+    information[4 * n + 4] += 1.0 / (options.timeTermPriorSigmaS * options.timeTermPriorSigmaS);
+  }
+  std::vector<double> unit(n, 0.0);
+  unit[2] = 1.0;
+  const auto column = obscut::SolveSymmetricPositive(information, unit);
+  return column.ok() ? 1000.0 * std::sqrt(column.value()[2]) : 0.0;
 }
 
 }  // namespace
@@ -50,9 +86,10 @@ int main(int argc, char** argv) {
   };
   std::printf(
       "| layout | time term | trials | failed | largest horizontal error | largest depth error "
-      "| depth within 15 m | box y, x, depth covers | y, x box covers | depth covers | median "
+      "| depth within 15 m | depth error / bound, rms | box y, x, depth covers | y, x box covers | "
+      "depth covers | median "
       "2-sigma y / x / depth | outliers rejected / wild picks | largest drift error |\n"
-      "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+      "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const ShotLayout layout : {ShotLayout::kCrossLines, ShotLayout::kLinesBothSides}) {
     for (const TimeTermTruth timeTerm :
          {TimeTermTruth::kUnknown, TimeTermTruth::kKnown, TimeTermTruth::kNone}) {
@@ -61,6 +98,8 @@ int main(int argc, char** argv) {
       int horizontalCovers = 0;
       int depthCovers = 0;
       int depthWithin15 = 0;
+      double boundRatioSquares = 0.0;
+      int bounded = 0;
       int wild = 0;
       int wildRejected = 0;
       double worstHorizontal = 0.0;
@@ -87,6 +126,10 @@ int main(int argc, char** argv) {
         worstHorizontal = std::max(worstHorizontal, std::hypot(errorY, errorX));
         worstDepth = std::max(worstDepth, errorZ);
         depthWithin15 += errorZ <= 15.0 ? 1 : 0;
+        if (const double bound = DepthBoundM(station, options); bound > 0.0) {
+          boundRatioSquares += (errorZ / bound) * (errorZ / bound);
+          ++bounded;
+        }
         const double trueDrift = 1000.0 * obscut::DistanceKm(station.drop.place, station.truePlace);
         worstDrift = std::max(worstDrift, std::fabs(r.driftM - trueDrift));
         const bool horizontal = errorY <= r.y2SigmaM && errorX <= r.x2SigmaM;
@@ -103,11 +146,12 @@ int main(int argc, char** argv) {
         }
       }
       std::printf(
-          "| %s | %s | %d | %d | %.1f m | %.1f m | %d | %d | %d | %d | %.1f / %.1f / %.1f m | %d "
-          "/ %d | %.1f m |\n",
+          "| %s | %s | %d | %d | %.1f m | %.1f m | %d | %.2f | %d | %d | %d | %.1f / %.1f / %.1f m "
+          "| %d / %d | %.1f m |\n",
           obscut::LayoutName(layout), timeTermName(timeTerm), trials, failed, worstHorizontal,
-          worstDepth, depthWithin15, boxCovers, horizontalCovers, depthCovers, Median(sigmaY),
-          Median(sigmaX), Median(sigmaZ), wildRejected, wild, worstDrift);
+          worstDepth, depthWithin15, bounded > 0 ? std::sqrt(boundRatioSquares / bounded) : 0.0,
+          boxCovers, horizontalCovers, depthCovers, Median(sigmaY), Median(sigmaX), Median(sigmaZ),
+          wildRejected, wild, worstDrift);
     }
   }
   return 0;

@@ -28,6 +28,8 @@ TEST(SynthOptions, DefaultsNeedOnlyTheOutputFolder) {
   EXPECT_EQ(options.station, "OBS07");
   EXPECT_EQ(options.start.year, 96);
   EXPECT_EQ(options.start.seconds, ClockSeconds(60, 23, 45, 0));  // 29 Feb 96
+  EXPECT_EQ(options.instrumentOffsetM, 0.0);                      // at its drop point, on one line
+  EXPECT_FALSE(options.crossLine);
 }
 
 TEST(SynthOptions, ReadsEveryOptionInBothSpellings) {
@@ -48,7 +50,11 @@ TEST(SynthOptions, ReadsEveryOptionInBothSpellings) {
                                                    "--start",
                                                    "05 Jul 96 23:45:00",
                                                    "--max-range",
-                                                   "12.5"};
+                                                   "12.5",
+                                                   "--instrument-offset",
+                                                   "750",
+                                                   "--instrument-azimuth=45.5",
+                                                   "--cross-line"};
   const SynthArguments parsed = ParseSynthArguments(arguments);
   ASSERT_EQ(parsed.action, SynthArguments::Action::kRun) << parsed.problem;
   const SynthOptions& options = parsed.options;
@@ -63,6 +69,9 @@ TEST(SynthOptions, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(options.station, "OBS-12");
   EXPECT_EQ(options.start.seconds, ClockSeconds(187, 23, 45, 0));
   EXPECT_EQ(options.maxRangeKm, 12.5);
+  EXPECT_EQ(options.instrumentOffsetM, 750.0);
+  EXPECT_EQ(options.instrumentAzimuthDeg, 45.5);
+  EXPECT_TRUE(options.crossLine);
 }
 
 TEST(SynthOptions, HelpWinsOverEverythingElse) {
@@ -97,6 +106,9 @@ TEST(SynthOptions, WrongCommandLinesNameWhatIsWrong) {
       {{"--out", "s", "--station", "two words"}, "--station needs"},
       {{"--out", "s", "--start", "30 Feb 96 00:00:00"}, "--start needs"},
       {{"--out", "s", "--max-range", "0"}, "--max-range needs"},
+      {{"--out", "s", "--instrument-offset", "-1"}, "--instrument-offset needs"},
+      {{"--out", "s", "--instrument-offset", "10001"}, "--instrument-offset needs"},
+      {{"--out", "s", "--instrument-azimuth", "361"}, "--instrument-azimuth needs"},
       {{"--out", "s", "--colour"}, "unknown option --colour"},
       {{"--out", "s", "extra"}, "unexpected argument extra"},
       {{"--out"}, "option --out needs a value"},

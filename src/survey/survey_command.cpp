@@ -289,6 +289,13 @@ void CheckPick(const CLI::App& command, SurveyArguments& result) {
   }
 }
 
+void CheckRelocate(const CLI::App& /*command*/, SurveyArguments& result) {
+  const RelocateCommandOptions& options = result.relocateOptions;
+  if (!options.fitTimeTerm && options.timeTermPriorSigmaS > 0.0) {
+    throw cli::Refusal("--time-term-known and --no-time-term do not go together");
+  }
+}
+
 // obscut-survey's commands, in the order of the help. A new command is a row here (with a
 // function that declares its own options, if any) and its case in RunParsedCommand.
 struct SurveyCommandRow {
@@ -321,7 +328,7 @@ constexpr SurveyCommandRow kSurveyCommands[] = {
      "term from its water-wave picks: OUTPUT/positions.csv,\n"
      "and per station OUTPUT/relocation/STATION_residuals.csv\n"
      "and STATION_relocation.svg",
-     DeclareRelocate, false},
+     DeclareRelocate, false, CheckRelocate},
     {"pick", SurveyArguments::Command::kPick,
      "automatic picks of a phase on each job's SEG-Y file of\n"
      "one channel, filed in its LINE_STATIONchN.picks.csv\n"

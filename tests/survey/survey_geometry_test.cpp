@@ -414,22 +414,10 @@ TEST(SurveyGeometryCommands, ReadTheirOptionsIntoTheirOwnSettings) {
   EXPECT_EQ(e.codes, (std::map<std::string, int>{{"Pg", 5}, {"PmP", 2}}));
   EXPECT_EQ(e.output, "-out.fast");
 
-  const std::vector<std::string_view> relocateLine = {"relocate",
-                                                      "--only",
-                                                      "A",
-                                                      "--no-time-term",
-                                                      "--only",
-                                                      "B",
-                                                      "--resamples",
-                                                      "0",
-                                                      "--seed",
-                                                      "18446744073709551615",
-                                                      "--phase",
-                                                      "3",
-                                                      "--time-term-known",
-                                                      "-0.012,0.003",
-                                                      "--",
-                                                      "s.toml"};
+  const std::vector<std::string_view> relocateLine = {
+      "relocate", "--only",      "A",  "--no-time-term", "--only",
+      "B",        "--resamples", "0",  "--seed",         "18446744073709551615",
+      "--phase",  "3",           "--", "s.toml"};
   const SurveyArguments relocated = ParseSurveyArguments(relocateLine);
   ASSERT_EQ(relocated.action, cli::Action::kRun) << relocated.problem;
   EXPECT_EQ(relocated.command, Command::kRelocate);
@@ -441,8 +429,13 @@ TEST(SurveyGeometryCommands, ReadTheirOptionsIntoTheirOwnSettings) {
   EXPECT_FALSE(r.fitTimeTerm);
   EXPECT_EQ(r.resamples, 0);
   EXPECT_EQ(r.seed, 18446744073709551615u);
-  EXPECT_EQ(r.timeTermPriorS, -0.012);
-  EXPECT_EQ(r.timeTermPriorSigmaS, 0.003);
+
+  const std::vector<std::string_view> knownLine = {"relocate", "--time-term-known", "-0.012,0.003",
+                                                   "s.toml"};
+  const RelocateCommandOptions known = ParseSurveyArguments(knownLine).relocateOptions;
+  EXPECT_TRUE(known.fitTimeTerm);
+  EXPECT_EQ(known.timeTermPriorS, -0.012);
+  EXPECT_EQ(known.timeTermPriorSigmaS, 0.003);
 
   const std::vector<std::string_view> plainLine = {"relocate", "s.toml"};
   const RelocateCommandOptions plain = ParseSurveyArguments(plainLine).relocateOptions;
@@ -463,6 +456,8 @@ TEST(SurveyGeometryCommands, ReadTheirOptionsIntoTheirOwnSettings) {
       {{"relocate", "s.toml", "--seed", "-1"}, "--seed: '-1' is not a whole number of 0 or more"},
       {{"relocate", "s.toml", "--time-term-known", "0.01"},
        "--time-term-known: '0.01' is not seconds and their standard deviation, as 0.012,0.003"},
+      {{"relocate", "s.toml", "--no-time-term", "--time-term-known", "0.01,0.002"},
+       "--time-term-known and --no-time-term do not go together"},
       {{"relocate", "s.toml", "--time-term-known", "0.01,0"},
        "--time-term-known: '0.01,0' is not seconds and their standard deviation, as "
        "0.012,0.003"},

@@ -37,9 +37,9 @@ def run(*arguments):
 
 def split_table():
     """make-survey.py's split of one shot table into consecutive lines."""
-    spec = importlib.util.spec_from_file_location("make_survey", MAKER)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("make_survey", MAKER)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module.split_table
 
 

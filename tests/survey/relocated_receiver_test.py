@@ -24,6 +24,7 @@ import json
 import math
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -95,6 +96,14 @@ def model_x(point, profile):
     return ((point[0] - y1) * (y2 - y1) + (point[1] - x1) * (x2 - x1)) / length
 
 
+def station_depths(path):
+    """Bytes 65-68 of every trace header, big-endian: segyio 1.8 reads them as two bytes."""
+    data = open(path, "rb").read()
+    samples = struct.unpack(">H", data[3220:3222])[0]
+    size = 240 + 2 * samples
+    return [struct.unpack(">i", data[at + 64:at + 68])[0] for at in range(3600, len(data), size)]
+
+
 def status_of(path):
     _, out = survey("status", path)
     return out
@@ -112,6 +121,7 @@ def check_headers(folder, line, station, row, profile):
     signs = set()
     for channel in (1, 4):
         path = os.path.join(folder, "out", line, station, f"{line}_{station}ch{channel}.sgy")
+        depths = station_depths(path)
         with segyio.open(path, ignore_geometry=True) as segy:
             check(segy.tracecount == len(shots), f"{path}: a trace a shot")
             for index in range(segy.tracecount):
@@ -124,8 +134,8 @@ def check_headers(folder, line, station, row, profile):
                       h[segyio.TraceField.GroupY] == round(y * 10000),
                       what + ": receiver at the relocated place: %d %d" %
                       (h[segyio.TraceField.GroupX], h[segyio.TraceField.GroupY]))
-                check(h[segyio.TraceField.GroupWaterDepth] == round(depth * 10),
-                      what + ": receiver depth %d" % h[segyio.TraceField.GroupWaterDepth])
+                check(depths[index] == round(depth * 10),
+                      what + ": receiver depth %d dm" % depths[index])
                 check(h[segyio.TraceField.SourceX] == round(shot_x * 10000) and
                       h[segyio.TraceField.SourceY] == round(shot_y * 10000),
                       what + ": the shot where the table puts it")

@@ -92,6 +92,59 @@ TEST(TableGeometry, StandardValuesComeFromTheTablesTextNotItsSinglePrecision) {
   EXPECT_EQ(g.offsetMetres, -59952);
 }
 
+// A relocated station: the receiver's fields from the relocation, the shot's from the table,
+// and the offset the distance between them, signed along the profile where there is one and
+// as the table's range where there is none (the two differ for a shot between the table's
+// station and the relocated one).
+TEST(TableGeometry, ARelocatedReceiverTakesItsPlaceAndDepthAndSignsTheOffsetBySide) {
+  testing::ScratchDir dir;
+  testing::WriteText(dir.File("shots.txt"),
+                     "line\n100.0000 200.0000\n1 2 3 4\n3000.0\n1\n3\ncaption\n"
+                     "1 5 12 0 1.5 100.0000 198.5000 -1.5000 2800.0\n"
+                     "2 5 12 1 1.5 100.0000 201.2000 1.2000 2900.0\n"
+                     "3 5 12 2 1.5 100.0000 200.1000 0.1000 2950.0\n");
+  struct Case {
+    const char* name;
+    std::optional<MapPoint> profileFrom;  // to the profile's second point, (100, 210) or back
+    bool reversed;
+    std::int32_t offsets[3];
+  };
+  // Receiver at (100.3, 200.4): 1923.5 m, 854.4 m and 424.3 m from the three shots.
+  const std::vector<Case> cases = {
+      {"no profile: the range's sign", std::nullopt, false, {-1924, 854, 424}},
+      {"profile towards x", MapPoint{100.0, 190.0}, false, {-1924, 854, -424}},
+      {"profile against x", MapPoint{100.0, 190.0}, true, {1924, -854, 424}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RelocatedReceiver receiver{{100.3, 200.4}, 3012.4, std::nullopt};
+    if (c.profileFrom) {
+      const MapPoint far{100.0, 210.0};
+      Result<Profile> profile = c.reversed ? Profile::FromPoints(far, *c.profileFrom)
+                                           : Profile::FromPoints(*c.profileFrom, far);
+      ASSERT_TRUE(profile.ok());
+      receiver.profile = profile.value();
+    }
+    Result<ShotTable> opened = ShotTable::OpenShotTable(dir.File("shots.txt"));
+    ASSERT_TRUE(opened.ok());
+    ShotTable& table = opened.value();
+    ASSERT_TRUE(table.ReadShotTableHeader());
+    for (const std::int32_t offset : c.offsets) {
+      ASSERT_EQ(table.ReadShotRecord(), ShotTable::ReadResult::kShot);
+      const TraceGeometry fromTable = TableGeometry(table.shot(), table.header(), table.decimals());
+      const TraceGeometry g =
+          TableGeometry(table.shot(), table.header(), table.decimals(), receiver);
+      EXPECT_EQ(g.offsetMetres, offset);
+      EXPECT_EQ(g.groupY, 1003000);  // decimetres
+      EXPECT_EQ(g.groupX, 2004000);
+      EXPECT_EQ(g.groupWaterDepth, 30124);  // decimetres
+      EXPECT_EQ(g.sourceX, fromTable.sourceX);
+      EXPECT_EQ(g.sourceY, fromTable.sourceY);
+      EXPECT_EQ(g.sourceWaterDepth, fromTable.sourceWaterDepth);
+    }
+  }
+}
+
 TEST(TableGeometry, ANativeFilesTruncatedValueGivesTheTablesWhereOnlyOneCan) {
   struct Case {
     std::int64_t truncated;

@@ -1,6 +1,7 @@
 #include "base/decimal_number.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -115,6 +116,13 @@ std::optional<std::int32_t> ScaledRounded(const DecimalNumber& number, int power
   }
   const auto value = static_cast<std::int32_t>(magnitude);
   return number.digits < 0 ? -value : value;
+}
+
+double DecimalValueOr(const DecimalNumber& number, float fallback) {
+  if (!number.valid) {
+    return static_cast<double>(fallback);
+  }
+  return static_cast<double>(number.digits) * std::pow(10.0, number.exponent);
 }
 
 }  // namespace obscut

@@ -25,4 +25,9 @@ DecimalNumber ParseDecimalNumber(std::string_view text);
 // nothing when it is invalid or does not fit 32 bits.
 std::optional<std::int32_t> ScaledRounded(const DecimalNumber& number, int power);
 
+// The number's value as a double, near the text's value where the float `fallback` (what the
+// same text gave in single precision) is not: 578.1230 rather than 578.1229858. `fallback`
+// itself when the text was no plain decimal number.
+double DecimalValueOr(const DecimalNumber& number, float fallback);
+
 }  // namespace obscut

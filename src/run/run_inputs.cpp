@@ -178,6 +178,11 @@ SegyOutputOptions OutputOptionsFor(const RunRequest& request, const RunInputs& i
       break;
     }
   }
+  // A relocated receiver: the standard file's geometry card says so.
+  if (request.relocatedReceiver) {
+    options.receiver = request.relocatedReceiver;
+    options.geometryNote = RelocatedGeometryNote(*request.relocatedReceiver);
+  }
   if (inputs.clock) {
     const std::string name =
         std::filesystem::path(inputs.clock->correction().path()).filename().string();

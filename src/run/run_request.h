@@ -2,12 +2,14 @@
 // user selected them and the settings. A front end builds it; the run only reads it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "clock/clock_correction.h"
 #include "recording/placement.h"
 #include "run/run_settings.h"
+#include "segy/format/relocated_receiver.h"
 #include "segy/format/segy_dialect.h"
 
 namespace obscut {
@@ -39,6 +41,11 @@ struct RunRequest {
   Placement placement = Placement::kNative;
   // The largest clock offset a synchronisation may give, in seconds either way.
   double maxClockOffsetSeconds = kMaxPlausibleOffsetSeconds;
+
+  // Where a relocation placed the station (a survey's positions.csv): a standard file's
+  // receiver coordinates, depth and offsets come from it. Nothing: the shot table's station,
+  // as always. A native file's bytes are the same either way.
+  std::optional<RelocatedReceiver> relocatedReceiver;
 };
 
 }  // namespace obscut

@@ -68,6 +68,17 @@ std::string SurveyRelativePath(const Survey& survey, const std::string& path) {
 }
 
 JobFingerprint CurrentFingerprint(const Survey& survey, const SurveyJob& job) {
+  const Result<JobReceiver> receiver = ReadJobReceiver(survey, job);
+  if (!receiver.ok()) {
+    JobReceiver unread;
+    unread.noted = "unreadable: " + receiver.message();
+    return CurrentFingerprint(survey, job, unread);
+  }
+  return CurrentFingerprint(survey, job, receiver.value());
+}
+
+JobFingerprint CurrentFingerprint(const Survey& survey, const SurveyJob& job,
+                                  const JobReceiver& receiver) {
   const SurveyStation& station = survey.station(job.station);
   JobFingerprint fingerprint;
   fingerprint.version = OBSCUT_VERSION;
@@ -78,6 +89,7 @@ JobFingerprint CurrentFingerprint(const Survey& survey, const SurveyJob& job) {
   fingerprint.clockSyncs = SurveyRelativePath(survey, station.clockSyncsPath);
   fingerprint.placement = std::string(
       PlacementName(EffectivePlacement(survey.placement, !station.clockSyncsPath.empty())));
+  fingerprint.receiver = receiver.noted;
   const auto stamp = [&survey](const std::string& file) {
     FileStamp stamped = StampFile(file);
     stamped.path = SurveyRelativePath(survey, file);
@@ -148,6 +160,10 @@ Status WriteJobRecord(const std::string& folder, const JobRecord& record) {
       {"min_time", fingerprint.minTime},    {"max_time", fingerprint.maxTime},
       {"channel", fingerprint.channel},     {"segy_format", fingerprint.segyFormat},
       {"placement", fingerprint.placement}, {"clock_syncs", fingerprint.clockSyncs}};
+  // Only where a relocated receiver was used, so that other records read as they always did.
+  if (!fingerprint.receiver.empty()) {
+    json["settings"]["receiver"] = fingerprint.receiver;
+  }
   json["inputs"] = StampsToJson(fingerprint.inputs);
   json["outcome"] = OutcomeName(record.outcome);
   json["message"] = record.message;
@@ -190,6 +206,9 @@ std::optional<JobRecord> ReadJobRecord(const std::string& folder) {
       fingerprint.placement = settings.at("placement").get<std::string>();
     }
     fingerprint.clockSyncs = settings.at("clock_syncs").get<std::string>();
+    if (settings.contains("receiver")) {
+      fingerprint.receiver = settings.at("receiver").get<std::string>();
+    }
     fingerprint.inputs = StampsFromJson(json.at("inputs"));
     const auto outcome = OutcomeFromName(json.at("outcome").get<std::string>());
     if (!outcome) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "survey/job_receiver.h"
 #include "survey/survey_file.h"
 
 namespace obscut {
@@ -34,7 +35,10 @@ struct JobFingerprint {
   // "native" or "exact", as the run places (a clock correction places exactly); a record
   // written before placement could be chosen holds none and was placed natively.
   std::string placement = "native";
-  std::string clockSyncs;         // empty for none
+  std::string clockSyncs;  // empty for none
+  // A standard-dialect job's relocated receiver as positions.csv gave it (job_receiver.h);
+  // empty for the shot table's station, and in records written before relocations were used.
+  std::string receiver;
   std::vector<FileStamp> inputs;  // paths relative to the survey file's folder
   bool operator==(const JobFingerprint&) const = default;
 };
@@ -70,6 +74,10 @@ std::string SurveyRelativePath(const Survey& survey, const std::string& path);
 // The fingerprint `job` has with the survey and its files as they are now; its inputs by
 // their paths relative to the survey file's folder.
 JobFingerprint CurrentFingerprint(const Survey& survey, const SurveyJob& job);
+// The same with the receiver the job is run with; the call above reads it from positions.csv,
+// and notes a file that does not read as such, which makes a standard job stale.
+JobFingerprint CurrentFingerprint(const Survey& survey, const SurveyJob& job,
+                                  const JobReceiver& receiver);
 
 // The job's own files in `folder` other than the record, by name, in name order; the user's
 // files there are not the job's and are left out.

@@ -16,15 +16,6 @@ namespace {
 // The channels a job may have files of.
 constexpr int kChannels = 4;
 
-// The decimal text's value, kept to the table's resolution (a float holds 578.1230 as
-// 578.1229858); the float where the text did not read as a plain number.
-double Exact(const DecimalNumber& number, float fallback) {
-  if (!number.valid) {
-    return static_cast<double>(fallback);
-  }
-  return static_cast<double>(number.digits) * std::pow(10.0, number.exponent);
-}
-
 }  // namespace
 
 const TableShotLine* JobShotTable::Find(std::int32_t number) const {
@@ -60,8 +51,8 @@ Result<JobShotTable> ReadJobShotTable(const SurveyJob& job) {
     return Status::Failed(job.shotTablePath + ": the shot table ends within its header");
   }
   JobShotTable read;
-  read.station = {Exact(table.decimals().stationY, table.header().stationY),
-                  Exact(table.decimals().stationX, table.header().stationX)};
+  read.station = {DecimalValueOr(table.decimals().stationY, table.header().stationY),
+                  DecimalValueOr(table.decimals().stationX, table.header().stationX)};
   while (true) {
     const ShotTable::ReadResult result = table.ReadShotRecord();
     if (result == ShotTable::ReadResult::kEndOfTable) {
@@ -73,10 +64,11 @@ Result<JobShotTable> ReadJobShotTable(const SurveyJob& job) {
     }
     const ShotRecord& shot = table.shot();
     const ShotTableDecimals& decimals = table.decimals();
-    read.shots.push_back({table.shotNumberWhole(),
-                          {Exact(decimals.shotY, shot.shotY), Exact(decimals.shotX, shot.shotX)},
-                          Exact(decimals.waterDepth, shot.waterDepth),
-                          Exact(decimals.range, shot.range)});
+    read.shots.push_back(
+        {table.shotNumberWhole(),
+         {DecimalValueOr(decimals.shotY, shot.shotY), DecimalValueOr(decimals.shotX, shot.shotX)},
+         DecimalValueOr(decimals.waterDepth, shot.waterDepth),
+         DecimalValueOr(decimals.range, shot.range)});
   }
   return read;
 }

@@ -204,12 +204,19 @@ JobRun RunJobSteps(const Survey& survey, const SurveyJob& job, JobProgress& prog
   }
   const bool redo = status.record && status.record->outcome == JobOutcome::kFinished &&
                     std::filesystem::exists(folders.final + "/" + kJobRecordName);
-  record.fingerprint = CurrentFingerprint(survey, job);
+  // The receiver is read once, so that the record notes the position the files were given.
+  const Result<JobReceiver> receiver = ReadJobReceiver(survey, job);
+  if (!receiver.ok()) {
+    Fail(record, receiver.status());
+    return run;
+  }
+  record.fingerprint = CurrentFingerprint(survey, job, receiver.value());
   if (Status prepared = PreparePartialFolder(job, folders); !prepared.ok()) {
     Fail(record, prepared);
     return run;
   }
-  const RunRequest request = JobRunRequest(survey, job, folders.partial);
+  RunRequest request = JobRunRequest(survey, job, folders.partial);
+  request.relocatedReceiver = receiver.value().relocated;
   JobObserver observer(record, progress, interrupts);
   RunConversion(request, observer);
   record.ended = UtcNow();

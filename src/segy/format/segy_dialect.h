@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "segy/format/relocated_receiver.h"
 
 namespace obscut {
 
@@ -63,6 +64,9 @@ struct SegyOutputOptions {
   std::string clockNote = kNoClockCorrection;        // a card of the text header for each line
   std::string geometryNote = kGeometryFromTable;     // one card
   std::string placementNote = kNativePlacementNote;  // one card
+  // Where a relocation placed the station: a standard file's receiver, depth and offsets then
+  // come from here (see relocated_receiver.h); nothing for the shot table's station.
+  std::optional<RelocatedReceiver> receiver;
 };
 
 // Whether `options` can be written: a native file holds the recorder's 2-byte counts only.

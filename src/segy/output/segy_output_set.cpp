@@ -89,8 +89,11 @@ Status SegyOutputSet::WriteTrace(const ShotRecord& shot, const ShotTableHeader& 
   } catch (const std::bad_alloc&) {
     return Status::Failed(window_message::kNoMemory);
   }
-  encoder_.TraceHeader(traceHeader_, tracesWritten_, TableGeometry(shot, table, decimals), trace_,
-                       wholeShotNumber_);
+  const std::optional<RelocatedReceiver>& receiver = encoder_.options().receiver;
+  encoder_.TraceHeader(traceHeader_, tracesWritten_,
+                       receiver ? TableGeometry(shot, table, decimals, *receiver)
+                                : TableGeometry(shot, table, decimals),
+                       trace_, wholeShotNumber_);
   const std::span<std::uint8_t> samples = std::span(trace_).subspan(segy_layout::kTraceHeaderSize);
   const std::span<const std::uint8_t> recorded = buffers.Recorded().first(samplesPerTrace_);
   for (ChannelFile& output : files_) {

@@ -33,4 +33,22 @@ TraceGeometry TableGeometry(const ShotRecord& shot, const ShotTableHeader& table
   return geometry;
 }
 
+TraceGeometry TableGeometry(const ShotRecord& shot, const ShotTableHeader& table,
+                            const ShotTableDecimals& decimals, const RelocatedReceiver& receiver) {
+  TraceGeometry geometry = TableGeometry(shot, table, decimals);
+  const double kmToDm = std::pow(10.0, kKilometresToDecimetres);
+  geometry.groupX = RoundedInt32(receiver.place.xKm * kmToDm);
+  geometry.groupY = RoundedInt32(receiver.place.yKm * kmToDm);
+  geometry.groupWaterDepth = RoundedInt32(receiver.depthM * std::pow(10.0, kMetresToDecimetres));
+  // The shot where the table's text puts it, not its single-precision value.
+  const MapPoint shotPlace{DecimalValueOr(decimals.shotY, shot.shotY),
+                           DecimalValueOr(decimals.shotX, shot.shotX)};
+  const double offsetKm =
+      receiver.profile
+          ? SignedOffsetKm(*receiver.profile, receiver.place, shotPlace)
+          : SignedOffsetKm(receiver.place, shotPlace, DecimalValueOr(decimals.range, shot.range));
+  geometry.offsetMetres = RoundedInt32(offsetKm * std::pow(10.0, kKilometresToMetres));
+  return geometry;
+}
+
 }  // namespace obscut

@@ -2,6 +2,7 @@
 // resolution the table gives them (see segy/format/trace_geometry.h).
 #pragma once
 
+#include "segy/format/relocated_receiver.h"
 #include "segy/format/trace_geometry.h"
 #include "shots/shot_table.h"
 
@@ -12,5 +13,11 @@ namespace obscut {
 // Values beyond 32 bits are held at the nearest end of the range.
 TraceGeometry TableGeometry(const ShotRecord& shot, const ShotTableHeader& table,
                             const ShotTableDecimals& decimals = {});
+
+// The same with the receiver where a relocation placed it: its coordinates and depth from
+// `receiver`, and the offset the horizontal distance from there to the shot's place in the
+// table, signed by side (relocated_receiver.h). The shot's fields stay the table's.
+TraceGeometry TableGeometry(const ShotRecord& shot, const ShotTableHeader& table,
+                            const ShotTableDecimals& decimals, const RelocatedReceiver& receiver);
 
 }  // namespace obscut

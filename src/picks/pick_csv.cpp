@@ -56,11 +56,7 @@ bool ReadPickerFields(const std::vector<std::string>& fields, const ColumnPlaces
     }
     (m == 1 ? pick.snr : pick.correlation) = *value;
   }
-  if (!pick.automatic) {
-    // A user who accepts an automatic pick in a spreadsheet may leave its measures.
-    pick.snr = 0.0;
-    pick.correlation = 0.0;
-  }
+  // A hand pick with measures is an automatic pick the user accepted: it keeps them.
   return true;
 }
 
@@ -102,15 +98,17 @@ std::string PickCsvText(const std::vector<Pick>& picks, const std::vector<std::s
   for (const std::string& comment : comments) {
     text += comment + "\n";
   }
-  const bool anyAutomatic =
-      std::any_of(picks.begin(), picks.end(), [](const Pick& p) { return p.automatic; });
-  text += std::string(kHeader) + (anyAutomatic ? kPickerHeader : "") + "\n";
+  const auto measured = [](const Pick& p) { return p.snr != 0.0 || p.correlation != 0.0; };
+  const bool pickerColumns = std::any_of(
+      picks.begin(), picks.end(), [&](const Pick& p) { return p.automatic || measured(p); });
+  text += std::string(kHeader) + (pickerColumns ? kPickerHeader : "") + "\n";
   for (const Pick& p : picks) {
     text += StringPrintf("%d,%.3f,%.3f,%.3f,%d", p.shot, p.offsetKm, p.timeSeconds, p.uncertainty,
                          p.phase);
-    if (p.automatic) {
-      text += StringPrintf(",%s,%.2f,%.3f", kAutomaticSource, p.snr, p.correlation);
-    } else if (anyAutomatic) {
+    if (p.automatic || measured(p)) {
+      text += StringPrintf(",%s,%.2f,%.3f", p.automatic ? kAutomaticSource : kHandSource, p.snr,
+                           p.correlation);
+    } else if (pickerColumns) {
       text += StringPrintf(",%s,,", kHandSource);
     }
     text += "\n";

@@ -12,7 +12,7 @@
 // the SEG-Y file the picks were made on.
 //
 // A file that holds automatic picks has three more columns, source ("hand" or "auto"), snr
-// and correlation (empty on a hand pick):
+// and correlation (empty on a hand pick, kept on an automatic pick the user accepted):
 //
 //   shot,offset_km,time_s,uncertainty_s,phase,source,snr,correlation
 //   1207,-12.345,4.567,0.050,1,auto,7.21,0.93

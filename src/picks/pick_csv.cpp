@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -91,6 +92,17 @@ bool IsComment(std::string_view line) {
 
 std::string PickFilePath(const std::string& segyPath) {
   return std::filesystem::path(segyPath).replace_extension(".picks.csv").string();
+}
+
+Pick AsPickCsvKeepsIt(Pick pick) {
+  // A whole number over a power of ten: the very number the written decimals read back as.
+  const auto rounded = [](double value, double scale) { return std::round(value * scale) / scale; };
+  pick.offsetKm = rounded(pick.offsetKm, 1000.0);
+  pick.timeSeconds = rounded(pick.timeSeconds, 1000.0);
+  pick.uncertainty = rounded(pick.uncertainty, 1000.0);
+  pick.snr = rounded(pick.snr, 100.0);
+  pick.correlation = rounded(pick.correlation, 1000.0);
+  return pick;
 }
 
 std::string PickCsvText(const std::vector<Pick>& picks, const std::vector<std::string>& comments) {

@@ -34,6 +34,10 @@ namespace obscut {
 // Where the picks of `segyPath` are kept: "line1ch1.sgy" gives "line1ch1.picks.csv".
 std::string PickFilePath(const std::string& segyPath);
 
+// `pick` with its numbers rounded as the file keeps them (times and uncertainties to the
+// millisecond, snr to 0.01, correlation to 0.001), so that what is saved reads back the same.
+Pick AsPickCsvKeepsIt(Pick pick);
+
 // The file's text: the comment lines first (each as given, with its '#'), then the header and
 // one line a pick.
 std::string PickCsvText(const std::vector<Pick>& picks,

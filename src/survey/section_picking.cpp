@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "autopick/earlier_arrival_check.h"
+#include "picks/pick_csv.h"
 
 namespace obscut {
 namespace {
@@ -174,7 +175,7 @@ Result<SectionPickOutcome> PickSectionTracesInto(const SegySection& segy,
     pick.automatic = true;
     pick.snr = result.snr;
     pick.correlation = result.correlation;
-    automatic.push_back(pick);
+    automatic.push_back(AsPickCsvKeepsIt(pick));  // what the picks file will say
   }
   if (!wholeSection) {
     outcome.pickedShots = traces.shots;

@@ -111,8 +111,8 @@ std::string PickCsvText(const std::vector<Pick>& picks, const std::vector<std::s
     text += comment + "\n";
   }
   const auto measured = [](const Pick& p) { return p.snr != 0.0 || p.correlation != 0.0; };
-  const bool pickerColumns = std::any_of(
-      picks.begin(), picks.end(), [&](const Pick& p) { return p.automatic || measured(p); });
+  const bool pickerColumns = std::any_of(picks.begin(), picks.end(),
+                                         [&](const Pick& p) { return p.automatic || measured(p); });
   text += std::string(kHeader) + (pickerColumns ? kPickerHeader : "") + "\n";
   for (const Pick& p : picks) {
     text += StringPrintf("%d,%.3f,%.3f,%.3f,%d", p.shot, p.offsetKm, p.timeSeconds, p.uncertainty,

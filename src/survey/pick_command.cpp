@@ -254,9 +254,10 @@ Result<JobPickSummary> PickJob(const Survey& survey, const SurveyJob& job, const
   if (Status usable = CheckAutoPickSettings(SectionPickSettings(request, 0.0)); !usable.ok()) {
     return failed(usable.message());
   }
-  const auto section = OpenFilteredSection(
-      segyPath, options.band,
-      survey.dialect == SegyDialect::kNative ? std::optional<double>(survey.minTime) : std::nullopt);
+  const auto section = OpenFilteredSection(segyPath, options.band,
+                                           survey.dialect == SegyDialect::kNative
+                                               ? std::optional<double>(survey.minTime)
+                                               : std::nullopt);
   if (!section.ok()) {
     return failed(section.message());
   }

@@ -128,10 +128,9 @@ Result<SectionPickOutcome> PickSectionTracesInto(const SegySection& segy,
     return Status::Failed(usable.message());
   }
   const bool firstArrival = request.mode == PickMode::kFirstArrival;
-  const SectionForPicking traces =
-      MakePickSection(segy, filtered, firstSampleTime, first, end,
-                      firstArrival ? std::optional(settings.window) : std::nullopt,
-                      WindowMargin(settings));
+  const SectionForPicking traces = MakePickSection(
+      segy, filtered, firstSampleTime, first, end,
+      firstArrival ? std::optional(settings.window) : std::nullopt, WindowMargin(settings));
   SectionPickOutcome outcome;
   outcome.traces = traces.section.traces.size();
   outcome.picks = picks.picks();
@@ -139,9 +138,8 @@ Result<SectionPickOutcome> PickSectionTracesInto(const SegySection& segy,
   const bool wholeSection = first == 0 && end == segy.traces.size();
   Result<std::vector<AutoPick>> found = std::vector<AutoPick>{};
   if (!firstArrival) {
-    const std::vector<SeedPick> seeds =
-        GuideSeeds(picks.picks(), request.phase.code, traces.shots,
-                   wholeSection ? &outcome.warnings : nullptr);
+    const std::vector<SeedPick> seeds = GuideSeeds(picks.picks(), request.phase.code, traces.shots,
+                                                   wholeSection ? &outcome.warnings : nullptr);
     if (seeds.size() < 2) {
       outcome.skipped = "fewer than two hand picks of " + request.phase.name + " to follow";
       return outcome;

@@ -38,7 +38,8 @@ struct SectionForPicking {
 };
 SectionForPicking MakePickSection(const SegySection& segy, const PreparedSection& filtered,
                                   double firstSampleTime, std::size_t firstTrace,
-                                  std::size_t endTrace, const std::optional<SearchWindow>& keepWindow,
+                                  std::size_t endTrace,
+                                  const std::optional<SearchWindow>& keepWindow,
                                   double marginSeconds);
 
 struct SectionPickRequest {

@@ -71,9 +71,9 @@ void AutoPicking::AddActions(QMenu& menu) {
                  withSection([this](StationTab& tab, const Phase& phase) {
                    Start(tab, phase, PickMode::kGuided);
                  }));
-  menu.addAction(tr("Follow the phase's hand picks, d&ragged traces..."), this,
-                 withSection(
-                     [this](StationTab& tab, const Phase&) { ChooseTraces(tab, PickMode::kGuided); }));
+  menu.addAction(
+      tr("Follow the phase's hand picks, d&ragged traces..."), this,
+      withSection([this](StationTab& tab, const Phase&) { ChooseTraces(tab, PickMode::kGuided); }));
   menu.addSeparator();
   accept_ = menu.addAction(tr("&Accept the visible automatic picks"));
   accept_->setShortcut(QKeySequence(Qt::Key_A));
@@ -144,10 +144,10 @@ bool AutoPicking::Start(StationTab& tab, const Phase& phase, PickMode mode, std:
   });
   // The worker reads copies: the traces as the section filters them now, the picks as
   // they are now (the run's picks are filed into the picks as they are when it ends).
-  watcher_->setFuture(QtConcurrent::run(
-      [segy = canvas.section(), filtered = canvas.prepared(),
-       firstTime = FirstSampleTime(canvas.section(), canvas.settings()), picks = tab.picks(),
-       request] {
+  watcher_->setFuture(
+      QtConcurrent::run([segy = canvas.section(), filtered = canvas.prepared(),
+                         firstTime = FirstSampleTime(canvas.section(), canvas.settings()),
+                         picks = tab.picks(), request] {
         return std::make_shared<const Result<SectionPickOutcome>>(
             PickSectionTracesInto(segy, filtered, firstTime, picks, request));
       }));
@@ -169,7 +169,8 @@ void AutoPicking::Finished() {
   if (!run->tab) {
     emit message(what + tr(": the section was closed; no picks filed"));
   } else if (run->fileChanged) {
-    emit message(what + tr(": the file changed on disk meanwhile; no picks filed, auto-pick again"));
+    emit message(what +
+                 tr(": the file changed on disk meanwhile; no picks filed, auto-pick again"));
   } else if (!result->ok()) {
     emit message(what + QStringLiteral(": ") + QString::fromStdString(result->message()));
   } else if (!result->value().skipped.empty()) {
@@ -181,8 +182,7 @@ void AutoPicking::Finished() {
         FileSectionPicks(picks, run->phase.code, outcome.automatic, outcome.pickedShots);
     const bool changed = run->tab->ChangePicks(what, picks.picks());
     if (!changed && !run->tab->saveProblem().empty()) {
-      emit message(what + QStringLiteral(": ") +
-                   QString::fromStdString(run->tab->saveProblem()));
+      emit message(what + QStringLiteral(": ") + QString::fromStdString(run->tab->saveProblem()));
     } else {
       emit message(what + tr(": %1 picked, %2 rejected for quality, %3 without an arrival, %4 "
                              "hand picks kept; A accepts the visible ones")
@@ -216,9 +216,8 @@ std::size_t AutoPicking::AcceptVisible(StationTab& tab) {
     if (!pick.automatic || at == byShot.end() || at->first != pick.shot) {
       continue;
     }
-    const double reduced =
-        pick.timeSeconds -
-        ReductionDelay(section.traces[at->second].rangeKm, canvas.settings().reduceVelocity);
+    const double reduced = pick.timeSeconds - ReductionDelay(section.traces[at->second].rangeKm,
+                                                             canvas.settings().reduceVelocity);
     if (inside(x, canvas.prepared().traces[at->second].x) && inside(t, reduced)) {
       pick.automatic = false;  // its snr and correlation stay: the quality it was picked with
       ++accepted;

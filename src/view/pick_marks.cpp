@@ -28,9 +28,10 @@ void DrawPickLegend(QPainter& painter, const PlotFrame& frame) {
   const QFontMetricsF metrics(painter.font());
   const double line = metrics.height() + 4.0;
   const double mark = 18.0;
-  const double width = mark + 12.0 + std::max(metrics.horizontalAdvance(hand),
-                                              metrics.horizontalAdvance(automatic));
-  const QRectF box(frame.left + frame.width - width - 8.0, frame.top + 6.0, width, 2.0 * line + 4.0);
+  const double width =
+      mark + 12.0 + std::max(metrics.horizontalAdvance(hand), metrics.horizontalAdvance(automatic));
+  const QRectF box(frame.left + frame.width - width - 8.0, frame.top + 6.0, width,
+                   2.0 * line + 4.0);
   painter.save();
   painter.setPen(QPen(QColor(90, 90, 90), 1.0));
   painter.setBrush(QColor(255, 255, 255, 220));

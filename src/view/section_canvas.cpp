@@ -658,8 +658,8 @@ void SectionCanvas::Describe(QPointF at) {
         QString::number(hoverValues_[static_cast<std::size_t>(std::lround(position))], 'g', 6);
   }
   QString automatic;
-  if (const auto pick = picks_ != nullptr ? picks_->Find(header.shotNumber, currentPhase_)
-                                          : std::nullopt;
+  if (const auto pick =
+          picks_ != nullptr ? picks_->Find(header.shotNumber, currentPhase_) : std::nullopt;
       pick && pick->automatic) {
     automatic = QStringLiteral("   automatic pick %1 s, S/N %2, correlation %3 (A accepts)")
                     .arg(pick->timeSeconds, 0, 'f', 3)

@@ -55,8 +55,8 @@ bool TraceRangeChooser::eventFilter(QObject* watched, QEvent* event) {
   const auto bandTo = [&](int x) {
     const int top = static_cast<int>(frame.top);
     const int bottom = static_cast<int>(frame.top + frame.height);
-    band_->setGeometry(QRect(QPoint(std::min(from_->x(), x), top),
-                             QPoint(std::max(from_->x(), x), bottom)));
+    band_->setGeometry(
+        QRect(QPoint(std::min(from_->x(), x), top), QPoint(std::max(from_->x(), x), bottom)));
   };
   switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -144,9 +144,9 @@ TEST(AutoPicking, PicksARangeOfTracesAndLeavesTheOtherTracesAutomaticPicks) {
 
   // The traces a drag across the plot chooses: those whose x lies between its ends.
   SectionCanvas& canvas = tab.canvas();
-  const auto range = TraceRangeChooser::TracesBetween(
-      canvas, static_cast<int>(canvas.PixelOf(10, 1.0).x()) - 1,
-      static_cast<int>(canvas.PixelOf(19, 1.0).x()) + 1);
+  const auto range =
+      TraceRangeChooser::TracesBetween(canvas, static_cast<int>(canvas.PixelOf(10, 1.0).x()) - 1,
+                                       static_cast<int>(canvas.PixelOf(19, 1.0).x()) + 1);
   ASSERT_TRUE(range);
   EXPECT_EQ(range->first, 10u);
   EXPECT_EQ(range->second, 20u);

@@ -18,10 +18,10 @@
 #include <memory>
 #include <string>
 
-#include "view/arrival_section.h"
 #include "picks/pick_csv.h"
 #include "support/run_process.h"
 #include "support/scratch_dir.h"
+#include "view/arrival_section.h"
 #include "view/auto_picking.h"
 #include "view/channel_page.h"
 #include "view/display_panel.h"

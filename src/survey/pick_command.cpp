@@ -8,12 +8,10 @@
 #include <thread>
 
 #include "autopick/auto_picker.h"
-#include "autopick/earlier_arrival_check.h"
 #include "base/option_number.h"
 #include "base/string_printf.h"
 #include "cli/command_parser.h"
 #include "cli/option_values.h"
-#include "picks/automatic_picks.h"
 #include "picks/pick_csv.h"
 #include "picks/pick_text.h"
 #include "platform/bounded_text.h"

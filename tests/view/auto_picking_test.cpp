@@ -119,6 +119,27 @@ TEST(AutoPicking, RunsAsOneUndoStepBesideTheHandPicksWhichItNeverReplaces) {
   EXPECT_EQ(tab.picks().Find(hand.shot, hand.phase), hand);
 }
 
+// The user goes on picking while the picker runs: its picks are filed into the picks as they
+// are at its end, so the hand pick made meanwhile stays, and undo takes back only the run.
+TEST(AutoPicking, FilesItsPicksBesideTheHandPicksMadeWhileItRan) {
+  ArrivalWindow w;
+  StationTab& tab = *w.tab;
+  ASSERT_TRUE(w.window.autoPicking().Start(tab, w.Pg(), PickMode::kFirstArrival));
+  // Before the event loop runs again, so before the run's end is handled however fast it is.
+  tab.SetPick(7, ArrivalSeconds(7) + 0.25);
+  const Pick hand = *tab.picks().Find(ArrivalShot(7), w.Pg().code);
+  // A second run waits for the first.
+  EXPECT_FALSE(w.window.autoPicking().Start(tab, w.Pg(), PickMode::kFirstArrival));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.window.autoPicking().running(); }, 20000));
+  EXPECT_EQ(tab.undoStack().count(), 2);
+  EXPECT_EQ(tab.picks().Find(hand.shot, hand.phase), hand);
+  EXPECT_GE(Automatic(tab.picks().picks()).size(), kArrivalTraces - 5);
+  EXPECT_EQ(w.FilePicks(), tab.picks().picks());
+  tab.undoStack().undo();
+  EXPECT_EQ(tab.picks().picks(), std::vector<Pick>{hand});
+  EXPECT_EQ(w.FilePicks(), std::vector<Pick>{hand});
+}
+
 TEST(AutoPicking, PicksARangeOfTracesAndLeavesTheOtherTracesAutomaticPicks) {
   ArrivalWindow w;
   StationTab& tab = *w.tab;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -56,11 +57,7 @@ bool ReadPickerFields(const std::vector<std::string>& fields, const ColumnPlaces
     }
     (m == 1 ? pick.snr : pick.correlation) = *value;
   }
-  if (!pick.automatic) {
-    // A user who accepts an automatic pick in a spreadsheet may leave its measures.
-    pick.snr = 0.0;
-    pick.correlation = 0.0;
-  }
+  // A hand pick with measures is an automatic pick the user accepted: it keeps them.
   return true;
 }
 
@@ -97,20 +94,33 @@ std::string PickFilePath(const std::string& segyPath) {
   return std::filesystem::path(segyPath).replace_extension(".picks.csv").string();
 }
 
+Pick AsPickCsvKeepsIt(Pick pick) {
+  // A whole number over a power of ten: the very number the written decimals read back as.
+  const auto rounded = [](double value, double scale) { return std::round(value * scale) / scale; };
+  pick.offsetKm = rounded(pick.offsetKm, 1000.0);
+  pick.timeSeconds = rounded(pick.timeSeconds, 1000.0);
+  pick.uncertainty = rounded(pick.uncertainty, 1000.0);
+  pick.snr = rounded(pick.snr, 100.0);
+  pick.correlation = rounded(pick.correlation, 1000.0);
+  return pick;
+}
+
 std::string PickCsvText(const std::vector<Pick>& picks, const std::vector<std::string>& comments) {
   std::string text;
   for (const std::string& comment : comments) {
     text += comment + "\n";
   }
-  const bool anyAutomatic =
-      std::any_of(picks.begin(), picks.end(), [](const Pick& p) { return p.automatic; });
-  text += std::string(kHeader) + (anyAutomatic ? kPickerHeader : "") + "\n";
+  const auto measured = [](const Pick& p) { return p.snr != 0.0 || p.correlation != 0.0; };
+  const bool pickerColumns = std::any_of(picks.begin(), picks.end(),
+                                         [&](const Pick& p) { return p.automatic || measured(p); });
+  text += std::string(kHeader) + (pickerColumns ? kPickerHeader : "") + "\n";
   for (const Pick& p : picks) {
     text += StringPrintf("%d,%.3f,%.3f,%.3f,%d", p.shot, p.offsetKm, p.timeSeconds, p.uncertainty,
                          p.phase);
-    if (p.automatic) {
-      text += StringPrintf(",%s,%.2f,%.3f", kAutomaticSource, p.snr, p.correlation);
-    } else if (anyAutomatic) {
+    if (p.automatic || measured(p)) {
+      text += StringPrintf(",%s,%.2f,%.3f", p.automatic ? kAutomaticSource : kHandSource, p.snr,
+                           p.correlation);
+    } else if (pickerColumns) {
       text += StringPrintf(",%s,,", kHandSource);
     }
     text += "\n";

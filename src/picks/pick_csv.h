@@ -12,7 +12,7 @@
 // the SEG-Y file the picks were made on.
 //
 // A file that holds automatic picks has three more columns, source ("hand" or "auto"), snr
-// and correlation (empty on a hand pick):
+// and correlation (empty on a hand pick, kept on an automatic pick the user accepted):
 //
 //   shot,offset_km,time_s,uncertainty_s,phase,source,snr,correlation
 //   1207,-12.345,4.567,0.050,1,auto,7.21,0.93
@@ -33,6 +33,10 @@ namespace obscut {
 
 // Where the picks of `segyPath` are kept: "line1ch1.sgy" gives "line1ch1.picks.csv".
 std::string PickFilePath(const std::string& segyPath);
+
+// `pick` with its numbers rounded as the file keeps them (times and uncertainties to the
+// millisecond, snr to 0.01, correlation to 0.001), so that what is saved reads back the same.
+Pick AsPickCsvKeepsIt(Pick pick);
 
 // The file's text: the comment lines first (each as given, with its '#'), then the header and
 // one line a pick.

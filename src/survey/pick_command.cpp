@@ -8,12 +8,10 @@
 #include <thread>
 
 #include "autopick/auto_picker.h"
-#include "autopick/earlier_arrival_check.h"
 #include "base/option_number.h"
 #include "base/string_printf.h"
 #include "cli/command_parser.h"
 #include "cli/option_values.h"
-#include "picks/automatic_picks.h"
 #include "picks/pick_csv.h"
 #include "picks/pick_text.h"
 #include "platform/bounded_text.h"
@@ -56,29 +54,6 @@ std::optional<std::vector<double>> FiniteNumbers(std::string_view text, std::siz
 
 std::string ChannelFile(const Survey& survey, const SurveyJob& job, int channel) {
   return ChannelFileName(JobOutputBase(job, FoldersOf(survey, job).final), channel);
-}
-
-// The hand picks of `phase` in `picks` on the traces of `shots`, as the guide's seeds; a
-// pick whose shot has no trace is named in `warnings`.
-std::vector<SeedPick> GuideSeeds(const std::vector<Pick>& picks, int phase,
-                                 const std::vector<std::int32_t>& shots,
-                                 std::vector<std::string>& warnings) {
-  std::vector<SeedPick> seeds;
-  for (const Pick& pick : picks) {
-    if (pick.phase != phase || pick.automatic) {
-      continue;
-    }
-    const auto at = std::find(shots.begin(), shots.end(), pick.shot);
-    if (at == shots.end()) {
-      warnings.push_back("the hand pick of shot " + std::to_string(pick.shot) +
-                         " has no trace in the SEG-Y file; not followed");
-      continue;
-    }
-    seeds.push_back({static_cast<std::size_t>(at - shots.begin()), pick.timeSeconds});
-  }
-  std::sort(seeds.begin(), seeds.end(),
-            [](const SeedPick& a, const SeedPick& b) { return a.trace < b.trace; });
-  return seeds;
 }
 
 }  // namespace
@@ -200,11 +175,6 @@ Status FinishPickOptions(const CLI::App& command, PickCommandOptions& options) {
   return Status::Ok();
 }
 
-SearchWindow DefaultFirstArrivalWindow(double deepestWaterKm) {
-  constexpr double kSlowestWater = 1.45;  // km/s
-  return SearchWindow::Velocities(8.5, kSlowestWater, 0.0, deepestWaterKm / kSlowestWater + 0.5);
-}
-
 Result<JobPickSummary> PickJob(const Survey& survey, const SurveyJob& job, const Phase& phase,
                                const PickCommandOptions& options) {
   const auto failed = [&](const std::string& why) {
@@ -260,87 +230,56 @@ Result<JobPickSummary> PickJob(const Survey& survey, const SurveyJob& job, const
     comments = WithConversionStamp({}, segyPath);
   }
 
-  AutoPickSettings settings;
-  PickSectionRequest request;
-  request.path = segyPath;
-  request.band = options.band;
-  if (survey.dialect == SegyDialect::kNative) {
-    request.minTime = survey.minTime;
-  }
-  if (options.mode == PickMode::kFirstArrival) {
-    if (options.window) {
-      settings.window = *options.window;
-    } else {
-      const auto table = ReadJobShotTable(job);
-      if (!table.ok()) {
-        return failed(table.message());
-      }
-      double deepest = 0.0;
-      for (const TableShotLine& shot : table.value().shots) {
-        deepest = std::max(deepest, shot.waterDepthM / 1000.0);
-      }
-      settings.window = DefaultFirstArrivalWindow(deepest);
+  SectionPickRequest request;
+  request.mode = options.mode;
+  request.phase = phase;
+  request.window = options.window;
+  request.maxOffsetKm = options.maxOffsetKm;
+  request.minSnr = options.minSnr;
+  request.minCorrelation = options.minCorrelation;
+  if (options.mode == PickMode::kFirstArrival && !options.window) {
+    // The deepest water under the job's shots, as its shot table gives it.
+    const auto table = ReadJobShotTable(job);
+    if (!table.ok()) {
+      return failed(table.message());
     }
-    settings.window.maxOffsetKm = options.maxOffsetKm;
-    request.keepWindow = settings.window;
-    request.marginSeconds =
-        settings.longSeconds + settings.noiseSeconds + settings.waveletSeconds + 1.0;
+    double deepest = 0.0;
+    for (const TableShotLine& shot : table.value().shots) {
+      deepest = std::max(deepest, shot.waterDepthM / 1000.0);
+    }
+    request.deepestWaterKm = deepest;
   }
-  settings.minSnr = options.minSnr.value_or(settings.minSnr);
-  settings.minCorrelation = options.minCorrelation.value_or(settings.minCorrelation);
-  if (Status usable = CheckAutoPickSettings(settings); !usable.ok()) {
+  if (Status usable = CheckAutoPickSettings(SectionPickSettings(request, 0.0)); !usable.ok()) {
     return failed(usable.message());
   }
-
-  const auto section = ReadPickSectionFile(request);
+  const auto section = OpenFilteredSection(segyPath, options.band,
+                                           survey.dialect == SegyDialect::kNative
+                                               ? std::optional<double>(survey.minTime)
+                                               : std::nullopt);
   if (!section.ok()) {
     return failed(section.message());
   }
-  const PickSectionFile& file = section.value();
-  summary.traces = file.section.traces.size();
-
-  Result<std::vector<AutoPick>> found = std::vector<AutoPick>{};
-  if (options.mode == PickMode::kGuided) {
-    const std::vector<SeedPick> seeds =
-        GuideSeeds(picks.picks(), phase.code, file.shots, summary.warnings);
-    if (seeds.size() < 2) {
-      summary.skipped = "fewer than two hand picks of " + phase.name + " to follow";
-      return summary;
-    }
-    found = PickGuidedPhase(file.section, seeds, settings);
-  } else {
-    found = PickFirstArrivals(file.section, settings);
-    if (found.ok()) {
-      WithdrawLaterArrivals(file.section, settings, found.value());
-    }
-  }
+  const FilteredSectionFile& file = section.value();
+  const auto found =
+      PickSectionTracesInto(file.segy, file.filtered, file.firstSampleTime, picks, request);
   if (!found.ok()) {
     return failed(found.message());
   }
-
-  std::vector<Pick> automatic;
-  for (std::size_t i = 0; i < found.value().size(); ++i) {
-    const AutoPick& result = found.value()[i];
-    const PickTrace& trace = file.section.traces[i];
-    const bool near = !options.maxOffsetKm || std::fabs(trace.offsetKm) <= *options.maxOffsetKm;
-    if (!result.time || !near) {
-      (result.reason == NoPickReason::kLowQuality ? summary.rejected : summary.noArrival) += 1;
-      continue;
-    }
-    Pick pick;
-    pick.shot = file.shots[i];
-    pick.offsetKm = trace.offsetKm;
-    pick.timeSeconds = *result.time;
-    pick.uncertainty = result.uncertainty > 0.0 ? result.uncertainty : phase.uncertainty;
-    pick.phase = phase.code;
-    pick.automatic = true;
-    pick.snr = result.snr;
-    pick.correlation = result.correlation;
-    automatic.push_back(pick);
+  const SectionPickOutcome& outcome = found.value();
+  summary.traces = outcome.traces;
+  summary.picked = outcome.picked;
+  summary.rejected = outcome.rejected;
+  summary.noArrival = outcome.noArrival;
+  summary.handKept = outcome.handKept;
+  summary.warnings.insert(summary.warnings.end(), outcome.warnings.begin(), outcome.warnings.end());
+  if (!outcome.skipped.empty()) {
+    summary.skipped = outcome.skipped;
+    return summary;
   }
-  const AutomaticPickMerge merge = MergeAutomaticPicks(picks, phase.code, automatic);
-  summary.picked = merge.filed;
-  summary.handKept = merge.handKept;
+  picks.Clear();
+  for (const Pick& pick : outcome.picks) {
+    picks.Set(pick);
+  }
 
   const std::string text = PickCsvText(picks.picks(), comments);
   if (oldText && *oldText == text) {

@@ -18,11 +18,10 @@
 #include "base/result.h"
 #include "cli/command_parser_fwd.h"
 #include "section/section_settings.h"
+#include "survey/section_picking.h"
 #include "survey/survey_file.h"
 
 namespace obscut {
-
-enum class PickMode { kFirstArrival, kGuided };
 
 struct PickCommandOptions {
   std::string surveyFile;
@@ -50,11 +49,6 @@ void DeclarePickOptions(cli::CommandParser& parser, CLI::App& command, PickComma
 // Once the whole command line is read: `options.mode` from the flags `command` was given, or
 // what is wrong with their combination.
 Status FinishPickOptions(const CLI::App& command, PickCommandOptions& options);
-
-// The first arrival's window when none is given: no faster than 8.5 km/s, and no later than
-// the direct water wave through `deepestWaterKm` of water (at 1.45 km/s), with half a second
-// to spare.
-SearchWindow DefaultFirstArrivalWindow(double deepestWaterKm);
 
 struct JobPickSummary {
   std::string job;  // LINE/STATION

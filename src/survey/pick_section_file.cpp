@@ -1,64 +1,45 @@
 #include "survey/pick_section_file.h"
 
-#include <algorithm>
-#include <cmath>
 #include <variant>
 
-#include "section/prepared_section.h"
 #include "section/segy_section_reader.h"
+#include "survey/section_picking.h"
 
 namespace obscut {
 
-Result<PickSectionFile> ReadPickSectionFile(const PickSectionRequest& request) {
-  auto opened = ReadSegySection(request.path);
+Result<FilteredSectionFile> OpenFilteredSection(const std::string& path,
+                                                const std::optional<BandLimits>& band,
+                                                const std::optional<double>& minTime) {
+  auto opened = ReadSegySection(path);
   if (const std::string* problem = std::get_if<std::string>(&opened)) {
     return Status::Failed(*problem);
   }
-  const SegySection& segy = std::get<SegySection>(opened);
   SectionSettings settings;
-  settings.inputPath = request.path;
-  settings.band = request.band;
-  settings.minTime = request.minTime;
+  settings.inputPath = path;
+  settings.band = band;
+  settings.minTime = minTime;
   settings.debias = true;
   settings.reduceVelocity = 0.0;
-  auto prepared = PrepareSection(segy, settings);
+  FilteredSectionFile file{std::move(std::get<SegySection>(opened)), {}, 0.0};
+  auto prepared = PrepareSection(file.segy, settings);
   if (const std::string* problem = std::get_if<std::string>(&prepared)) {
     return Status::Failed(*problem);
   }
-  const PreparedSection& filtered = std::get<PreparedSection>(prepared);
-  const double interval = segy.sampleIntervalSeconds;
-  const double firstTime = FirstSampleTime(segy, settings);
-
-  PickSectionFile file;
-  file.section.sampleInterval = interval;
-  file.section.traces.reserve(segy.traces.size());
-  for (std::size_t i = 0; i < segy.traces.size(); ++i) {
-    const SectionTrace& header = segy.traces[i];
-    file.shots.push_back(header.shotNumber);
-    file.deepestWaterKm = std::max(file.deepestWaterKm, header.waterDepthMetres / 1000.0);
-    const std::vector<double> values = filtered.Filtered(i);
-    std::size_t first = 0;
-    std::size_t last = values.size();
-    if (request.keepWindow) {
-      const double from =
-          request.keepWindow->Earliest(header.rangeKm) - request.marginSeconds - firstTime;
-      const double to =
-          request.keepWindow->Latest(header.rangeKm) + request.marginSeconds - firstTime;
-      const auto index = [&](double seconds) {
-        return static_cast<std::size_t>(
-            std::clamp(std::floor(seconds / interval), 0.0, static_cast<double>(values.size())));
-      };
-      first = index(from);
-      last = std::max(first, index(to) + 1 > values.size() ? values.size() : index(to) + 1);
-    }
-    PickTrace trace;
-    trace.offsetKm = header.rangeKm;
-    trace.firstSampleTime = firstTime + static_cast<double>(first) * interval;
-    trace.values.assign(values.begin() + static_cast<std::ptrdiff_t>(first),
-                        values.begin() + static_cast<std::ptrdiff_t>(last));
-    file.section.traces.push_back(std::move(trace));
-  }
+  file.filtered = std::move(std::get<PreparedSection>(prepared));
+  file.firstSampleTime = FirstSampleTime(file.segy, settings);
   return file;
+}
+
+Result<PickSectionFile> ReadPickSectionFile(const PickSectionRequest& request) {
+  const auto opened = OpenFilteredSection(request.path, request.band, request.minTime);
+  if (!opened.ok()) {
+    return Status::Failed(opened.message());
+  }
+  const FilteredSectionFile& file = opened.value();
+  SectionForPicking traces =
+      MakePickSection(file.segy, file.filtered, file.firstSampleTime, 0, file.segy.traces.size(),
+                      request.keepWindow, request.marginSeconds);
+  return PickSectionFile{std::move(traces.section), std::move(traces.shots), traces.deepestWaterKm};
 }
 
 }  // namespace obscut

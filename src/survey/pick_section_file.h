@@ -10,7 +10,9 @@
 
 #include "autopick/pick_section.h"
 #include "base/result.h"
+#include "section/prepared_section.h"
 #include "section/section_settings.h"
+#include "section/segy_section.h"
 
 namespace obscut {
 
@@ -34,5 +36,16 @@ struct PickSectionRequest {
 
 // The file's traces, or a message naming the file and what is wrong.
 Result<PickSectionFile> ReadPickSectionFile(const PickSectionRequest& request);
+
+// The file as the picker reads it: its traces, and how each one is debiased and band-passed
+// (PreparedSection::Filtered), starting `firstSampleTime` after its shot.
+struct FilteredSectionFile {
+  SegySection segy;
+  PreparedSection filtered;
+  double firstSampleTime = 0.0;
+};
+Result<FilteredSectionFile> OpenFilteredSection(const std::string& path,
+                                                const std::optional<BandLimits>& band,
+                                                const std::optional<double>& minTime);
 
 }  // namespace obscut

@@ -25,4 +25,10 @@ PickCommand::PickCommand(std::int32_t shot, int phase, std::optional<Pick> befor
       after_(std::move(after)),
       apply_(std::move(apply)) {}
 
+PickSetCommand::PickSetCommand(const QString& text, std::vector<Pick> before,
+                               std::vector<Pick> after, Apply apply)
+    : before_(std::move(before)), after_(std::move(after)), apply_(std::move(apply)) {
+  setText(text);
+}
+
 }  // namespace obscut

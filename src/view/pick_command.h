@@ -1,10 +1,11 @@
-// One change to the picks of a tab, undoable: a pick set where there was none, moved, or
-// deleted. Undo puts back what was there before.
+// The changes to the picks of a tab, undoable: one pick set where there was none, moved, or
+// deleted, or many at once. Undo puts back what was there before.
 #pragma once
 
 #include <QUndoCommand>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "picks/pick_set.h"
 
@@ -26,6 +27,24 @@ class PickCommand : public QUndoCommand {
   int phase_;
   std::optional<Pick> before_;
   std::optional<Pick> after_;
+  Apply apply_;
+};
+
+// A change to many picks of a tab at once, undone as one step: an automatic picking run, the
+// acceptance of automatic picks. Holds every pick of the tab before and after.
+class PickSetCommand : public QUndoCommand {
+ public:
+  // `apply` makes the tab's pick set hold exactly the given picks and saves once.
+  using Apply = std::function<void(const std::vector<Pick>&)>;
+  PickSetCommand(const QString& text, std::vector<Pick> before, std::vector<Pick> after,
+                 Apply apply);
+
+  void undo() override { apply_(before_); }
+  void redo() override { apply_(after_); }
+
+ private:
+  std::vector<Pick> before_;
+  std::vector<Pick> after_;
   Apply apply_;
 };
 

@@ -18,6 +18,7 @@
 
 #include "geometry/water_wave.h"
 #include "section/section_picture.h"
+#include "view/pick_marks.h"
 
 namespace obscut {
 namespace {
@@ -439,6 +440,7 @@ void SectionCanvas::DrawOverlays(QPainter& painter, const PlotFrame& frame) cons
     }
     std::sort(byShot.begin(), byShot.end());
     const double half = std::clamp(0.4 * SpacingPixels(prepared_, frame), 3.0, 8.0);
+    bool automaticShown = false;
     for (const Pick& pick : picks_->picks()) {
       const auto at =
           std::lower_bound(byShot.begin(), byShot.end(), std::pair{pick.shot, std::size_t{0}});
@@ -454,12 +456,21 @@ void SectionCanvas::DrawOverlays(QPainter& painter, const PlotFrame& frame) cons
       const double column = frame.Column(prepared_.traces[at->second].x);
       const double row = rowOf(at->second, pick.timeSeconds);
       const bool current = pick.phase == currentPhase_;
-      painter.setPen(QPen(colour, current ? 2.5 : 1.5));
-      painter.drawLine(QPointF(column - half, row), QPointF(column + half, row));
+      if (pick.automatic) {
+        // Not accepted yet: an open diamond on a dotted line (see DrawPickLegend).
+        DrawAutomaticPickMark(painter, QPointF(column, row), half, colour, current);
+        automaticShown = true;
+      } else {
+        painter.setPen(QPen(colour, current ? 2.5 : 1.5));
+        painter.drawLine(QPointF(column - half, row), QPointF(column + half, row));
+      }
       // The uncertainty as a bar along the trace.
       const double spread = std::fabs(rowOf(at->second, pick.timeSeconds + pick.uncertainty) - row);
       painter.setPen(QPen(colour, 1.0));
       painter.drawLine(QPointF(column, row - spread), QPointF(column, row + spread));
+    }
+    if (automaticShown) {
+      DrawPickLegend(painter, frame);
     }
   }
   painter.restore();
@@ -646,6 +657,15 @@ void SectionCanvas::Describe(QPointF at) {
     amplitude =
         QString::number(hoverValues_[static_cast<std::size_t>(std::lround(position))], 'g', 6);
   }
+  QString automatic;
+  if (const auto pick =
+          picks_ != nullptr ? picks_->Find(header.shotNumber, currentPhase_) : std::nullopt;
+      pick && pick->automatic) {
+    automatic = QStringLiteral("   automatic pick %1 s, S/N %2, correlation %3 (A accepts)")
+                    .arg(pick->timeSeconds, 0, 'f', 3)
+                    .arg(pick->snr, 0, 'f', 1)
+                    .arg(pick->correlation, 0, 'f', 2);
+  }
   emit hovered(QStringLiteral("Trace %1   shot %2   offset %3 km   time %4 s   reduced %5 s   "
                               "amplitude %6")
                    .arg(*trace + 1)
@@ -653,7 +673,8 @@ void SectionCanvas::Describe(QPointF at) {
                    .arg(header.rangeKm, 0, 'f', 3)
                    .arg(time, 0, 'f', 3)
                    .arg(reduced, 0, 'f', 3)
-                   .arg(amplitude));
+                   .arg(amplitude) +
+               automatic);
 }
 
 }  // namespace obscut

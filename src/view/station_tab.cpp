@@ -203,6 +203,25 @@ void StationTab::ApplyPick(std::int32_t shot, int phase, const std::optional<Pic
   emit picksChanged();
 }
 
+bool StationTab::ChangePicks(const QString& text, std::vector<Pick> after) {
+  if (RefusedWhileLocked() || after == picks_.picks()) {
+    return false;
+  }
+  undo_.push(new PickSetCommand(text, picks_.picks(), std::move(after),
+                                [this](const std::vector<Pick>& to) { ApplyPicks(to); }));
+  return true;
+}
+
+void StationTab::ApplyPicks(const std::vector<Pick>& picks) {
+  picks_.Clear();
+  for (const Pick& pick : picks) {
+    picks_.Set(pick);
+  }
+  Save();
+  canvas_->update();
+  emit picksChanged();
+}
+
 bool StationTab::RefusedWhileLocked() {
   if (picksLocked_.empty()) {
     return false;

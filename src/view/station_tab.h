@@ -47,6 +47,11 @@ class StationTab : public QWidget {
   // Deletes the current phase's pick on trace `trace`, if any; undoable.
   void DeletePick(std::size_t trace);
 
+  // Makes the picks `after` (every pick of the tab) in one undoable step called `text`: an
+  // automatic picking run, the acceptance of automatic picks. False when the picks are
+  // locked (saveProblem() says why) or nothing changes.
+  bool ChangePicks(const QString& text, std::vector<Pick> after);
+
   // This file's picks for tx.in, at the station's position along the profile.
   StationPicks ForTxIn(double stationPositionKm) const;
   // Takes the picks of a tx.in station onto the nearest traces of this file (by offset,
@@ -85,6 +90,7 @@ class StationTab : public QWidget {
  private:
   StationTab(std::string path, SegySection section, QWidget* parent);
   void ApplyPick(std::int32_t shot, int phase, const std::optional<Pick>& pick);
+  void ApplyPicks(const std::vector<Pick>& picks);
   void Save();
   // With picks locked, says why in saveProblem() and returns true.
   bool RefusedWhileLocked();

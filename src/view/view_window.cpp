@@ -30,6 +30,7 @@
 #include "survey/job_folder.h"
 #include "survey/job_record.h"
 #include "survey/survey_file.h"
+#include "view/auto_picking.h"
 #include "view/channel_page.h"
 #include "view/display_panel.h"
 #include "view/phase_panel.h"
@@ -273,6 +274,20 @@ void ViewWindow::BuildMenus() {
                                 : tr("Drag pans, right-drag zooms to a rectangle, the wheel "
                                      "zooms, Home resets"));
   });
+
+  autoPicking_ = new AutoPicking([this] { return CurrentTab(); },
+                                 [this]() -> const Phase* {
+                                   for (const Phase& phase : phases_->phases()) {
+                                     if (phase.code == phases_->CurrentCode()) {
+                                       return &phase;
+                                     }
+                                   }
+                                   return nullptr;
+                                 },
+                                 this);
+  autoPicking_->AddActions(*menuBar()->addMenu(tr("&Auto-pick")));
+  connect(autoPicking_, &AutoPicking::message, this,
+          [this](const QString& text) { statusBar()->showMessage(text); });
 }
 
 QString ViewWindow::OpenSurvey(const QString& path) {

@@ -16,6 +16,7 @@ class QUndoGroup;
 
 namespace obscut {
 
+class AutoPicking;
 class ChannelPage;
 class DisplayPanel;
 class PhasePanel;
@@ -47,6 +48,8 @@ class ViewWindow : public QMainWindow {
   PhasePanel& phases() { return *phases_; }
   QAction* pickModeAction() const { return pickMode_; }
   QAction* redoAction() const { return redo_; }
+  // The Auto-pick menu's runs and the acceptance of automatic picks.
+  AutoPicking& autoPicking() const { return *autoPicking_; }
 
   // Takes the display and picking settings from `settings` and keeps them there as they
   // change, so that the next start shows sections the same way. The window does not own it.
@@ -99,6 +102,7 @@ class ViewWindow : public QMainWindow {
   QSettings* remembered_ = nullptr;
   SurveyPanel* survey_ = nullptr;
   QDockWidget* surveyDock_ = nullptr;
+  AutoPicking* autoPicking_ = nullptr;
 };
 
 }  // namespace obscut

@@ -114,9 +114,14 @@ TEST(PickCsv, KeepsAutomaticPicksAndTheirQualityInExtraColumns) {
   expected[1].correlation = 0.931;
   EXPECT_EQ(read.picks, expected);
 
-  // Hand picks only: the file as before, and back to it once the automatic pick is accepted.
+  // An accepted automatic pick is a hand pick that keeps its quality; the file keeps the
+  // columns for it (a file of hand picks without measures is written as before).
   picks[1].automatic = false;
-  EXPECT_EQ(PickCsvText(picks), PickCsvText(FourPicks()));
+  const std::string accepted = PickCsvText(picks);
+  EXPECT_NE(accepted.find("2,-3.000,2.500,0.050,1,hand,7.21,0.931\n"), std::string::npos)
+      << accepted;
+  expected[1].automatic = false;
+  EXPECT_EQ(ReadPickCsv("a.picks.csv", accepted).picks, expected);
 
   // A reader of five columns found by name (as every earlier version reads): the same
   // times; an older file of five columns reads as hand picks.
@@ -150,9 +155,10 @@ TEST(PickCsv, ReadsTheSourceColumnsInAnyOrderAndRefusesBadOnes) {
   EXPECT_EQ(read.value()[0].snr, 3.5);
   EXPECT_EQ(read.value()[0].correlation, 0.8);
   EXPECT_FALSE(read.value()[1].automatic);
-  // An accepted pick whose measures were left in a spreadsheet is a hand pick without them.
+  // An accepted automatic pick: a hand pick that keeps its quality.
   EXPECT_FALSE(read.value()[2].automatic);
-  EXPECT_EQ(read.value()[2].snr, 0.0);
+  EXPECT_EQ(read.value()[2].snr, 5.0);
+  EXPECT_EQ(read.value()[2].correlation, 0.9);
   for (const std::string line : {"0.8,robot,7,1.0,2.0,0.01,4,3.5", "x,auto,7,1.0,2.0,0.01,4,3",
                                  "0.8,auto,7,1.0,2.0,0.01,4,nan"}) {
     const auto bad = ParsePickCsv("a.picks.csv", header + line + "\n");

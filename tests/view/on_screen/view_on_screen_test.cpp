@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <cmath>
@@ -17,8 +18,11 @@
 #include <memory>
 #include <string>
 
+#include "picks/pick_csv.h"
 #include "support/run_process.h"
 #include "support/scratch_dir.h"
+#include "view/arrival_section.h"
+#include "view/auto_picking.h"
 #include "view/channel_page.h"
 #include "view/display_panel.h"
 #include "view/station_tab.h"
@@ -216,6 +220,119 @@ TEST(ViewOnScreen, ShowsPicturesDrawnOffTheGuiThread) {
     }
     EXPECT_GT(colours.size(), 3u) << "a control not drawn on the screen";
   }
+}
+
+// Pixels that differ between two grabs of one size inside `box`.
+qint64 DifferingPixelsIn(const QImage& a, const QImage& b, const QRect& box) {
+  qint64 differ = 0;
+  for (int y = std::max(0, box.top()); y <= std::min(a.height() - 1, box.bottom()); ++y) {
+    for (int x = std::max(0, box.left()); x <= std::min(a.width() - 1, box.right()); ++x) {
+      differ += a.pixel(x, y) != b.pixel(x, y);
+    }
+  }
+  return differ;
+}
+
+QAction* MenuAction(const ViewWindow& window, const QString& text) {
+  for (QAction* action : window.menuBar()->findChildren<QAction*>()) {
+    if (action->text() == text) {
+      return action;
+    }
+  }
+  return nullptr;
+}
+
+// A user auto-picks the first arrivals of the traces dragged across, sees them drawn as
+// automatic picks, accepts them with the A key, moves one and undoes it all with Ctrl+Z; the
+// picks file says each step.
+TEST(ViewOnScreen, AutoPicksADraggedRangeAcceptsMovesAndUndoes) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under an X server (xvfb-run)";
+  testing::ScratchDir dir;
+  const std::string path = dir.File("line1ch1.sgy");
+  testing::WriteArrivalSection(path);
+  const std::string csv = PickFilePath(path);
+  const auto filePicks = [&] {
+    const auto read = ParsePickCsv(csv, testing::ReadText(csv));
+    EXPECT_TRUE(read.ok()) << read.message();
+    return read.ok() ? read.value() : std::vector<Pick>{};
+  };
+
+  ViewWindow window;
+  window.resize(1280, 860);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(window.OpenFiles({QString::fromStdString(path)}, true).isEmpty());
+  StationTab* tab = window.CurrentTab();
+  SectionCanvas& canvas = tab->canvas();
+  QImage grab;
+  ASSERT_TRUE(WaitFor([&] { return ScreenShowsCanvas(window, canvas, grab); }));
+
+  // Auto-pick > First arrivals, dragged traces: a drag from trace 10 to trace 19.
+  QAction* dragged = MenuAction(window, QStringLiteral("First arrivals, &dragged traces..."));
+  ASSERT_NE(dragged, nullptr);
+  dragged->trigger();
+  const QPoint from = canvas.PixelOf(10, 3.0).toPoint() - QPoint(2, 0);
+  const QPoint to = canvas.PixelOf(19, 3.0).toPoint() + QPoint(2, 0);
+  QTest::mousePress(&canvas, Qt::LeftButton, {}, from);
+  QTest::mouseMove(&canvas, (from + to) / 2);
+  QTest::mouseMove(&canvas, to);
+  QTest::mouseRelease(&canvas, Qt::LeftButton, {}, to);
+  ASSERT_TRUE(WaitFor([&] { return !window.autoPicking().running(); }));
+  const std::vector<Pick> picked = tab->picks().picks();
+  ASSERT_GE(picked.size(), 8u);
+  for (const Pick& pick : picked) {
+    EXPECT_TRUE(pick.automatic);
+    EXPECT_GE(pick.shot, testing::ArrivalShot(10));
+    EXPECT_LE(pick.shot, testing::ArrivalShot(19));
+    const auto trace = static_cast<std::size_t>(pick.shot - testing::ArrivalShot(0));
+    EXPECT_NEAR(pick.timeSeconds, testing::ArrivalSeconds(trace), 0.02) << "shot " << pick.shot;
+  }
+  EXPECT_EQ(filePicks(), picked);
+
+  // On the screen: automatic picks, marked as such, with the legend.
+  const bool shown = WaitFor([&] { return ScreenShowsCanvas(window, canvas, grab); });
+  std::filesystem::create_directories(OBSCUT_SCREEN_GRABS_DIR);
+  grab.save(QString(OBSCUT_SCREEN_GRABS_DIR) + "/view-auto-picks.png");
+  EXPECT_TRUE(shown) << "the screen does not show the automatic picks the canvas drew";
+  const QImage automatic = grab;
+
+  // The A key accepts them: hand picks with their quality, drawn as hand picks.
+  QTest::keyClick(&window, Qt::Key_A);
+  std::vector<Pick> accepted = picked;
+  for (Pick& pick : accepted) {
+    pick.automatic = false;
+  }
+  EXPECT_EQ(tab->picks().picks(), accepted);
+  EXPECT_EQ(filePicks(), accepted);
+  ASSERT_TRUE(WaitFor([&] { return ScreenShowsCanvas(window, canvas, grab); }));
+  grab.save(QString(OBSCUT_SCREEN_GRABS_DIR) + "/view-accepted-picks.png");
+  const QPoint mark = canvas.PixelOf(15, testing::ArrivalSeconds(15)).toPoint();
+  EXPECT_GT(DifferingPixelsIn(automatic, grab, QRect(mark - QPoint(8, 8), QSize(17, 17))), 8)
+      << "an automatic pick looks like a hand pick";
+  const PlotFrame frame = canvas.Frame();
+  const QRect legend(static_cast<int>(frame.left + frame.width) - 120, static_cast<int>(frame.top),
+                     120, 40);
+  EXPECT_GT(DifferingPixelsIn(automatic, grab, legend), 200) << "no legend of the marks";
+
+  // In pick mode, a click moves the pick of trace 15: a hand pick without the measures.
+  window.pickModeAction()->setChecked(true);
+  const double movedTo = testing::ArrivalSeconds(15) + 0.2;
+  QTest::mouseClick(&canvas, Qt::LeftButton, {}, canvas.PixelOf(15, movedTo).toPoint());
+  const auto moved = tab->picks().Find(testing::ArrivalShot(15), 1);
+  ASSERT_TRUE(moved);
+  EXPECT_NEAR(moved->timeSeconds, movedTo, 0.02);
+  EXPECT_EQ(moved->snr, 0.0);
+  EXPECT_EQ(filePicks(), tab->picks().picks());
+
+  // Ctrl+Z: the move, the acceptance, then the whole auto-pick.
+  QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(filePicks(), accepted);
+  QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(filePicks(), picked);
+  QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(tab->picks().picks().empty());
+  EXPECT_TRUE(filePicks().empty());
 }
 
 }  // namespace

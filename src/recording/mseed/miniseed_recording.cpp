@@ -149,6 +149,7 @@ Result<std::unique_ptr<MiniseedRecording>> MiniseedRecording::Open(
         channelOf[s] = found - recording->sources_.begin();
       }
     }
+    recording->fileFirstSegment_.push_back(recording->segments_.size());
     for (std::size_t r = 0; r < indexes[f].records.size(); ++r) {
       const IndexedRecord& record = indexes[f].records[r];
       const std::size_t segment = recording->segments_.size();
@@ -423,10 +424,7 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
   add(Kind::kLogMatched, gridSegment);
   for (const auto& [file, use] : uses) {
     // The segment of the file's first record names the file in the log.
-    const auto segment = static_cast<std::size_t>(
-        std::find_if(segments_.begin(), segments_.end(),
-                     [file](const SegmentRef& ref) { return ref.file == file; }) -
-        segments_.begin());
+    const std::size_t segment = fileFirstSegment_[file];
     if (file != segments_[gridSegment].file) {
       add(Kind::kLogAlsoMatched, segment);
     }

@@ -92,6 +92,7 @@ class MiniseedRecording final : public Recording {
   std::vector<mseed::MiniseedIndex> files_;
   std::vector<std::string> sources_;  // NET.STA.LOC.CHA of the channels, in output order
   std::vector<SegmentRef> segments_;  // every record of every file
+  std::vector<std::size_t> fileFirstSegment_;  // per file: the segment of its first record
   std::vector<std::vector<ChannelRecord>> channelRecords_;  // per channel, by start time
   std::vector<std::int64_t> longestRecordUs_;               // per channel
   std::vector<std::uint8_t> placed_;  // ReadSamples: which window samples a channel has

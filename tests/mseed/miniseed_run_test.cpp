@@ -16,6 +16,7 @@
 #include "base/byte_order.h"
 #include "base/string_printf.h"
 #include "batch/batch_options.h"
+#include "segy/format/ebcdic.h"
 #include "mseed_writers.h"
 #include "run/preflight.h"
 #include "run/preflight_report.h"
@@ -231,6 +232,22 @@ TEST_P(MiniseedRun, EveryTraceSampleIsTheSampleRecordedAtItsTime) {
     }
   }
   ExpectSegyioReads(data, survey.OutputPath(1), hhz, 2);
+  // The text header names the channels, the rate and the encoding.
+  {
+    std::ifstream in(survey.OutputPath(1), std::ios::binary);
+    std::vector<char> cards(3200);
+    in.read(cards.data(), 3200);
+    const std::string header(cards.begin(), cards.end());
+    for (const std::string& text : std::vector<std::string>{
+             "MINISEED XX.OBS01.00.HHZ XX.OBS01.00.HH1", "RATE 100 SAMPLES/S",
+          std::string("ENCODING ") + (c.encoding == 11   ? "STEIM 2"
+                                      : c.encoding == 10 ? "STEIM 1"
+                                                         : "32-BIT INTEGERS")}) {
+      std::vector<std::uint8_t> ebcdic(text.size());
+      EncodeEbcdic(text, ebcdic);
+      EXPECT_NE(header.find(std::string(ebcdic.begin(), ebcdic.end())), std::string::npos) << text;
+    }
+  }
   ExpectSegyioReads(data, survey.OutputPath(2), hh1, 2);
   // The log names the files, the gap and the overlap.
   const std::string log = ReadLog(survey);

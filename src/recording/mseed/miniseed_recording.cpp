@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
@@ -76,8 +77,27 @@ struct FileUse {
 
 std::string DescribeMiniseed(const std::vector<std::string>& sources, double rate,
                              const std::string& encodings, const std::string& qualities) {
-  return "MINISEED " + Join(sources, " ") + StringPrintf("\nRATE %.10g SAMPLES/S", rate) +
-         "\nENCODING " + encodings + "\nQUALITY " + qualities + "\n";
+  // Upper case, as the cards of a SEG-Y text header are written.
+  std::string encodingCaps = encodings;
+  for (char& ch : encodingCaps) {
+    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  std::vector<std::string> lines = {"MINISEED"};
+  for (const std::string& source : sources) {
+    if (lines.back().size() + 1 + source.size() > kDescriptionLine) {
+      lines.emplace_back("        ");
+    }
+    lines.back() += " " + source;
+  }
+  lines.push_back(StringPrintf("RATE %.10g SAMPLES/S", rate));
+  lines.push_back("ENCODING " + encodingCaps);
+  lines.push_back("QUALITY " + qualities);
+  std::string text;
+  for (std::string& line : lines) {
+    line.resize(kDescriptionLine, ' ');
+    text += line;
+  }
+  return text;
 }
 
 Result<std::unique_ptr<MiniseedRecording>> MiniseedRecording::Open(

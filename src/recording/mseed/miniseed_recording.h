@@ -107,7 +107,9 @@ class MiniseedRecording final : public Recording {
 };
 
 // The text that describes a miniSEED recording in logs and text headers: its channels, rate,
-// encodings and quality indicators.
+// encodings and quality indicators, in lines of kDescriptionLine characters padded with
+// spaces and without line breaks, so that each line fills one card of a SEG-Y text header.
+inline constexpr std::size_t kDescriptionLine = 76;
 std::string DescribeMiniseed(const std::vector<std::string>& sources, double rate,
                              const std::string& encodings, const std::string& qualities);
 

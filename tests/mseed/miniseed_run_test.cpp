@@ -16,11 +16,11 @@
 #include "base/byte_order.h"
 #include "base/string_printf.h"
 #include "batch/batch_options.h"
-#include "segy/format/ebcdic.h"
 #include "mseed_writers.h"
 #include "run/preflight.h"
 #include "run/preflight_report.h"
 #include "run/run_conversion.h"
+#include "segy/format/ebcdic.h"
 #include "support/conversion_fixture.h"
 #include "support/recording_observer.h"
 #include "support/run_process.h"
@@ -66,7 +66,7 @@ std::vector<double> Values(int channel, std::int64_t from, std::int64_t to, int 
 }
 
 PackedRun PackRun(const std::string& channel, std::int64_t firstIndex, std::vector<double> values,
-              int encoding, int recordLength) {
+                  int encoding, int recordLength) {
   PackedRun run;
   run.channel = channel;
   run.start_us = kOriginUs + firstIndex * 10000;
@@ -85,7 +85,8 @@ std::vector<std::string> WriteDayFiles(const ScratchDir& dir, int encoding, int 
   AppendWithLibmseed(day4, PackRun("HH1", 0, Values(1, 0, 6000), encoding, recordLength));
   AppendWithLibmseed(day5, PackRun("HH1", 6000, Values(1, 6000, 8000), encoding, recordLength));
   AppendWithLibmseed(day5, PackRun("HH1", 8150, Values(1, 8150, 9000), encoding, recordLength));
-  AppendWithLibmseed(day5, PackRun("HH1", 8970, Values(1, 8970, 12000, -1), encoding, recordLength));
+  AppendWithLibmseed(day5,
+                     PackRun("HH1", 8970, Values(1, 8970, 12000, -1), encoding, recordLength));
   AppendWithLibmseed(day5, PackRun("HHZ", 6000, Values(0, 6000, 12000), encoding, recordLength));
   return {day4, day5};
 }
@@ -240,9 +241,9 @@ TEST_P(MiniseedRun, EveryTraceSampleIsTheSampleRecordedAtItsTime) {
     const std::string header(cards.begin(), cards.end());
     for (const std::string& text : std::vector<std::string>{
              "MINISEED XX.OBS01.00.HHZ XX.OBS01.00.HH1", "RATE 100 SAMPLES/S",
-          std::string("ENCODING ") + (c.encoding == 11   ? "STEIM 2"
-                                      : c.encoding == 10 ? "STEIM 1"
-                                                         : "32-BIT INTEGERS")}) {
+             std::string("ENCODING ") + (c.encoding == 11   ? "STEIM 2"
+                                         : c.encoding == 10 ? "STEIM 1"
+                                                            : "32-BIT INTEGERS")}) {
       std::vector<std::uint8_t> ebcdic(text.size());
       EncodeEbcdic(text, ebcdic);
       EXPECT_NE(header.find(std::string(ebcdic.begin(), ebcdic.end())), std::string::npos) << text;
@@ -253,8 +254,7 @@ TEST_P(MiniseedRun, EveryTraceSampleIsTheSampleRecordedAtItsTime) {
   const std::string log = ReadLog(survey);
   EXPECT_NE(log.find("MINISEED XX.OBS01.00.HHZ XX.OBS01.00.HH1"), std::string::npos) << log;
   EXPECT_NE(log.find("Shot 1: gap of 1.500000 s in XX.OBS01.00.HH1"), std::string::npos) << log;
-  EXPECT_NE(log.find("Shot 1: overlap of 0.300000 s in XX.OBS01.00.HH1"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("Shot 1: overlap of 0.300000 s in XX.OBS01.00.HH1"), std::string::npos) << log;
   EXPECT_NE(log.find("Shot 2 is matched to " + files[0]), std::string::npos) << log;
   EXPECT_NE(log.find("Shot 2 is also matched to " + files[1]), std::string::npos) << log;
   EXPECT_NE(log.find("Shot 3 starts before the first sample of " + files[0]), std::string::npos)
@@ -303,21 +303,22 @@ TEST(MiniseedRun, FloatDataAsIeeeFloats) {
       ASSERT_EQ(std::bit_cast<float>(out.samples[0][j]), want) << encoding << " sample " << j;
     }
     ExpectSegyioReads(data, survey.OutputPath(1), out.samples, 5);
-    EXPECT_EQ(ReadLog(survey).find("64-bit float samples are written as 32-bit") !=
-                  std::string::npos,
-              encoding == 5);
+    EXPECT_EQ(
+        ReadLog(survey).find("64-bit float samples are written as 32-bit") != std::string::npos,
+        encoding == 5);
   }
 }
 
 // Converts the SAC file `sac` into `out` with Debian's sac2mseed, values kept (scale 1).
-void Sac2mseed(const ScratchDir& dir, const std::string& sac, const std::string& out,
-               int encoding, int recordLength) {
+void Sac2mseed(const ScratchDir& dir, const std::string& sac, const std::string& out, int encoding,
+               int recordLength) {
   ASSERT_TRUE(std::string(OBSCUT_SAC2MSEED_PATH).find("NOTFOUND") == std::string::npos)
       << "sac2mseed is missing: install Debian's sac2mseed (scripts/install-deps.sh)";
   ProcessRequest request;
   request.program = OBSCUT_SAC2MSEED_PATH;
-  request.arguments = {"-e", std::to_string(encoding), "-r", std::to_string(recordLength),
-                       "-s", "1", "-o", out, sac};
+  request.arguments = {
+      "-e", std::to_string(encoding), "-r", std::to_string(recordLength), "-s", "1", "-o", out,
+      sac};
   request.folder = dir.path();
   const ProcessResult result = RunProcess(request);
   ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
@@ -437,10 +438,10 @@ TEST(MiniseedRun, SdsArchiveGivesTheSameTracesAsTheFiles) {
       const std::filesystem::path folder =
           std::filesystem::path(root) / "2024" / "XX" / "OBS01" / (std::string(channel) + ".D");
       std::filesystem::create_directories(folder);
-      files.push_back(
-          (folder / StringPrintf("XX.OBS01.00.%s.D.2024.%03d", channel, day)).string());
+      files.push_back((folder / StringPrintf("XX.OBS01.00.%s.D.2024.%03d", channel, day)).string());
       const std::int64_t from = day == 4 ? 0 : 6000;
-      AppendWithLibmseed(files.back(), PackRun(channel, from, Values(c, from, from + 6000), 11, 512));
+      AppendWithLibmseed(files.back(),
+                         PackRun(channel, from, Values(c, from, from + 6000), 11, 512));
     }
   }
   // Another year of the archive without these days, and another station.
@@ -477,8 +478,7 @@ TEST(MiniseedRun, SdsArchiveGivesTheSameTracesAsTheFiles) {
   RecordingObserver noStation;
   EXPECT_EQ(RunConversion(archive, noStation), RunOutcome::kStopped);
   ASSERT_EQ(noStation.stops.size(), 1u);
-  EXPECT_NE(noStation.stops.front().message().find("choose it as NET.STA.LOC"),
-            std::string::npos);
+  EXPECT_NE(noStation.stops.front().message().find("choose it as NET.STA.LOC"), std::string::npos);
 }
 
 // What the run refuses, each with a message that says what and why.
@@ -519,16 +519,35 @@ TEST(MiniseedRunRefuses, WhatItCannotWriteRight) {
   };
   const std::vector<Case> cases = {
       {"native dialect", files, SegyDialect::kNative, {}, "written only as standard SEG-Y"},
-      {"several stations", {files[0], other}, SegyDialect::kStandard, {},
+      {"several stations",
+       {files[0], other},
+       SegyDialect::kStandard,
+       {},
        "several stations (XX.OBS01.00, XX.OBS02.00)"},
-      {"unknown channel", files, SegyDialect::kStandard, {"", {"HHZ", "HDH"}, ""},
+      {"unknown channel",
+       files,
+       SegyDialect::kStandard,
+       {"", {"HHZ", "HDH"}, ""},
        "Channel HDH of station XX.OBS01.00 is not in the miniSEED files, which hold HH1, HHZ"},
-      {"rate change", {fast}, SegyDialect::kStandard, {},
+      {"rate change",
+       {fast},
+       SegyDialect::kStandard,
+       {},
        "The sample rate changes within a channel: XX.OBS01.00.HHZ at 200 samples per second"},
-      {"other file", {files[0], text}, SegyDialect::kStandard, {},
+      {"other file",
+       {files[0], text},
+       SegyDialect::kStandard,
+       {},
        "File " + text + " is not miniSEED"},
-      {"record cut short", {cut}, SegyDialect::kStandard, {}, cut + ": the miniSEED record at byte 512"},
-      {"unknown station", files, SegyDialect::kStandard, {"XX.OBS09.00", {}, ""},
+      {"record cut short",
+       {cut},
+       SegyDialect::kStandard,
+       {},
+       cut + ": the miniSEED record at byte 512"},
+      {"unknown station",
+       files,
+       SegyDialect::kStandard,
+       {"XX.OBS09.00", {}, ""},
        "Station XX.OBS09.00 is not in the miniSEED files, which hold XX.OBS01.00"},
   };
   for (const Case& c : cases) {
@@ -573,23 +592,27 @@ TEST(MiniseedCheck, WarnsAboutDriftCorrectedDataCorrectedAgain) {
   EXPECT_FALSE(corrected.stopMessage) << *corrected.stopMessage;
   const std::string report = FormatPreflightReport(corrected);
   EXPECT_NE(report.find("warning: the miniSEED data are flagged Q"), std::string::npos) << report;
+  for (const std::string& line : std::vector<std::string>{
+           "miniSEED files: 1\n  " + file + "\n  MINISEED XX.OBS01.00.HHZ\n  RATE 100 SAMPLES/S\n",
+           std::string("  placed exactly"), std::string("4-byte integers (format 2)")}) {
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  }
   ASSERT_TRUE(corrected.samplesPerTrace);
   EXPECT_EQ(*corrected.samplesPerTrace, 1000);
 }
 
 // obscut-batch's miniSEED options.
 TEST(MiniseedBatchOptions, ChannelsStationAndArchive) {
-  const std::vector<std::string_view> good = {"--shot-table", "t",        "--output",
-                                              "o",            "--channels", "HDH,HH1,HHZ",
-                                              "--station",    "XX.OBS01.", "--sds",
-                                              "root"};
+  const std::vector<std::string_view> good = {
+      "--shot-table", "t",         "--output",  "o",     "--channels",
+      "HDH,HH1,HHZ",  "--station", "XX.OBS01.", "--sds", "root"};
   const BatchArguments parsed = ParseBatchArguments(good);
   ASSERT_EQ(parsed.action, cli::Action::kRun) << parsed.problem;
   EXPECT_EQ(parsed.request.miniseed.channels, (std::vector<std::string>{"HDH", "HH1", "HHZ"}));
   EXPECT_EQ(parsed.request.miniseed.station, "XX.OBS01.");
   EXPECT_EQ(parsed.request.miniseed.sdsRoot, "root");
   for (const char* wrong : {"HHZ,,HH1", "HHZZ", ""}) {
-    const std::vector<std::string_view> bad = {"--shot-table", "t", "--output", "o",
+    const std::vector<std::string_view> bad = {"--shot-table", "t",  "--output", "o",
                                                "--channels",   wrong};
     const BatchArguments refused = ParseBatchArguments(bad);
     EXPECT_EQ(refused.action, cli::Action::kUsageError) << wrong;

@@ -161,6 +161,12 @@ bool MiniseedSupported() {
 }
 
 bool LooksLikeMiniseedFile(const std::string& path) {
+  // A pipe or a device is never opened here: opening a pipe waits for its writer, and reading
+  // it would take bytes from the run. Such a file is left to the recorder path's own checks.
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) {
+    return false;
+  }
   try {
     BinaryFile file = BinaryFile::OpenForReading(path);
     std::array<std::uint8_t, mseed::kFixedHeaderLength> bytes{};

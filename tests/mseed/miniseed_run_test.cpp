@@ -499,6 +499,13 @@ TEST(MiniseedRunRefuses, WhatItCannotWriteRight) {
     run.rate = 200.0;
     return run;
   }());
+  const std::string mixed = data.File("mixed.mseed");
+  AppendWithLibmseed(mixed, PackRun("HHZ", 0, Values(0, 0, 1000), 11, 512));
+  AppendWithLibmseed(mixed, [] {
+    PackedRun run = PackRun("HH1", 0, Values(1, 0, 1000), 11, 512);
+    run.rate = 50.0;
+    return run;
+  }());
   const std::string text = data.File("notes.txt");
   std::ofstream(text) << "not a recording at all, but long enough to be read as one header\n";
   const std::string cut = data.File("cut.mseed");

@@ -103,7 +103,26 @@ Result<std::unique_ptr<MiniseedRecording>> MiniseedRecording::Open(
     float maxTime) {
   using Out = Result<std::unique_ptr<MiniseedRecording>>;
   std::unique_ptr<MiniseedRecording> recording(new MiniseedRecording());
-  recording->files_ = std::move(files);
+  // Files in time order, each with the span its records cover, so that a window's read looks
+  // only at the few files (day files) around it.
+  const auto span = [](const MiniseedIndex& index) {
+    FileSpan covered;
+    for (const IndexedRecord& record : index.records) {
+      covered.firstUs = std::min(covered.firstUs, static_cast<double>(record.start_us));
+      covered.endUs = std::max(covered.endUs, record.EndUs());
+    }
+    return covered;
+  };
+  std::vector<std::pair<FileSpan, MiniseedIndex>> ordered;
+  for (MiniseedIndex& index : files) {
+    ordered.emplace_back(span(index), std::move(index));
+  }
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const auto& a, const auto& b) { return a.first.firstUs < b.first.firstUs; });
+  for (auto& [covered, index] : ordered) {
+    recording->fileSpans_.push_back(covered);
+    recording->files_.push_back(std::move(index));
+  }
   recording->minTime_ = minTime;
   recording->maxTime_ = maxTime;
   const std::vector<MiniseedIndex>& indexes = recording->files_;
@@ -457,6 +476,25 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
   }
 }
 
+std::span<const MiniseedIndex> MiniseedRecording::FilesAround(std::int64_t startUs,
+                                                              std::int64_t endUs) const {
+  // The files run in order of their first record; those that reach into [startUs, endUs)
+  // lie between the first that ends after startUs and the last that begins before endUs.
+  std::size_t first = files_.size();
+  std::size_t last = 0;
+  for (std::size_t f = 0; f < files_.size(); ++f) {
+    if (fileSpans_[f].endUs > static_cast<double>(startUs) &&
+        fileSpans_[f].firstUs < static_cast<double>(endUs)) {
+      first = std::min(first, f);
+      last = f;
+    }
+  }
+  if (first > last) {
+    return {};
+  }
+  return std::span<const MiniseedIndex>(files_).subspan(first, last - first + 1);
+}
+
 Status MiniseedRecording::ReadSamples(std::size_t segment, std::int64_t firstSample,
                                       ChannelSpans channels) {
   const std::size_t count = channels.empty() ? 0 : channels[0].size();
@@ -471,7 +509,8 @@ Status MiniseedRecording::ReadSamples(std::size_t segment, std::int64_t firstSam
     const std::span<std::int32_t> out = channels[c];
     std::fill(out.begin(), out.end(), 0);
     std::fill(placed_.begin(), placed_.end(), std::uint8_t{0});
-    Result<mseed::ChannelWindow> read = mseed::ReadChannelWindow(files_, sources_[c], window);
+    Result<mseed::ChannelWindow> read =
+        mseed::ReadChannelWindow(FilesAround(window.start_us, window.end_us), sources_[c], window);
     if (!read.ok()) {
       return read.status();
     }

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,7 +53,7 @@ class MiniseedRecording final : public Recording {
   // Whether any chosen record is flagged Q (quality controlled, which ocean-bottom pools use
   // for data whose clock drift has been corrected already).
   bool driftCorrectedData() const { return qualityQ_; }
-  // The index of every file, as given.
+  // The index of every file, in order of their first record.
   const std::vector<mseed::MiniseedIndex>& files() const { return files_; }
 
   RecordedValues Values() const override { return values_; }
@@ -82,14 +83,23 @@ class MiniseedRecording final : public Recording {
     const mseed::IndexedRecord* record;
   };
 
+  // The time from a file's first record's start to its last sample's end, in microseconds.
+  struct FileSpan {
+    double firstUs = std::numeric_limits<double>::infinity();
+    double endUs = -std::numeric_limits<double>::infinity();
+  };
+
   MiniseedRecording() = default;
+  // The files that may hold samples in [startUs, endUs), as one run of files_.
+  std::span<const mseed::MiniseedIndex> FilesAround(std::int64_t startUs, std::int64_t endUs) const;
   const mseed::IndexedRecord& RecordOf(std::size_t segment) const;
   // The window's grid: the segment of the record that sets it and the window's first sample
   // on that record's grid; nothing when no chosen record reaches into the window.
   std::optional<std::pair<std::size_t, std::int64_t>> WindowGrid(double startUs,
                                                                  std::size_t samples) const;
 
-  std::vector<mseed::MiniseedIndex> files_;
+  std::vector<mseed::MiniseedIndex> files_;    // in order of their first record
+  std::vector<FileSpan> fileSpans_;            // per file
   std::vector<std::string> sources_;           // NET.STA.LOC.CHA of the channels, in output order
   std::vector<SegmentRef> segments_;           // every record of every file
   std::vector<std::size_t> fileFirstSegment_;  // per file: the segment of its first record

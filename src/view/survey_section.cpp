@@ -28,8 +28,9 @@ std::optional<SurveyJob> JobOfSection(const Survey& survey, const std::string& s
   return std::nullopt;
 }
 
-Result<SurveySection> ReadSurveySection(const Survey& survey, const SurveyJob& job,
+Result<SurveySection> ReadSurveySection(std::shared_ptr<const Survey> shared, const SurveyJob& job,
                                         const std::string& segyPath) {
+  const Survey& survey = *shared;
   auto table = ReadJobShotTable(job);
   if (!table.ok()) {
     return table.status();
@@ -39,6 +40,7 @@ Result<SurveySection> ReadSurveySection(const Survey& survey, const SurveyJob& j
     return positions.status();
   }
   SurveySection section;
+  section.survey = std::move(shared);
   section.job = job;
   section.table = std::move(table.value());
   section.position = PositionOf(survey.station(job.station), section.table,
@@ -67,14 +69,14 @@ void PlaceTraces(const SurveySection& geometry, SegySection& section) {
   }
 }
 
-Result<std::string> SurveyStationTxIn(const Survey& survey, const SurveyJob& job,
+Result<std::string> SurveyStationTxIn(const SurveySection& geometry,
                                       std::vector<std::string>& warnings) {
   ExportCommandOptions options;
-  options.surveyFile = survey.filePath;
+  options.surveyFile = geometry.survey->filePath;
   options.format = ExportFormat::kTxIn;
-  options.line = job.line;
-  options.station = job.station;
-  return ExportLineText(survey, options, warnings);
+  options.line = geometry.job.line;
+  options.station = geometry.job.station;
+  return ExportLineText(*geometry.survey, options, warnings);
 }
 
 }  // namespace obscut

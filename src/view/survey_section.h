@@ -4,8 +4,10 @@
 // the station's tx.in with the survey's own export.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/result.h"
 #include "geometry/station_position.h"
@@ -16,6 +18,7 @@
 namespace obscut {
 
 struct SurveySection {
+  std::shared_ptr<const Survey> survey;  // as it was read when the section was opened
   SurveyJob job;
   StationPosition position;
   std::optional<Profile> profile;  // the line's
@@ -31,7 +34,7 @@ std::optional<SurveyJob> JobOfSection(const Survey& survey, const std::string& s
 // The survey's geometry for the job's section at `segyPath`: the station's position and model
 // x, the line's profile and the shot table. Fails naming the shot table or positions.csv
 // that does not read.
-Result<SurveySection> ReadSurveySection(const Survey& survey, const SurveyJob& job,
+Result<SurveySection> ReadSurveySection(std::shared_ptr<const Survey> survey, const SurveyJob& job,
                                         const std::string& segyPath);
 
 // With a relocated position, each trace's offset is the distance from there to its shot,
@@ -39,9 +42,9 @@ Result<SurveySection> ReadSurveySection(const Survey& survey, const SurveyJob& j
 // sections keep the offsets their files give. Traces whose shot the table lacks keep theirs.
 void PlaceTraces(const SurveySection& geometry, SegySection& section);
 
-// The station's tx.in: what `obscut-survey export --format txin --line LINE` writes for it.
-// `warnings` as the export gives them.
-Result<std::string> SurveyStationTxIn(const Survey& survey, const SurveyJob& job,
+// The station's tx.in: what `obscut-survey export --format txin --line LINE` writes for it,
+// from the picks files of its job folder as they are now. `warnings` as the export gives them.
+Result<std::string> SurveyStationTxIn(const SurveySection& geometry,
                                       std::vector<std::string>& warnings);
 
 }  // namespace obscut

@@ -317,6 +317,7 @@ QString ViewWindow::OpenSurvey(const QString& path) {
   surveyDock_->setWidget(survey_);
   surveyDock_->setWindowTitle(tr("Survey %1").arg(path));
   surveyDock_->show();
+  openSurvey_ = std::make_shared<const Survey>(survey.value());
   phases_->SetPhases(survey.value().phases);
   survey_->SetRunGuard([this](const SurveyJob& job) {
     const QString question = PicksAtRisk(job);
@@ -384,10 +385,10 @@ QStringList ViewWindow::OpenFiles(const QStringList& paths, bool quiet) {
       std::string warning;
       // A section of the open survey's jobs takes the survey's geometry.
       std::optional<SurveySection> geometry;
-      if (survey_ != nullptr) {
-        if (const auto job = JobOfSection(survey_->survey(), path.toStdString())) {
+      if (openSurvey_ != nullptr) {
+        if (const auto job = JobOfSection(*openSurvey_, path.toStdString())) {
           try {
-            auto read = ReadSurveySection(survey_->survey(), *job, path.toStdString());
+            auto read = ReadSurveySection(openSurvey_, *job, path.toStdString());
             if (read.ok()) {
               geometry = std::move(read.value());
             } else {
@@ -658,7 +659,7 @@ QString ViewWindow::ExportTxIn(const QString& path) {
     if (const SurveySection* geometry = SurveySectionOf(tab)) {
       // The survey's own export of the station, so that both give the same file.
       std::vector<std::string> warnings;
-      const auto text = SurveyStationTxIn(survey_->survey(), geometry->job, warnings);
+      const auto text = SurveyStationTxIn(*geometry, warnings);
       if (!text.ok()) {
         return QString::fromStdString(text.message());
       }

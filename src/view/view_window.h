@@ -116,6 +116,7 @@ class ViewWindow : public QMainWindow {
   QSettings* remembered_ = nullptr;
   SurveyPanel* survey_ = nullptr;
   QDockWidget* surveyDock_ = nullptr;
+  std::shared_ptr<const Survey> openSurvey_;  // the survey shown in the panel
   // Shared with the tabs' "destroyed" handlers, which also run when the window's own members
   // are already gone (the tabs are the window's children).
   std::shared_ptr<std::map<const StationTab*, SurveySection>> surveySections_ =

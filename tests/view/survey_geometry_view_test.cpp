@@ -133,8 +133,16 @@ TEST(SurveyGeometryInView, ASurveysSectionTakesTheSurveysPlacesPhasesAndExport) 
       {"export", file, "--format", "txin", "--line", "P1", "--output", exported}, dir.path());
   ASSERT_EQ(cli.exitCode, 0) << cli.err;
   EXPECT_EQ(ReadText(suggested.toStdString()), ReadText(exported));
-  EXPECT_NE(ReadText(exported).find(StringPrintf("%10.3f", profile.Place(relocated).modelXKm)),
-            std::string::npos);
+  // The station at its relocated model x; PmP (code 2) on the first shot, the profile's start,
+  // left of it, and Pn (3) on the last, its end, right of it: unreduced, as picked.
+  const double stationX = profile.Place(relocated).modelXKm;
+  const double lastX = profile.Place(table.value().shots.back().place).modelXKm;
+  EXPECT_EQ(ReadText(exported), StringPrintf("%10.3f    -1.000     0.000         0\n"
+                                             "     0.000     1.250     0.050         2\n"
+                                             "%10.3f     1.000     0.000         0\n"
+                                             "%10.3f     3.500     0.100         3\n"
+                                             "     0.000     0.000     0.000        -1\n",
+                                             stationX, stationX, lastX));
 
   // No picks file gained a position line: a survey's section has its place from the survey.
   EXPECT_EQ(ReadText(dir.File("out/P1/OBS07/P1_OBS07ch1.picks.csv")).find("# station at"),

@@ -17,10 +17,10 @@ struct SectionTrace {
   double waterDepthMetres = 0.0;
 };
 
-// Fills `counts` (samplesPerTrace of them) with trace `trace`'s samples: the recorder's
-// unsigned counts of a native file (0 to 65535, exactly 0 where obscut wrote no data: before
-// the first recording, in a gap between files, after the last recording), or the signed
-// values of a standard file (0 where there are no data).
+// Fills `counts` (samplesPerTrace of them, or fewer: the trace's first samples) with trace
+// `trace`'s samples: the recorder's unsigned counts of a native file (0 to 65535, exactly 0
+// where obscut wrote no data: before the first recording, in a gap between files, after the
+// last recording), or the signed values of a standard file (0 where there are no data).
 using CountReader = std::function<void(std::size_t trace, std::span<float> counts)>;
 
 struct SegySection {

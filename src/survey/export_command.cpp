@@ -1,5 +1,6 @@
 #include "survey/export_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -143,6 +144,10 @@ Result<std::string> ExportLineText(const Survey& survey, const ExportCommandOpti
   if (line == nullptr) {
     return Status::Failed("no line " + options.line + " in " + survey.filePath);
   }
+  if (!options.station.empty() && std::find(line->stations.begin(), line->stations.end(),
+                                            options.station) == line->stations.end()) {
+    return Status::Failed("line " + line->name + " has no station " + options.station);
+  }
   if (!line->profile) {
     return Status::Failed("line " + line->name +
                           " has no profile: give its [[line]] profile = [[y1, x1], [y2, x2]] "
@@ -164,7 +169,7 @@ Result<std::string> ExportLineText(const Survey& survey, const ExportCommandOpti
 
   std::vector<ExportStation> stations;
   for (const SurveyJob& job : survey.jobs) {
-    if (job.line != line->name) {
+    if (job.line != line->name || (!options.station.empty() && job.station != options.station)) {
       continue;
     }
     const auto table = ReadJobShotTable(job);

@@ -22,6 +22,7 @@ struct ExportCommandOptions {
   std::string surveyFile;
   ExportFormat format = ExportFormat::kTxIn;
   std::string line;                  // empty: the survey's only line
+  std::string station;               // empty: every station of the line (obscut-view: one)
   std::vector<std::string> phases;   // names or codes; empty: every phase
   std::map<std::string, int> codes;  // phase name -> code written
   std::string output;                // empty: <output>/<line>.<format's extension>

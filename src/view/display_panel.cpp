@@ -23,6 +23,8 @@ QDoubleSpinBox* Spin(double low, double high, double value, int decimals, const 
   return box;
 }
 
+constexpr double kNoStationKm = -10001.0;
+
 QString Key(const QWidget* control) {
   return QStringLiteral("display/") + control->objectName();
 }
@@ -92,8 +94,12 @@ DisplayPanel::DisplayPanel(QWidget* parent) : QWidget(parent) {
   pickForm->addRow(tr("Snap to"), snap_);
   snapWindow_ = Spin(0.001, 2.0, 0.1, 3, tr(" s"), picking);
   pickForm->addRow(tr("Within"), snapWindow_);
-  stationPosition_ = Spin(-10000.0, 10000.0, 0.0, 3, tr(" km"), picking);
-  stationPosition_->setToolTip(tr("The station's position along the profile, for tx.in"));
+  // The lowest value stands for a position not given yet, so that no export takes 0 for one.
+  stationPosition_ = Spin(kNoStationKm, 10000.0, kNoStationKm, 3, tr(" km"), picking);
+  stationPosition_->setSpecialValueText(tr("Not set"));
+  stationPosition_->setToolTip(
+      tr("The station's position along the profile, for tx.in; kept "
+         "in the section's picks file"));
   pickForm->addRow(tr("Station at"), stationPosition_);
   layout->addStretch();
 
@@ -111,9 +117,9 @@ DisplayPanel::DisplayPanel(QWidget* parent) : QWidget(parent) {
     connect(box, &QDoubleSpinBox::valueChanged, this, &DisplayPanel::overlaysChanged);
   }
   connect(snap_, &QComboBox::currentIndexChanged, this, &DisplayPanel::pickingChanged);
-  for (QDoubleSpinBox* box : {snapWindow_, stationPosition_}) {
-    connect(box, &QDoubleSpinBox::valueChanged, this, &DisplayPanel::pickingChanged);
-  }
+  connect(snapWindow_, &QDoubleSpinBox::valueChanged, this, &DisplayPanel::pickingChanged);
+  connect(stationPosition_, &QDoubleSpinBox::valueChanged, this,
+          &DisplayPanel::stationPositionEdited);
 
   // The names the values are kept under.
   const std::pair<QWidget*, const char*> names[] = {{reduce_, "reduce"},
@@ -131,8 +137,9 @@ DisplayPanel::DisplayPanel(QWidget* parent) : QWidget(parent) {
                                                     {waterDepth_, "waterDepth"},
                                                     {waterVelocity_, "waterVelocity"},
                                                     {snap_, "snap"},
-                                                    {snapWindow_, "snapWindow"},
-                                                    {stationPosition_, "station"}};
+                                                    {snapWindow_, "snapWindow"}};
+  // The station's position belongs to a section, not to the window: kept with its picks.
+  stationPosition_->setObjectName(QStringLiteral("station"));
   for (const auto& [control, name] : names) {
     control->setObjectName(QString::fromLatin1(name));
     controls_.push_back(control);
@@ -216,8 +223,22 @@ PickingSettings DisplayPanel::Picking() const {
   return picking;
 }
 
-double DisplayPanel::StationPositionKm() const {
+std::optional<double> DisplayPanel::StationPositionKm() const {
+  if (stationPosition_->value() <= kNoStationKm) {
+    return std::nullopt;
+  }
   return stationPosition_->value();
+}
+
+void DisplayPanel::ShowStationPosition(std::optional<double> km, bool fromSurvey) {
+  const QSignalBlocker blocked(stationPosition_);
+  stationPosition_->setValue(km.value_or(kNoStationKm));
+  stationPosition_->setReadOnly(fromSurvey);
+  stationPosition_->setToolTip(
+      fromSurvey ? tr("The station's model x from the survey (its relocated position, else its "
+                      "drop, else the shot table's) along the line's profile")
+                 : tr("The station's position along the profile, for tx.in; kept in the "
+                      "section's picks file"));
 }
 
 }  // namespace obscut

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "section/section_settings.h"
@@ -28,7 +29,11 @@ class DisplayPanel : public QWidget {
   SectionSettings Settings(const SectionSettings& base) const;
   WaterWave Water() const;
   PickingSettings Picking() const;
-  double StationPositionKm() const;
+  // The station's position along the profile shown for the section in hand: nothing when it
+  // is not known.
+  std::optional<double> StationPositionKm() const;
+  // Shows the position of the section in hand; one from a survey is shown, not typed.
+  void ShowStationPosition(std::optional<double> km, bool fromSurvey);
 
   // The picking controls, parented to the panel until a dock takes them.
   QWidget* pickingControls() const { return picking_; }
@@ -42,6 +47,8 @@ class DisplayPanel : public QWidget {
   void settingsChanged();
   void overlaysChanged();
   void pickingChanged();
+  // The user typed a station position (not sent by ShowStationPosition).
+  void stationPositionEdited();
 
  private:
   QDoubleSpinBox* reduce_ = nullptr;

@@ -105,6 +105,16 @@ int PhasePanel::CurrentCode() const {
              : phases_.front().code;
 }
 
+void PhasePanel::SetPhases(std::vector<Phase> phases) {
+  if (phases.empty()) {
+    return;
+  }
+  phases_ = std::move(phases);
+  Fill();
+  SelectRow(0);
+  emit phasesChanged();
+}
+
 void PhasePanel::SelectRow(int row) {
   table_->selectRow(row);
 }

@@ -21,6 +21,8 @@ class PhasePanel : public QWidget {
   // The code of the selected phase.
   int CurrentCode() const;
   void SelectRow(int row);
+  // Shows `phases` in place of those listed (a survey's phase table), the first selected.
+  void SetPhases(std::vector<Phase> phases);
 
  signals:
   void phasesChanged();

@@ -19,6 +19,7 @@
 #include "geometry/water_wave.h"
 #include "section/section_picture.h"
 #include "view/pick_marks.h"
+#include "section/view_crop.h"
 
 namespace obscut {
 namespace {
@@ -296,11 +297,12 @@ void SectionCanvas::StartDrawing(const PlotFrame& frame) {
         drawn.sectionEpoch = epoch;
         if (build) {
           // A first look while every trace is processed: the samples of the traces nearest
-          // to every fourth pixel column, widened to the plot.
+          // to every fourth pixel column, only as far as the view reaches (filtered and
+          // gained there alone), widened to the plot.
           PlotFrame quick = frame;
           quick.width = std::max(1.0, std::floor(frame.width / 4.0));
           DrawnPlot look = drawn;
-          look.plot = DrawPlot(view, style, quick)
+          look.plot = DrawPlot(CropToView(view, CropMarginSeconds(view)), style, quick)
                           .scaled(static_cast<int>(frame.width), static_cast<int>(frame.height),
                                   Qt::IgnoreAspectRatio, Qt::FastTransformation);
           look.firstLook = true;

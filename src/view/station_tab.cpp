@@ -8,6 +8,7 @@
 
 #include "base/string_printf.h"
 #include "picks/pick_csv.h"
+#include "picks/station_note.h"
 #include "platform/file_error.h"
 #include "section/section_geometry.h"
 #include "section/segy_section_reader.h"
@@ -18,13 +19,17 @@
 namespace obscut {
 
 Result<std::unique_ptr<StationTab>> StationTab::Open(const std::string& path, std::string& warning,
-                                                     QWidget* parent) {
+                                                     QWidget* parent, TracePlacer placeTraces) {
   auto read = ReadSegySection(path);
   if (auto* problem = std::get_if<std::string>(&read)) {
     return Result<std::unique_ptr<StationTab>>::Failed(*problem);
   }
+  if (placeTraces) {
+    placeTraces(std::get<SegySection>(read));
+  }
   std::unique_ptr<StationTab> tab(
       new StationTab(path, std::move(std::get<SegySection>(read)), parent));
+  tab->placeTraces_ = std::move(placeTraces);
   const std::string csv = PickFilePath(path);
   warning.clear();
   std::error_code error;
@@ -41,6 +46,7 @@ Result<std::unique_ptr<StationTab>> StationTab::Open(const std::string& path, st
         tab->picks_.Set(pick);
       }
       tab->pickComments_ = std::move(parsed.comments);
+      tab->stationXKm_ = StationNoteKm(tab->pickComments_);
       if (!parsed.picks.empty() && PicksPredateConversion(csv, path)) {
         tab->earlierPicks_ = true;
       }
@@ -118,6 +124,9 @@ bool StationTab::CheckFile() {
     return false;
   }
   auto read = ReadSegySection(path_);
+  if (placeTraces_ && std::holds_alternative<SegySection>(read)) {
+    placeTraces_(std::get<SegySection>(read));
+  }
   if (auto* problem = std::get_if<std::string>(&read)) {
     fileNote_ = path_ + " changed on disk and cannot be shown now: " + *problem;
   } else if (const auto refused = canvas_->ReplaceSection(std::move(std::get<SegySection>(read)))) {
@@ -240,12 +249,24 @@ void StationTab::Save() {
   try {
     // Saved on the traces as they are now, so the picks count as made on this conversion.
     const std::string csv = PickFilePath(path_);
-    WriteTextFileWhole(csv, PickCsvText(picks_.picks(), WithConversionStamp(pickComments_, path_)),
-                       PreviousPicksPath(csv));
+    WriteTextFileWhole(
+        csv,
+        PickCsvText(picks_.picks(),
+                    WithStationNote(WithConversionStamp(pickComments_, path_), stationXKm_)),
+        PreviousPicksPath(csv));
     earlierPicks_ = false;
   } catch (const FileError& error) {
     saveProblem_ = error.what();
   }
+}
+
+std::string StationTab::SetStationXKm(std::optional<double> km) {
+  if (km == stationXKm_) {
+    return {};
+  }
+  stationXKm_ = km;
+  Save();
+  return saveProblem_;
 }
 
 StationPicks StationTab::ForTxIn(double stationPositionKm) const {

@@ -5,6 +5,7 @@
 #include <QFileSystemWatcher>
 #include <QUndoStack>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,8 +31,12 @@ class StationTab : public QWidget {
   // cannot be drawn. A picks file that does not load whole (a line that is not a pick, a
   // file that cannot be read) is never written over: the tab shows the picks of the lines
   // that did read, takes no new ones, and says why in `warning` and picksLocked().
+  // `placeTraces`, when given, sets the traces' offsets before they are shown (a survey's
+  // relocated station, view/survey_section.h), here and whenever the file is read again.
+  using TracePlacer = std::function<void(SegySection&)>;
   static Result<std::unique_ptr<StationTab>> Open(const std::string& path, std::string& warning,
-                                                  QWidget* parent = nullptr);
+                                                  QWidget* parent = nullptr,
+                                                  TracePlacer placeTraces = {});
 
   const std::string& path() const { return path_; }
   SectionCanvas& canvas() { return *canvas_; }
@@ -51,6 +56,11 @@ class StationTab : public QWidget {
   // automatic picking run, the acceptance of automatic picks. False when the picks are
   // locked (saveProblem() says why) or nothing changes.
   bool ChangePicks(const QString& text, std::vector<Pick> after);
+  // The station's position along the profile as kept in the picks file (a file outside a
+  // survey), nothing until the user gives one. Setting it saves the picks file; the message
+  // when it could not be saved (the position is kept for this session all the same).
+  std::optional<double> stationXKm() const { return stationXKm_; }
+  std::string SetStationXKm(std::optional<double> km);
 
   // This file's picks for tx.in, at the station's position along the profile.
   StationPicks ForTxIn(double stationPositionKm) const;
@@ -110,6 +120,8 @@ class StationTab : public QWidget {
   std::vector<std::string> pickComments_;  // the picks file's comment lines, written back
   std::string picksLocked_;
   bool canKeepGoodPicks_ = false;
+  TracePlacer placeTraces_;
+  std::optional<double> stationXKm_;
 };
 
 }  // namespace obscut

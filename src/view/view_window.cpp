@@ -120,6 +120,26 @@ ViewWindow::ViewWindow(QWidget* parent) : QMainWindow(parent) {
   connect(display_, &DisplayPanel::settingsChanged, this, &ViewWindow::ApplySettings);
   connect(display_, &DisplayPanel::overlaysChanged, this, &ViewWindow::ApplyOverlays);
   connect(display_, &DisplayPanel::pickingChanged, this, &ViewWindow::ApplyPicking);
+  connect(display_, &DisplayPanel::stationPositionEdited, this, [this] {
+    StationTab* tab = CurrentTab();
+    if (tab == nullptr || SurveySectionOf(tab) != nullptr) {
+      return;
+    }
+    const std::string problem = tab->SetStationXKm(display_->StationPositionKm());
+    if (!problem.empty()) {
+      statusBar()->showMessage(QString::fromStdString(problem));
+    }
+  });
+  askPosition_ = [this](const QString& path) -> std::optional<double> {
+    bool ok = false;
+    const double km =
+        QInputDialog::getDouble(this, tr("Export tx.in"),
+                                tr("The station's position along the profile is not known for %1.\n"
+                                   "Position in km (kept with the section's picks):")
+                                    .arg(QFileInfo(path).fileName()),
+                                0.0, -10000.0, 10000.0, 3, &ok);
+    return ok ? std::optional<double>(km) : std::nullopt;
+  };
   connect(phases_, &PhasePanel::phasesChanged, this, &ViewWindow::ApplyPhases);
   connect(tabs_, &QTabWidget::currentChanged, this, &ViewWindow::SectionShown);
   connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int index) {
@@ -137,6 +157,10 @@ void ViewWindow::SectionShown() {
     const QString job = SurveyJobOf(path);
     setWindowTitle(path + (job.isEmpty() ? QString() : QStringLiteral(" - ") + job) +
                    tr(" - obscut-view"));
+    const SurveySection* geometry = SurveySectionOf(tab);
+    display_->ShowStationPosition(
+        geometry != nullptr ? std::optional<double>(geometry->stationModelXKm) : tab->stationXKm(),
+        geometry != nullptr);
   }
 }
 
@@ -184,8 +208,7 @@ void ViewWindow::BuildMenus() {
   });
   file->addAction(tr("Export &tx.in..."), this, [this] {
     StationTab* tab = CurrentTab();
-    const QString suggested = tab != nullptr ? QString::fromStdString(TxInFilePath(tab->path()))
-                                             : QStringLiteral("tx.in");
+    const QString suggested = tab != nullptr ? SuggestedTxInPath() : QStringLiteral("tx.in");
     const QString path =
         QFileDialog::getSaveFileName(this, tr("Export tx.in"), suggested, tr("tx.in (*.in)"));
     if (!path.isEmpty()) {
@@ -309,6 +332,8 @@ QString ViewWindow::OpenSurvey(const QString& path) {
   surveyDock_->setWidget(survey_);
   surveyDock_->setWindowTitle(tr("Survey %1").arg(path));
   surveyDock_->show();
+  openSurvey_ = std::make_shared<const Survey>(survey.value());
+  phases_->SetPhases(survey.value().phases);
   survey_->SetRunGuard([this](const SurveyJob& job) {
     const QString question = PicksAtRisk(job);
     return question.isEmpty() ||
@@ -373,8 +398,30 @@ QStringList ViewWindow::OpenFiles(const QStringList& paths, bool quiet) {
     }
     if (open == nullptr) {
       std::string warning;
+      // A section of the open survey's jobs takes the survey's geometry.
+      std::optional<SurveySection> geometry;
+      if (openSurvey_ != nullptr) {
+        if (const auto job = JobOfSection(*openSurvey_, path.toStdString())) {
+          try {
+            auto read = ReadSurveySection(openSurvey_, *job, path.toStdString());
+            if (read.ok()) {
+              geometry = std::move(read.value());
+            } else {
+              problems << QString::fromStdString(read.message());
+            }
+          } catch (const FileError& error) {
+            problems << QString::fromStdString(error.what());
+          }
+        }
+      }
+      StationTab::TracePlacer placeTraces;
+      if (geometry) {
+        placeTraces = [geometry = *geometry](SegySection& section) {
+          PlaceTraces(geometry, section);
+        };
+      }
       try {
-        auto tab = StationTab::Open(path.toStdString(), warning);
+        auto tab = StationTab::Open(path.toStdString(), warning, nullptr, std::move(placeTraces));
         if (!tab.ok()) {
           problems << QString::fromStdString(tab.message());
           continue;
@@ -395,6 +442,15 @@ QStringList ViewWindow::OpenFiles(const QStringList& paths, bool quiet) {
         problems << tr("The picks of %1 were made before its traces were converted again; "
                        "check them before you trust them.")
                         .arg(QFileInfo(path).fileName());
+      }
+      if (geometry) {
+        surveySections_->insert_or_assign(open, std::move(*geometry));
+        connect(open, &QObject::destroyed,
+                [sections = std::weak_ptr(surveySections_), open](QObject*) {
+                  if (const auto kept = sections.lock()) {
+                    kept->erase(open);
+                  }
+                });
       }
       Connect(open);
       PageFor(path)->Add(open, ChannelOf(path).channel);
@@ -592,6 +648,22 @@ QString ViewWindow::KeepGoodPicks() {
   return {};
 }
 
+const SurveySection* ViewWindow::SurveySectionOf(const StationTab* tab) const {
+  const auto found = surveySections_->find(tab);
+  return found == surveySections_->end() ? nullptr : &found->second;
+}
+
+QString ViewWindow::SuggestedTxInPath() const {
+  const StationTab* tab = CurrentTab();
+  if (tab == nullptr) {
+    return QStringLiteral("tx.in");
+  }
+  if (const SurveySection* geometry = SurveySectionOf(tab)) {
+    return QString::fromStdString(geometry->txInPath);
+  }
+  return QString::fromStdString(TxInFilePath(tab->path()));
+}
+
 QString ViewWindow::ExportTxIn(const QString& path) {
   StationTab* tab = CurrentTab();
   if (tab == nullptr) {
@@ -599,7 +671,38 @@ QString ViewWindow::ExportTxIn(const QString& path) {
   }
   tab->SetPicking(display_->Picking());
   try {
-    WriteTextFileWhole(path.toStdString(), TxInText({tab->ForTxIn(display_->StationPositionKm())}));
+    if (const SurveySection* geometry = SurveySectionOf(tab)) {
+      // The survey's own export of the station, so that both give the same file.
+      std::vector<std::string> warnings;
+      const auto text = SurveyStationTxIn(*geometry, warnings);
+      if (!text.ok()) {
+        return QString::fromStdString(text.message());
+      }
+      WriteTextFileWhole(path.toStdString(), text.value());
+      QStringList notes;
+      for (const std::string& warning : warnings) {
+        notes << QString::fromStdString(warning);
+      }
+      statusBar()->showMessage(notes.isEmpty() ? tr("Wrote %1").arg(path)
+                                               : notes.join(QStringLiteral("; ")));
+      return {};
+    }
+    std::optional<double> km = tab->stationXKm();
+    if (!km) {
+      // Never 0 by default: a station exported at a position nobody gave is a wrong model.
+      km = askPosition_ ? askPosition_(QString::fromStdString(tab->path())) : std::nullopt;
+      if (!km) {
+        return tr("No tx.in written: the station's position along the profile is not known for "
+                  "%1. Give it under Picking > Station at.")
+            .arg(QString::fromStdString(tab->path()));
+      }
+      const std::string problem = tab->SetStationXKm(km);
+      if (!problem.empty()) {
+        statusBar()->showMessage(QString::fromStdString(problem));
+      }
+      display_->ShowStationPosition(km, false);
+    }
+    WriteTextFileWhole(path.toStdString(), TxInText({tab->ForTxIn(*km)}));
   } catch (const FileError& error) {
     return QString::fromStdString(error.what());
   }

@@ -6,7 +6,13 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+
+#include "view/survey_section.h"
 
 class QAction;
 class QDockWidget;
@@ -57,9 +63,20 @@ class ViewWindow : public QMainWindow {
 
   // Writes the current tab's view to a PNG of that size; the problem, or empty.
   QString ExportPicture(const QString& path, int width, int height);
-  // Writes the current tab's picks as a tx.in, at the station position of the picking
-  // controls; the problem, or empty.
+  // Writes the current tab's picks as a tx.in; the problem, or empty. A section of the open
+  // survey's jobs is written as `obscut-survey export --format txin` writes its station;
+  // another at the position kept with its picks, asked for (see SetPositionAsker) when there
+  // is none, and not written when none is given.
   QString ExportTxIn(const QString& path);
+  // Where the tx.in of the current tab goes unless the user says otherwise: beside the
+  // section, "<line>_<station>.tx.in" for a survey's section.
+  QString SuggestedTxInPath() const;
+  // Asks for a station's position along the profile (km) for the section `path`; nothing
+  // when the user gives none. A dialog by default.
+  using PositionAsker = std::function<std::optional<double>(const QString& path)>;
+  void SetPositionAsker(PositionAsker asker) { askPosition_ = std::move(asker); }
+  // The survey's geometry of an open section of the survey's jobs, else nothing.
+  const SurveySection* SurveySectionOf(const StationTab* tab) const;
   // Reads a tx.in into the current tab; the problem, or empty.
   QString ImportTxIn(const QString& path);
   // Sets the current tab's damaged picks file aside and saves the picks it read; the message
@@ -103,6 +120,12 @@ class ViewWindow : public QMainWindow {
   SurveyPanel* survey_ = nullptr;
   QDockWidget* surveyDock_ = nullptr;
   AutoPicking* autoPicking_ = nullptr;
+  std::shared_ptr<const Survey> openSurvey_;  // the survey shown in the panel
+  // Shared with the tabs' "destroyed" handlers, which also run when the window's own members
+  // are already gone (the tabs are the window's children).
+  std::shared_ptr<std::map<const StationTab*, SurveySection>> surveySections_ =
+      std::make_shared<std::map<const StationTab*, SurveySection>>();
+  PositionAsker askPosition_;
 };
 
 }  // namespace obscut

@@ -14,7 +14,9 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "native_segy.h"
 #include "picks/pick_csv.h"
@@ -413,14 +415,30 @@ TEST(ViewWindow, ExportsAndImportsTxIn) {
   tab->SetPick(2, 1.5);
   tab->SetPick(0, 2.25);
   const std::string txIn = files.dir.File("tx.in");
+  // No position is known for the file: the export asks, and writes nothing when none is given.
+  std::vector<QString> asked;
+  std::optional<double> answer;
+  window.SetPositionAsker([&](const QString& path) {
+    asked.push_back(path);
+    return answer;
+  });
+  EXPECT_FALSE(window.display().StationPositionKm().has_value());
+  EXPECT_TRUE(window.ExportTxIn(QString::fromStdString(txIn)).startsWith("No tx.in written"));
+  EXPECT_EQ(asked, std::vector<QString>{QString::fromStdString(files.ch1)});
+  EXPECT_FALSE(std::filesystem::exists(txIn));
+  // Given 0 km: shot 7 at -10 km to the left, shot 9 at 10 km to the right.
+  answer = 0.0;
   ASSERT_EQ(window.ExportTxIn(QString::fromStdString(txIn)), QString());
-  // The station at 0 km: shot 7 at -10 km to the left, shot 9 at 10 km to the right.
   EXPECT_EQ(ReadText(txIn),
             "     0.000    -1.000     0.000         0\n"
             "   -10.000     2.250     0.050         1\n"
             "     0.000     1.000     0.000         0\n"
             "    10.000     1.500     0.050         1\n"
             "     0.000     0.000     0.000        -1\n");
+  EXPECT_EQ(window.display().StationPositionKm(), 0.0);
+  // Kept: the next export does not ask again.
+  ASSERT_EQ(window.ExportTxIn(QString::fromStdString(txIn)), QString());
+  EXPECT_EQ(asked.size(), 2u);
 
   tab->DeletePick(2);
   tab->DeletePick(0);

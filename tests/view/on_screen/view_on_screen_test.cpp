@@ -202,7 +202,9 @@ TEST(ViewOnScreen, ShowsPicturesDrawnOffTheGuiThread) {
   }
   EXPECT_GT(changed, qint64{grab.width()} * grab.height() / 20);
   // The picking controls and the channel switch drawn on the screen inside the window.
+  // The station's position ("Not set" until given) among them.
   for (QWidget* control : {window.findChild<QWidget*>(QStringLiteral("snap")),
+                           window.findChild<QWidget*>(QStringLiteral("station")),
                            static_cast<QWidget*>(&window.Page(0)->channelSwitch())}) {
     ASSERT_NE(control, nullptr);
     EXPECT_TRUE(control->isVisible());

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """obscut-survey pick on a small synthetic survey whose arrival times are known: the water
 wave picked near each station, hand picks untouched, a re-run changing nothing, older picks
-files taken in, a phase followed from two hand picks, and command lines that are refused.
+files taken in, a phase followed from two hand picks, command lines that are refused, and a
+pick stopped by Ctrl-C.
 
 Usage: survey_pick_test.py OBSCUT_SURVEY OBSCUT_SYNTH MAKE_SURVEY_PY
 """
 import csv
 import math
 import os
+import re
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -50,6 +53,76 @@ def water_peak(shot):
     depth the shot table gives."""
     range_km, depth_km = shot
     return math.hypot(range_km, depth_km) / 1.5
+
+
+def interrupted_pick(scratch):
+    """Ctrl-C while a pick runs: the job picked before it keeps a whole picks file, no job
+    starts after it, nothing half-written is left, and the command exits as an interrupted
+    run does. The second job's SEG-Y file is swapped for a named pipe, so that the job waits
+    in its open until the test has sent the interrupt: no timing involved."""
+    folder = os.path.join(scratch, "interrupted")
+    subprocess.run([sys.executable, MAKER, "--synth", SYNTH, "--out", folder,
+                    "--stations", "3", "--lines", "1", "--files", "1",
+                    "--file-seconds", "600", "--sample-rate", "100",
+                    "--shot-interval", "20", "--max-time", "12", "--max-range", "8"],
+                   check=True, capture_output=True)
+    survey = os.path.join(folder, "survey.toml")
+    code, _, err = run("run", survey)
+    check(code == 0, "the run of the survey to interrupt finishes: " + err)
+    out = os.path.join(folder, "out", "L1")
+    segy2 = os.path.join(out, "OBS02", "L1_OBS02ch1.sgy")
+    kept = segy2 + ".kept"
+    os.rename(segy2, kept)
+    os.mkfifo(segy2)
+
+    picking = subprocess.Popen([SURVEY, "pick", survey, "--phase", "Pw", "--first-arrival",
+                                "--max-offset", "2.5", "-j", "1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    progress = []
+    for line in picking.stderr:
+        progress.append(line)
+        if line.startswith("[1/3]"):
+            break
+    check(progress and "L1/OBS01: picked" in progress[-1],
+          "the first job is picked before the interrupt: %s" % progress)
+    picking.send_signal(signal.SIGINT)
+    # Let the second job go on if it waits in its open (the interrupt may also have cut the
+    # open short, or come before the job started): it then finds an empty file.
+    while picking.poll() is None:
+        try:
+            os.close(os.open(segy2, os.O_WRONLY | os.O_NONBLOCK))
+        except OSError:
+            pass  # no reader (yet)
+        try:
+            picking.wait(timeout=0.05)
+        except subprocess.TimeoutExpired:
+            pass
+    stdout, rest = picking.communicate()
+    err = "".join(progress) + rest
+    check(picking.returncode == 1, "an interrupted pick exits 1, got %d: %s" %
+          (picking.returncode, err))
+    check("Interrupted: no new job starts" in err, "the interrupt is said: " + err)
+    # The second job was not started, or failed on the empty file, or picked nothing.
+    check(re.search(r"^L1/OBS03 +not picked: interrupted$", stdout, re.M) and
+          re.search(r"interrupted, [12] jobs? not picked$", stdout, re.M),
+          "the job after the interrupt is not started: " + stdout)
+    picks1 = os.path.join(out, "OBS01", "L1_OBS01ch1.picks.csv")
+    check(os.path.exists(picks1) and len(picks_of(picks1)) >= 1,
+          "the first job's picks are filed whole")
+    check(not os.path.exists(os.path.join(out, "OBS03", "L1_OBS03ch1.picks.csv")),
+          "no picks file for the job never started")
+    leftovers = [name for _, _, names in os.walk(out) for name in names if ".partial-" in name]
+    check(not leftovers, "no temporary file is left: %s" % leftovers)
+
+    # A pick run afterwards, the SEG-Y file back, finishes the rest and leaves the first
+    # job's picks as they were.
+    before = open(picks1, "rb").read()
+    os.remove(segy2)
+    os.rename(kept, segy2)
+    code, stdout, err = run("pick", survey, "--phase", "Pw", "--first-arrival",
+                            "--max-offset", "2.5")
+    check(code == 0 and "not picked" not in stdout, "the next pick finishes: " + stdout + err)
+    check(open(picks1, "rb").read() == before, "the first job's picks were whole and final")
 
 
 def main():
@@ -220,6 +293,8 @@ def main():
         code, out, _ = run("pick", "--help")
         check(code == 0 and "\n  pick " in out and "--first-arrival" in out and
               "--min-correlation C" in out, "pick --help lists pick and its options: " + out)
+
+        interrupted_pick(scratch)
     finally:
         shutil.rmtree(scratch)
     if FAILURES:

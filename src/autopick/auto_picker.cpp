@@ -15,6 +15,9 @@ constexpr std::ptrdiff_t kSeedNeighbours = 4;    // each side, for a seed's cont
 constexpr std::size_t kSeedAgreeing = 3;         // neighbours that must continue a seed
 constexpr std::ptrdiff_t kOnsetNeighbours = 15;  // each side, for the onset's distance
 constexpr std::size_t kPhaseTrendPicks = 5;      // picks whose line a later seed is held to
+// How far before the shot a seed's line may reach the station: seconds, and per km.
+constexpr double kBeforeShotMargin = 1.0;
+constexpr double kBeforeShotMarginPerKm = 0.05;
 
 std::size_t Samples(double seconds, double interval) {
   return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(seconds / interval)));
@@ -131,6 +134,9 @@ struct Detection {
   // trace indices (they differ where the section passes the station).
   double slopeDown = 0.0;
   double slopeUp = 0.0;
+  // Of the agreeing neighbours' onsets and its own, seconds per km of distance from the
+  // station.
+  double slopeByDistance = 0.0;
 };
 
 // The trace's own first onset inside its window, if the detector triggers.
@@ -191,11 +197,29 @@ bool ContinuedByNeighbours(const PickSection& section,
   all.insert(all.end(), up.begin(), up.end());
   detection.slopeDown = down.empty() ? Median(all) : Median(down);
   detection.slopeUp = up.empty() ? Median(all) : Median(up);
-  const auto agreeing = std::count_if(neighbours.begin(), neighbours.end(), [&](const auto& n) {
-    const double slope = n.first < 0.0 ? detection.slopeDown : detection.slopeUp;
-    return std::fabs(n.second - slope * n.first) <= tolerance;
-  });
-  return static_cast<std::size_t>(agreeing) >= kSeedAgreeing;
+  // The agreeing neighbours, and the seed, by distance from the station.
+  std::vector<double> distances{std::fabs(x)};
+  std::vector<double> onsets{detection.onset};
+  for (const auto& [dx, dt] : neighbours) {
+    const double slope = dx < 0.0 ? detection.slopeDown : detection.slopeUp;
+    if (std::fabs(dt - slope * dx) <= tolerance) {
+      distances.push_back(std::fabs(x + dx));
+      onsets.push_back(detection.onset + dt);
+    }
+  }
+  detection.slopeByDistance = FittedSlope(distances, onsets).value_or(0.0);
+  return distances.size() - 1 >= kSeedAgreeing;
+}
+
+// Whether `detection`'s line (its neighbours' slope, against the distance from the station)
+// reaches the station before the shot: then it is no arrival of this shot, but most often
+// the previous shot's water wave, still arriving. A first arrival's time bends towards
+// faster velocities with distance, so every line touching it reaches the station after the
+// shot; the margin allows for slopes measured over a few traces of an uneven sea floor.
+bool ComesBeforeTheShot(const PickSection& section, const Detection& detection) {
+  const double distance = std::fabs(section.traces[detection.trace].offsetKm);
+  const double atStation = detection.onset - detection.slopeByDistance * distance;
+  return atStation < -(kBeforeShotMargin + kBeforeShotMarginPerKm * distance);
 }
 
 // Whether `detection` lies later than a first arrival already picked continues to it. A
@@ -303,7 +327,8 @@ Result<std::vector<AutoPick>> PickFirstArrivals(const PickSection& section,
   std::vector<Detection> seeds;
   for (auto& detection : detections) {
     if (detection && detection->snr >= settings.minSeedSnr &&
-        ContinuedByNeighbours(section, detections, *detection, tolerance)) {
+        ContinuedByNeighbours(section, detections, *detection, tolerance) &&
+        !ComesBeforeTheShot(section, *detection)) {
       seeds.push_back(*detection);
     }
   }

@@ -15,9 +15,6 @@ constexpr std::ptrdiff_t kSeedNeighbours = 4;    // each side, for a seed's cont
 constexpr std::size_t kSeedAgreeing = 3;         // neighbours that must continue a seed
 constexpr std::ptrdiff_t kOnsetNeighbours = 15;  // each side, for the onset's distance
 constexpr std::size_t kPhaseTrendPicks = 5;      // picks whose line a later seed is held to
-// How far before the shot a seed's line may reach the station: seconds, and per km.
-constexpr double kBeforeShotMargin = 1.0;
-constexpr double kBeforeShotMarginPerKm = 0.05;
 
 std::size_t Samples(double seconds, double interval) {
   return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(seconds / interval)));
@@ -211,15 +208,10 @@ bool ContinuedByNeighbours(const PickSection& section,
   return distances.size() - 1 >= kSeedAgreeing;
 }
 
-// Whether `detection`'s line (its neighbours' slope, against the distance from the station)
-// reaches the station before the shot: then it is no arrival of this shot, but most often
-// the previous shot's water wave, still arriving. A first arrival's time bends towards
-// faster velocities with distance, so every line touching it reaches the station after the
-// shot; the margin allows for slopes measured over a few traces of an uneven sea floor.
+// Whether `detection`'s line reaches the station before the shot (ReachesStationBeforeShot).
 bool ComesBeforeTheShot(const PickSection& section, const Detection& detection) {
-  const double distance = std::fabs(section.traces[detection.trace].offsetKm);
-  const double atStation = detection.onset - detection.slopeByDistance * distance;
-  return atStation < -(kBeforeShotMargin + kBeforeShotMarginPerKm * distance);
+  return ReachesStationBeforeShot(detection.onset, detection.slopeByDistance,
+                                  std::fabs(section.traces[detection.trace].offsetKm));
 }
 
 // Whether `detection` lies later than a first arrival already picked continues to it. A

@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::ptrdiff_t kSeedNeighbours = 4;    // each side, for a seed's continuity
 constexpr std::size_t kSeedAgreeing = 3;         // neighbours that must continue a seed
-constexpr std::ptrdiff_t kOnsetNeighbours = 15;  // each side, for the onset's distance
 constexpr std::size_t kPhaseTrendPicks = 5;      // picks whose line a later seed is held to
 
 std::size_t Samples(double seconds, double interval) {
@@ -359,35 +358,40 @@ Result<std::vector<AutoPick>> PickFirstArrivals(const PickSection& section,
     tracks[seed].correlation = SeedCorrelation(section, tracker, tracks, seed, limits.shape);
   }
 
-  // Each pick's onset: its alignment point plus the onsets' distance from theirs, the
-  // median over the picked neighbours aligned from the same start, weighted by the square of their
-  // signal-to-noise ratio.
-  const auto count = static_cast<std::ptrdiff_t>(tracks.size());
-  return Results(section, tracks, limits, [&](std::size_t i) {
-    std::vector<std::pair<double, double>> offsets;  // (distance, weight)
-    double total = 0.0;
-    const auto centre = static_cast<std::ptrdiff_t>(i);
-    for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(0, centre - kOnsetNeighbours);
-         j <= std::min(count - 1, centre + kOnsetNeighbours); ++j) {
-      const TraceTrack& other = tracks[static_cast<std::size_t>(j)];
-      if (other.state != TraceTrack::State::kPicked || !other.onset ||
-          other.start != tracks[i].start) {
-        continue;
-      }
-      const double weight = std::pow(std::max(other.snr * other.snr - 1.0, 0.0), 2.0);
-      offsets.emplace_back(*other.onset - other.alignment, weight);
-      total += weight;
+  // Each pick's onset: its alignment point plus the onsets' distance from theirs, the median
+  // over every pick aligned from the same start, weighted by the square of their
+  // signal-to-noise ratio. A wavelet emerges from the noise later the weaker it is, so a weak
+  // trace's own onset comes late; its alignment with the stack puts it on the same point of
+  // the wavelet as its strong fellows, whose onsets then hold for it too, however far away.
+  std::vector<std::vector<std::pair<double, double>>> byStart(tracks.size());  // (distance, weight)
+  for (const TraceTrack& track : tracks) {
+    if (track.state == TraceTrack::State::kPicked && track.onset) {
+      const double weight = std::pow(std::max(track.snr * track.snr - 1.0, 0.0), 2.0);
+      byStart[track.start].emplace_back(*track.onset - track.alignment, weight);
     }
+  }
+  std::vector<double> startOffset(tracks.size(), 0.0);
+  for (std::size_t start = 0; start < byStart.size(); ++start) {
+    auto& offsets = byStart[start];
     if (offsets.empty())
-      return tracks[i].alignment;
+      continue;
     std::sort(offsets.begin(), offsets.end());
+    double total = 0.0;
+    for (const auto& [offset, weight] : offsets)
+      total += weight;
     double running = 0.0;
+    startOffset[start] = offsets.back().first;
     for (const auto& [offset, weight] : offsets) {
       running += weight;
-      if (running >= 0.5 * total)
-        return tracks[i].alignment + offset;
+      if (running >= 0.5 * total) {
+        startOffset[start] = offset;
+        break;
+      }
     }
-    return tracks[i].alignment + offsets.back().first;
+  }
+  return Results(section, tracks, limits, [&](std::size_t i) {
+    return byStart[tracks[i].start].empty() ? tracks[i].alignment
+                                            : tracks[i].alignment + startOffset[tracks[i].start];
   });
 }
 

@@ -11,9 +11,9 @@
 namespace obscut {
 namespace {
 
-constexpr std::ptrdiff_t kSeedNeighbours = 4;    // each side, for a seed's continuity
-constexpr std::size_t kSeedAgreeing = 3;         // neighbours that must continue a seed
-constexpr std::size_t kPhaseTrendPicks = 5;      // picks whose line a later seed is held to
+constexpr std::ptrdiff_t kSeedNeighbours = 4;  // each side, for a seed's continuity
+constexpr std::size_t kSeedAgreeing = 3;       // neighbours that must continue a seed
+constexpr std::size_t kPhaseTrendPicks = 5;    // picks whose line a later seed is held to
 
 std::size_t Samples(double seconds, double interval) {
   return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(seconds / interval)));

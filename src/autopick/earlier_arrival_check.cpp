@@ -15,7 +15,7 @@ constexpr std::ptrdiff_t kNeighbours = 4;  // each side, whose earlier onsets mu
 constexpr std::size_t kInLine = 3;         // earlier onsets on one line, the trace's included
 constexpr std::size_t kCandidates = 4;     // earlier onsets looked at on each trace
 constexpr double kSlowest = 0.7;           // s/km: no arrival moves out slower (water 1.5 km/s)
-constexpr double kCandidateShare = 0.5;  // of the seeds' least signal-to-noise ratio
+constexpr double kCandidateShare = 0.5;    // of the seeds' least signal-to-noise ratio
 
 std::size_t Samples(double seconds, double interval) {
   return static_cast<std::size_t>(std::max(1.0, std::round(seconds / interval)));
@@ -48,9 +48,8 @@ bool OvertakesPickedPhase(const PickSection& section, const std::vector<AutoPick
       }
       const double distance = std::fabs(section.traces[k].offsetKm);
       const auto nearest = std::min_element(
-          earlier[k].begin(), earlier[k].end(), [&](double a, double b) {
-            return std::fabs(a - candidate) < std::fabs(b - candidate);
-          });
+          earlier[k].begin(), earlier[k].end(),
+          [&](double a, double b) { return std::fabs(a - candidate) < std::fabs(b - candidate); });
       if (std::fabs(*nearest - candidate) > kSlowest * std::fabs(distance - ownX) + tolerance) {
         continue;
       }
@@ -76,8 +75,7 @@ bool OvertakesPickedPhase(const PickSection& section, const std::vector<AutoPick
     for (std::size_t k = 0; k < x.size(); ++k) {
       lined += inLine(k) ? 1 : 0;
     }
-    if (!inLine(0) || lined < kInLine ||
-        ReachesStationBeforeShot(candidate, *onsetSlope, ownX)) {
+    if (!inLine(0) || lined < kInLine || ReachesStationBeforeShot(candidate, *onsetSlope, ownX)) {
       continue;
     }
     return *onsetSlope < *pickSlope;

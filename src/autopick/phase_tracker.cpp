@@ -44,7 +44,7 @@ double Median(std::vector<double> values) {
 }
 
 bool ReachesStationBeforeShot(double time, double slopeByDistance, double distance) {
-  constexpr double kMargin = 1.0;       // s
+  constexpr double kMargin = 1.0;        // s
   constexpr double kMarginPerKm = 0.05;  // s/km
   return time - slopeByDistance * distance < -(kMargin + kMarginPerKm * distance);
 }

@@ -108,8 +108,8 @@ TEST(FirstArrivals, ThePreviousShotsWaterWaveIsNoArrival) {
     std::size_t behind = 0;
     std::size_t pickedBehind = 0;
     for (std::size_t i = 0; i < first.size(); ++i) {
-      if (made.waterWave[i] - plan.previousShotSeconds > settings.window.Earliest(
-              made.section.traces[i].offsetKm) &&
+      if (made.waterWave[i] - plan.previousShotSeconds >
+              settings.window.Earliest(made.section.traces[i].offsetKm) &&
           made.waterWave[i] - plan.previousShotSeconds < first[i] &&
           made.firstArrivalSnr[i] >= 3.0) {
         ++behind;

@@ -58,8 +58,10 @@ def water_peak(shot):
 def interrupted_pick(scratch):
     """Ctrl-C while a pick runs: the job picked before it keeps a whole picks file, no job
     starts after it, nothing half-written is left, and the command exits as an interrupted
-    run does. The second job's SEG-Y file is swapped for a named pipe, so that the job waits
-    in its open until the test has sent the interrupt: no timing involved."""
+    run does. The pick's standard error is a pipe the test has filled, so that the pick waits
+    in writing its first progress line, after its first job's picks are filed and before the
+    second job starts, until the test has sent the interrupt and empties the pipe: no timing
+    involved."""
     folder = os.path.join(scratch, "interrupted")
     subprocess.run([sys.executable, MAKER, "--synth", SYNTH, "--out", folder,
                     "--stations", "3", "--lines", "1", "--files", "1",
@@ -70,55 +72,62 @@ def interrupted_pick(scratch):
     code, _, err = run("run", survey)
     check(code == 0, "the run of the survey to interrupt finishes: " + err)
     out = os.path.join(folder, "out", "L1")
-    segy2 = os.path.join(out, "OBS02", "L1_OBS02ch1.sgy")
-    kept = segy2 + ".kept"
-    os.rename(segy2, kept)
-    os.mkfifo(segy2)
+    picks1 = os.path.join(out, "OBS01", "L1_OBS01ch1.picks.csv")
 
+    readable, writable = os.pipe()
+    os.set_blocking(writable, False)
+    filler = 0
+    try:
+        while True:
+            filler += os.write(writable, b"x" * 4096)
+    except BlockingIOError:
+        pass
+    try:
+        while True:
+            filler += os.write(writable, b"x")
+    except BlockingIOError:
+        pass
+    os.set_blocking(writable, True)
     picking = subprocess.Popen([SURVEY, "pick", survey, "--phase", "Pw", "--first-arrival",
                                 "--max-offset", "2.5", "-j", "1"],
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    progress = []
-    for line in picking.stderr:
-        progress.append(line)
-        if line.startswith("[1/3]"):
+                               stdout=subprocess.PIPE, stderr=writable, text=True)
+    os.close(writable)
+    # The first job's picks are filed before its progress line, which then waits.
+    for _ in range(6000):
+        if os.path.exists(picks1) or picking.poll() is not None:
             break
-    check(progress and "L1/OBS01: picked" in progress[-1],
-          "the first job is picked before the interrupt: %s" % progress)
-    picking.send_signal(signal.SIGINT)
-    # Let the second job go on if it waits in its open (the interrupt may also have cut the
-    # open short, or come before the job started): it then finds an empty file.
-    while picking.poll() is None:
-        try:
-            os.close(os.open(segy2, os.O_WRONLY | os.O_NONBLOCK))
-        except OSError:
-            pass  # no reader (yet)
         try:
             picking.wait(timeout=0.05)
         except subprocess.TimeoutExpired:
             pass
-    stdout, rest = picking.communicate()
-    err = "".join(progress) + rest
+    check(picking.poll() is None and os.path.exists(picks1),
+          "the pick waits after filing its first job's picks")
+    picking.send_signal(signal.SIGINT)
+    chunks = []
+    while True:
+        chunk = os.read(readable, 65536)
+        if not chunk:
+            break
+        chunks.append(chunk)
+    os.close(readable)
+    stdout, _ = picking.communicate()
+    err = b"".join(chunks)[filler:].decode()
     check(picking.returncode == 1, "an interrupted pick exits 1, got %d: %s" %
           (picking.returncode, err))
     check("Interrupted: no new job starts" in err, "the interrupt is said: " + err)
-    # The second job was not started, or failed on the empty file, or picked nothing.
-    check(re.search(r"^L1/OBS03 +not picked: interrupted$", stdout, re.M) and
-          re.search(r"interrupted, [12] jobs? not picked$", stdout, re.M),
-          "the job after the interrupt is not started: " + stdout)
-    picks1 = os.path.join(out, "OBS01", "L1_OBS01ch1.picks.csv")
-    check(os.path.exists(picks1) and len(picks_of(picks1)) >= 1,
-          "the first job's picks are filed whole")
-    check(not os.path.exists(os.path.join(out, "OBS03", "L1_OBS03ch1.picks.csv")),
-          "no picks file for the job never started")
+    check(re.search(r"^L1/OBS02 +not picked: interrupted$", stdout, re.M) and
+          re.search(r"^L1/OBS03 +not picked: interrupted$", stdout, re.M) and
+          re.search(r"interrupted, 2 jobs not picked$", stdout, re.M),
+          "no job starts after the interrupt: " + stdout)
+    check(len(picks_of(picks1)) >= 1, "the first job's picks are filed whole")
+    for station in ("OBS02", "OBS03"):
+        check(not os.path.exists(os.path.join(out, station, "L1_%sch1.picks.csv" % station)),
+              "no picks file for %s, never started" % station)
     leftovers = [name for _, _, names in os.walk(out) for name in names if ".partial-" in name]
     check(not leftovers, "no temporary file is left: %s" % leftovers)
 
-    # A pick run afterwards, the SEG-Y file back, finishes the rest and leaves the first
-    # job's picks as they were.
+    # A pick run afterwards finishes the rest and leaves the first job's picks as they were.
     before = open(picks1, "rb").read()
-    os.remove(segy2)
-    os.rename(kept, segy2)
     code, stdout, err = run("pick", survey, "--phase", "Pw", "--first-arrival",
                             "--max-offset", "2.5")
     check(code == 0 and "not picked" not in stdout, "the next pick finishes: " + stdout + err)

@@ -14,6 +14,7 @@ namespace {
 constexpr std::ptrdiff_t kSeedNeighbours = 4;  // each side, for a seed's continuity
 constexpr std::size_t kSeedAgreeing = 3;       // neighbours that must continue a seed
 constexpr std::size_t kPhaseTrendPicks = 5;    // picks whose line a later seed is held to
+constexpr double kNearStationKm = 5.0;         // where the water wave's time is a hyperbola
 
 std::size_t Samples(double seconds, double interval) {
   return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(seconds / interval)));
@@ -235,6 +236,12 @@ bool LaterThanPickedPhase(const PickSection& section, const std::vector<TraceTra
     if (x.empty())
       continue;
     const double slope = FittedSlope(x, t).value_or(0.0);
+    // Near the station the direct water wave's time bends the other way (a hyperbola about
+    // its apex), so its line says nothing about a slower-looking phase farther out.
+    const bool nearStation =
+        std::all_of(x.begin(), x.end(), [](double d) { return d < kNearStationKm; });
+    if (nearStation && distance > x.front() && slope < detection.slopeByDistance)
+      continue;
     if (detection.onset > t.front() + slope * (distance - x.front()) + tolerance)
       return true;
   }

@@ -22,6 +22,7 @@ import csv
 import math
 import os
 import pathlib
+import shutil
 import statistics
 import subprocess
 import sys
@@ -122,9 +123,15 @@ def main():
     made = folder / "made.txt"
     recipe = "stations %d range %g" % (options.stations, options.max_range)
     if not made.exists() or made.read_text() != recipe:
-        subprocess.run(["rm", "-rf", str(folder)], check=True)
-        folder.mkdir(parents=True)
-        subprocess.run([sys.executable, "scripts/make-survey.py", "--synth", str(synth),
+        # Only a folder this script made (it holds made.txt) is replaced.
+        if folder.exists() and any(folder.iterdir()):
+            if not made.exists():
+                sys.exit("autopick_survey: %s is not empty and was not made here; give "
+                         "another --dir" % folder)
+            shutil.rmtree(folder)
+        folder.mkdir(parents=True, exist_ok=True)
+        maker = pathlib.Path(__file__).resolve().parent.parent / "scripts" / "make-survey.py"
+        subprocess.run([sys.executable, str(maker), "--synth", str(synth),
                         "--out", str(folder), "--stations", str(options.stations),
                         "--lines", "1", "--files", "1", "--file-seconds", "14400",
                         "--sample-rate", "%g" % rate, "--shot-interval", "20",

@@ -11,10 +11,10 @@
 namespace obscut {
 namespace {
 
-constexpr std::ptrdiff_t kSeedNeighbours = 4;    // each side, for a seed's continuity
-constexpr std::size_t kSeedAgreeing = 3;         // neighbours that must continue a seed
-constexpr std::ptrdiff_t kOnsetNeighbours = 15;  // each side, for the onset's distance
-constexpr std::size_t kPhaseTrendPicks = 5;      // picks whose line a later seed is held to
+constexpr std::ptrdiff_t kSeedNeighbours = 4;  // each side, for a seed's continuity
+constexpr std::size_t kSeedAgreeing = 3;       // neighbours that must continue a seed
+constexpr std::size_t kPhaseTrendPicks = 5;    // picks whose line a later seed is held to
+constexpr double kNearStationKm = 5.0;         // where the water wave's time is a hyperbola
 
 std::size_t Samples(double seconds, double interval) {
   return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(seconds / interval)));
@@ -131,6 +131,9 @@ struct Detection {
   // trace indices (they differ where the section passes the station).
   double slopeDown = 0.0;
   double slopeUp = 0.0;
+  // Of the agreeing neighbours' onsets and its own, seconds per km of distance from the
+  // station.
+  double slopeByDistance = 0.0;
 };
 
 // The trace's own first onset inside its window, if the detector triggers.
@@ -191,11 +194,24 @@ bool ContinuedByNeighbours(const PickSection& section,
   all.insert(all.end(), up.begin(), up.end());
   detection.slopeDown = down.empty() ? Median(all) : Median(down);
   detection.slopeUp = up.empty() ? Median(all) : Median(up);
-  const auto agreeing = std::count_if(neighbours.begin(), neighbours.end(), [&](const auto& n) {
-    const double slope = n.first < 0.0 ? detection.slopeDown : detection.slopeUp;
-    return std::fabs(n.second - slope * n.first) <= tolerance;
-  });
-  return static_cast<std::size_t>(agreeing) >= kSeedAgreeing;
+  // The agreeing neighbours, and the seed, by distance from the station.
+  std::vector<double> distances{std::fabs(x)};
+  std::vector<double> onsets{detection.onset};
+  for (const auto& [dx, dt] : neighbours) {
+    const double slope = dx < 0.0 ? detection.slopeDown : detection.slopeUp;
+    if (std::fabs(dt - slope * dx) <= tolerance) {
+      distances.push_back(std::fabs(x + dx));
+      onsets.push_back(detection.onset + dt);
+    }
+  }
+  detection.slopeByDistance = FittedSlope(distances, onsets).value_or(0.0);
+  return distances.size() - 1 >= kSeedAgreeing;
+}
+
+// Whether `detection`'s line reaches the station before the shot (ReachesStationBeforeShot).
+bool ComesBeforeTheShot(const PickSection& section, const Detection& detection) {
+  return ReachesStationBeforeShot(detection.onset, detection.slopeByDistance,
+                                  std::fabs(section.traces[detection.trace].offsetKm));
 }
 
 // Whether `detection` lies later than a first arrival already picked continues to it. A
@@ -220,6 +236,12 @@ bool LaterThanPickedPhase(const PickSection& section, const std::vector<TraceTra
     if (x.empty())
       continue;
     const double slope = FittedSlope(x, t).value_or(0.0);
+    // Near the station the direct water wave's time bends the other way (a hyperbola about
+    // its apex), so its line says nothing about a slower-looking phase farther out.
+    const bool nearStation =
+        std::all_of(x.begin(), x.end(), [](double d) { return d < kNearStationKm; });
+    if (nearStation && distance > x.front() && slope < detection.slopeByDistance)
+      continue;
     if (detection.onset > t.front() + slope * (distance - x.front()) + tolerance)
       return true;
   }
@@ -303,7 +325,8 @@ Result<std::vector<AutoPick>> PickFirstArrivals(const PickSection& section,
   std::vector<Detection> seeds;
   for (auto& detection : detections) {
     if (detection && detection->snr >= settings.minSeedSnr &&
-        ContinuedByNeighbours(section, detections, *detection, tolerance)) {
+        ContinuedByNeighbours(section, detections, *detection, tolerance) &&
+        !ComesBeforeTheShot(section, *detection)) {
       seeds.push_back(*detection);
     }
   }
@@ -342,35 +365,40 @@ Result<std::vector<AutoPick>> PickFirstArrivals(const PickSection& section,
     tracks[seed].correlation = SeedCorrelation(section, tracker, tracks, seed, limits.shape);
   }
 
-  // Each pick's onset: its alignment point plus the onsets' distance from theirs, the
-  // median over the picked neighbours aligned from the same start, weighted by the square of their
-  // signal-to-noise ratio.
-  const auto count = static_cast<std::ptrdiff_t>(tracks.size());
-  return Results(section, tracks, limits, [&](std::size_t i) {
-    std::vector<std::pair<double, double>> offsets;  // (distance, weight)
-    double total = 0.0;
-    const auto centre = static_cast<std::ptrdiff_t>(i);
-    for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(0, centre - kOnsetNeighbours);
-         j <= std::min(count - 1, centre + kOnsetNeighbours); ++j) {
-      const TraceTrack& other = tracks[static_cast<std::size_t>(j)];
-      if (other.state != TraceTrack::State::kPicked || !other.onset ||
-          other.start != tracks[i].start) {
-        continue;
-      }
-      const double weight = std::pow(std::max(other.snr * other.snr - 1.0, 0.0), 2.0);
-      offsets.emplace_back(*other.onset - other.alignment, weight);
-      total += weight;
+  // Each pick's onset: its alignment point plus the onsets' distance from theirs, the median
+  // over every pick aligned from the same start, weighted by the square of their
+  // signal-to-noise ratio. A wavelet emerges from the noise later the weaker it is, so a weak
+  // trace's own onset comes late; its alignment with the stack puts it on the same point of
+  // the wavelet as its strong fellows, whose onsets then hold for it too, however far away.
+  std::vector<std::vector<std::pair<double, double>>> byStart(tracks.size());  // (distance, weight)
+  for (const TraceTrack& track : tracks) {
+    if (track.state == TraceTrack::State::kPicked && track.onset) {
+      const double weight = std::pow(std::max(track.snr * track.snr - 1.0, 0.0), 2.0);
+      byStart[track.start].emplace_back(*track.onset - track.alignment, weight);
     }
+  }
+  std::vector<double> startOffset(tracks.size(), 0.0);
+  for (std::size_t start = 0; start < byStart.size(); ++start) {
+    auto& offsets = byStart[start];
     if (offsets.empty())
-      return tracks[i].alignment;
+      continue;
     std::sort(offsets.begin(), offsets.end());
+    double total = 0.0;
+    for (const auto& [offset, weight] : offsets)
+      total += weight;
     double running = 0.0;
+    startOffset[start] = offsets.back().first;
     for (const auto& [offset, weight] : offsets) {
       running += weight;
-      if (running >= 0.5 * total)
-        return tracks[i].alignment + offset;
+      if (running >= 0.5 * total) {
+        startOffset[start] = offset;
+        break;
+      }
     }
-    return tracks[i].alignment + offsets.back().first;
+  }
+  return Results(section, tracks, limits, [&](std::size_t i) {
+    return byStart[tracks[i].start].empty() ? tracks[i].alignment
+                                            : tracks[i].alignment + startOffset[tracks[i].start];
   });
 }
 

@@ -17,9 +17,9 @@
 //     pick the phase is lost. Later seeds start on traces not yet reached, unless they lie
 //     later than the phase already picked continues (a later phase);
 //  4. each picked trace's time is its aligned wavelet plus the onset's distance from the
-//     alignment point, the median over its neighbours' own onsets (those aligned from the
-//     same seed) weighted by their signal-to-noise ratio, so that a weak trace's onset is as
-//     good as its strong neighbours'.
+//     alignment point, the median over the own onsets of every trace aligned from the same
+//     seed, weighted by their signal-to-noise ratio, so that a weak trace's onset is as good
+//     as its strong fellows' (a weak wavelet emerges from the noise late).
 // A guided phase is step 3 from the user's seeds, with the seeds' own times kept; a walk
 // that reaches the next seed spreads the difference between where its stack finds that seed
 // and the seed's time over the traces it picked, so the stack's slow creep does not remain.

@@ -13,10 +13,13 @@
 namespace obscut {
 
 // Withdraws each pick of `picks` (one per trace of `section`, as PickFirstArrivals gives
-// them) whose trace has a clear earlier onset: inside the settings' window and more than half
-// a wavelet before the pick, the detector triggers and the onset stands out of the noise by
-// the seed's signal-to-noise ratio. Such a pick gets no time and the reason kLaterPhase.
-// Returns how many were withdrawn.
+// them) whose trace has a clear earlier onset of a phase that overtakes the picked one:
+// inside the settings' window and more than half a wavelet before the pick, the detector
+// triggers and the onset stands out of the noise by the seed's signal-to-noise ratio, and
+// the neighbours' earlier onsets (4 each side) continue it on a line faster than their picks'
+// (against the distance from the station). A slower earlier arrival, such as the previous
+// shot's water wave, or a lone burst, leaves the pick alone. A withdrawn pick gets no time
+// and the reason kLaterPhase. Returns how many were withdrawn.
 std::size_t WithdrawLaterArrivals(const PickSection& section, const AutoPickSettings& settings,
                                   std::vector<AutoPick>& picks);
 

@@ -43,6 +43,12 @@ double Median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[half] : 0.5 * (values[half - 1] + values[half]);
 }
 
+bool ReachesStationBeforeShot(double time, double slopeByDistance, double distance) {
+  constexpr double kMargin = 1.0;        // s
+  constexpr double kMarginPerKm = 0.05;  // s/km
+  return time - slopeByDistance * distance < -(kMargin + kMarginPerKm * distance);
+}
+
 double PhaseTracker::IndexOf(std::size_t trace, double time) const {
   return (time - section_.traces[trace].firstSampleTime) / section_.sampleInterval;
 }

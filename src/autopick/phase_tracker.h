@@ -84,4 +84,12 @@ std::optional<double> FittedSlope(const std::vector<double>& x, const std::vecto
 
 double Median(std::vector<double> values);
 
+// Whether a line through an onset at `time` seconds, `distance` km from the station, with
+// `slopeByDistance` seconds per km, reaches the station before the shot: then the onset
+// belongs to no arrival of this shot, most often the previous shot's water wave still
+// arriving. A first arrival's time bends towards faster velocities with distance, so every
+// line touching it reaches the station after the shot; the margin (1 s and 0.05 s per km)
+// allows for slopes measured over a few traces of an uneven sea floor.
+bool ReachesStationBeforeShot(double time, double slopeByDistance, double distance);
+
 }  // namespace obscut

@@ -11,8 +11,9 @@
 int main(int argc, char** argv) {
   static std::atomic<int> interrupts{0};
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  // Only a run has jobs to let finish; other commands end at the first Ctrl-C as usual.
-  if (!arguments.empty() && arguments[0] == "run") {
+  // Only a run and a pick have jobs to let finish; other commands end at the first Ctrl-C as
+  // usual.
+  if (!arguments.empty() && (arguments[0] == "run" || arguments[0] == "pick")) {
     obscut::CountInterrupts(interrupts);
   }
   return obscut::RunSurveyCommand(arguments, stdout, stderr, obscut::IsTerminal(stderr),

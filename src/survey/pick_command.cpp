@@ -24,6 +24,7 @@
 #include "survey/pick_section_file.h"
 #include "survey/station_picks.h"
 #include "survey/survey_command.h"
+#include "survey/survey_job.h"
 
 namespace obscut {
 namespace {
@@ -176,7 +177,11 @@ Status FinishPickOptions(const CLI::App& command, PickCommandOptions& options) {
 }
 
 Result<JobPickSummary> PickJob(const Survey& survey, const SurveyJob& job, const Phase& phase,
-                               const PickCommandOptions& options) {
+                               const PickCommandOptions& options,
+                               const std::atomic<int>* interrupts) {
+  const auto stopNow = [interrupts] {
+    return interrupts != nullptr && interrupts->load() >= kInterruptsToStopJobs;
+  };
   const auto failed = [&](const std::string& why) {
     return Result<JobPickSummary>::Failed(job.id() + ": " + why);
   };
@@ -281,6 +286,10 @@ Result<JobPickSummary> PickJob(const Survey& survey, const SurveyJob& job, const
     picks.Set(pick);
   }
 
+  if (stopNow()) {
+    summary.interrupted = true;
+    return summary;
+  }
   const std::string text = PickCsvText(picks.picks(), comments);
   if (oldText && *oldText == text) {
     return summary;  // nothing new: the file keeps its bytes and its time
@@ -294,7 +303,8 @@ Result<JobPickSummary> PickJob(const Survey& survey, const SurveyJob& job, const
   return summary;
 }
 
-int RunPickCommand(const PickCommandOptions& options, std::FILE* out, std::FILE* err) {
+int RunPickCommand(const PickCommandOptions& options, std::FILE* out, std::FILE* err,
+                   const std::atomic<int>& interrupts) {
   const Result<Survey> read = ReadSurveyFile(options.surveyFile);
   if (!read.ok()) {
     std::fprintf(err, "%s\n", read.message().c_str());
@@ -329,13 +339,42 @@ int RunPickCommand(const PickCommandOptions& options, std::FILE* out, std::FILE*
   std::atomic<std::size_t> next{0};
   std::mutex printing;
   std::size_t done = 0;
+  int interruptsSaid = 0;
+  // Each message once, under `printing`.
+  const auto sayInterrupts = [&] {
+    const int now = interrupts.load();
+    if (interruptsSaid < 1 && now >= 1) {
+      std::fprintf(err,
+                   "Interrupted: no new job starts; the running ones finish and file their "
+                   "picks (Ctrl-C again stops them before they write)\n");
+    }
+    if (interruptsSaid < kInterruptsToStopJobs && now >= kInterruptsToStopJobs) {
+      std::fprintf(err, "Interrupted again: the running jobs stop before they write\n");
+    }
+    interruptsSaid = std::max(interruptsSaid, now);
+    std::fflush(err);
+  };
   const auto work = [&] {
-    for (std::size_t k = next++; k < count; k = next++) {
-      Result<JobPickSummary> result = PickJob(survey, *jobs.value()[k], *phase, options);
+    for (;;) {
+      if (interrupts.load() > 0) {
+        const std::lock_guard lock(printing);
+        sayInterrupts();
+        break;
+      }
+      const std::size_t k = next++;
+      if (k >= count) {
+        break;
+      }
+      Result<JobPickSummary> result =
+          PickJob(survey, *jobs.value()[k], *phase, options, &interrupts);
       const std::lock_guard lock(printing);
+      sayInterrupts();
       ++done;
       if (!result.ok()) {
         std::fprintf(err, "[%zu/%zu] %s\n", done, count, result.message().c_str());
+      } else if (result.value().interrupted) {
+        std::fprintf(err, "[%zu/%zu] %s: interrupted; its picks file is left as it was\n", done,
+                     count, result.value().job.c_str());
       } else {
         const JobPickSummary& s = result.value();
         for (const std::string& warning : s.warnings) {
@@ -367,7 +406,14 @@ int RunPickCommand(const PickCommandOptions& options, std::FILE* out, std::FILE*
   std::size_t picked = 0;
   std::size_t rejected = 0;
   int failures = 0;
-  for (const auto& result : results) {
+  std::size_t notPicked = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const auto& result = results[k];
+    if (!result || (result->ok() && result->value().interrupted)) {
+      std::fprintf(out, "%-24s  not picked: interrupted\n", jobs.value()[k]->id().c_str());
+      ++notPicked;
+      continue;
+    }
     if (!result->ok()) {
       ++failures;
       continue;
@@ -388,8 +434,11 @@ int RunPickCommand(const PickCommandOptions& options, std::FILE* out, std::FILE*
   if (failures > 0) {
     std::fprintf(out, "; %d job%s failed (see above)", failures, failures == 1 ? "" : "s");
   }
+  if (notPicked > 0) {
+    std::fprintf(out, "; interrupted, %zu job%s not picked", notPicked, notPicked == 1 ? "" : "s");
+  }
   std::fprintf(out, "\n");
-  return failures > 0 ? kSurveyExitStopped : kSurveyExitFinished;
+  return failures > 0 || notPicked > 0 ? kSurveyExitStopped : kSurveyExitFinished;
 }
 
 }  // namespace obscut

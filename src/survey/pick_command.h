@@ -8,6 +8,7 @@
 // rejected for quality.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <optional>
@@ -59,14 +60,22 @@ struct JobPickSummary {
   std::size_t noArrival = 0;  // outside the window, nothing found, phase lost
   std::size_t handKept = 0;   // traces whose hand pick of the phase stays
   std::string skipped;        // why nothing was picked, when the job was passed over
+  bool interrupted = false;   // stopped at the user's second Ctrl-C; nothing was written
   std::vector<std::string> warnings;
 };
 
 // Picks one job and files its picks, or the message naming the job and what failed; nothing
-// is written then.
+// is written then. From the second of the user's interrupts counted in `interrupts` (see
+// kInterruptsToStopJobs) the job stops before it writes, `interrupted` set.
 Result<JobPickSummary> PickJob(const Survey& survey, const SurveyJob& job, const Phase& phase,
-                               const PickCommandOptions& options);
+                               const PickCommandOptions& options,
+                               const std::atomic<int>* interrupts = nullptr);
 
-int RunPickCommand(const PickCommandOptions& options, std::FILE* out, std::FILE* err);
+// The whole command. The user's interrupts (Ctrl-C) count up in `interrupts`, as for a run:
+// at one no new job starts and the running ones finish and file their picks; at two the
+// running ones stop before writing. Each picks file is replaced whole, so a file is either
+// as it was or holds the job's new picks. An interrupted command exits as a stopped run.
+int RunPickCommand(const PickCommandOptions& options, std::FILE* out, std::FILE* err,
+                   const std::atomic<int>& interrupts);
 
 }  // namespace obscut

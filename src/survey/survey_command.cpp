@@ -433,7 +433,7 @@ int RunParsedCommand(std::span<const std::string_view> arguments, std::FILE* out
     case SurveyArguments::Command::kRelocate:
       return RunRelocateCommand(parsed.relocateOptions, out, err);
     case SurveyArguments::Command::kPick:
-      return RunPickCommand(parsed.pickOptions, out, err);
+      return RunPickCommand(parsed.pickOptions, out, err, interrupts);
     default:
       break;
   }

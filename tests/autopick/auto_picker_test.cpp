@@ -2,6 +2,7 @@
 // noise bursts, weak and dead traces and a later reflection; a phase followed from seeds;
 // the window, the checks of the input and the reasons for traces without a pick.
 #include "autopick/auto_picker.h"
+#include "autopick/earlier_arrival_check.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,60 @@ TEST(FirstArrivals, AccurateOnRefractionLinesOfEverySeed) {
     const auto picks = PickOrFail(made.section, FirstArrivalSettings());
     ExpectAccurate(ScorePicks(picks, made.firstArrival, made.firstArrivalSnr, plan.sampleInterval),
                    plan.traces);
+  }
+}
+
+// Shots every 20 s over 3 km of water: the direct water wave comes first within a few km of
+// the station, and from about 30 to 50 km the previous shot's water wave, stronger than the
+// first arrival, comes before it. The water wave's picks near the station do not keep the
+// refraction beyond from being picked (its line, drawn about the hyperbola's apex, is no
+// bound there); the previous shot's wave reaches the station before the shot, so it starts
+// no phase, and the first arrival behind it is picked on most traces.
+TEST(FirstArrivals, ThroughTheWaterWavesOfThisShotAndThePreviousOne) {
+  for (const std::uint64_t seed : {1, 2, 3}) {
+    SyntheticSectionPlan plan;
+    plan.seed = seed;
+    plan.traces = 321;
+    plan.firstOffsetKm = -80.0;
+    plan.amplitude = 40.0;
+    plan.crustIntercept = 2.4;
+    plan.mantleIntercept = 4.2;
+    plan.waterDepthKm = 3.0;
+    plan.waterAmplitude = 80.0;
+    plan.previousShotSeconds = 20.0;
+    plan.seconds = 25.0;
+    const SyntheticSection made = MakeSyntheticSection(plan);
+    // The window of obscut-survey pick: from 8.5 km/s to the water wave.
+    AutoPickSettings settings;
+    settings.window = SearchWindow::Velocities(8.5, 1.45, 0.0, 2.6);
+    std::vector<AutoPick> picks = PickOrFail(made.section, settings);
+    WithdrawLaterArrivals(made.section, settings, picks);
+    std::vector<double> first(made.firstArrival.size());
+    for (std::size_t i = 0; i < first.size(); ++i)
+      first[i] = std::min(made.firstArrival[i], made.waterWave[i]);
+    const PickScore score = ScorePicks(picks, first, made.firstArrivalSnr, plan.sampleInterval);
+    SCOPED_TRACE(seed);
+    // Fewer of the strong traces are picked than on lines without water: the crossovers with
+    // the water waves cost a few on either side.
+    EXPECT_GE(static_cast<double>(score.strongPicked),
+              0.75 * static_cast<double>(score.strongTraces));
+    EXPECT_LE(score.MedianError(), 1.0);
+    EXPECT_LE(score.Error95(), 3.0);
+    EXPECT_LT(static_cast<double>(score.wrongPicks), 0.02 * static_cast<double>(plan.traces));
+    // Where the previous shot's wave comes first, the first arrival is picked all the same.
+    std::size_t behind = 0;
+    std::size_t pickedBehind = 0;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+      if (made.waterWave[i] - plan.previousShotSeconds >
+              settings.window.Earliest(made.section.traces[i].offsetKm) &&
+          made.waterWave[i] - plan.previousShotSeconds < first[i] &&
+          made.firstArrivalSnr[i] >= 3.0) {
+        ++behind;
+        pickedBehind += ErrorSamples(picks[i], first[i], plan.sampleInterval) <= 3.0 ? 1 : 0;
+      }
+    }
+    EXPECT_GE(behind, 16u);
+    EXPECT_GE(static_cast<double>(pickedBehind), 0.5 * static_cast<double>(behind));
   }
 }
 

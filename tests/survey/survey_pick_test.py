@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """obscut-survey pick on a small synthetic survey whose arrival times are known: the water
 wave picked near each station, hand picks untouched, a re-run changing nothing, older picks
-files taken in, a phase followed from two hand picks, and command lines that are refused.
+files taken in, a phase followed from two hand picks, command lines that are refused, and a
+pick stopped by Ctrl-C.
 
 Usage: survey_pick_test.py OBSCUT_SURVEY OBSCUT_SYNTH MAKE_SURVEY_PY
 """
 import csv
 import math
 import os
+import re
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -50,6 +53,85 @@ def water_peak(shot):
     depth the shot table gives."""
     range_km, depth_km = shot
     return math.hypot(range_km, depth_km) / 1.5
+
+
+def interrupted_pick(scratch):
+    """Ctrl-C while a pick runs: the job picked before it keeps a whole picks file, no job
+    starts after it, nothing half-written is left, and the command exits as an interrupted
+    run does. The pick's standard error is a pipe the test has filled, so that the pick waits
+    in writing its first progress line, after its first job's picks are filed and before the
+    second job starts, until the test has sent the interrupt and empties the pipe: no timing
+    involved."""
+    folder = os.path.join(scratch, "interrupted")
+    subprocess.run([sys.executable, MAKER, "--synth", SYNTH, "--out", folder,
+                    "--stations", "3", "--lines", "1", "--files", "1",
+                    "--file-seconds", "600", "--sample-rate", "100",
+                    "--shot-interval", "20", "--max-time", "12", "--max-range", "8"],
+                   check=True, capture_output=True)
+    survey = os.path.join(folder, "survey.toml")
+    code, _, err = run("run", survey)
+    check(code == 0, "the run of the survey to interrupt finishes: " + err)
+    out = os.path.join(folder, "out", "L1")
+    picks1 = os.path.join(out, "OBS01", "L1_OBS01ch1.picks.csv")
+
+    readable, writable = os.pipe()
+    os.set_blocking(writable, False)
+    filler = 0
+    try:
+        while True:
+            filler += os.write(writable, b"x" * 4096)
+    except BlockingIOError:
+        pass
+    try:
+        while True:
+            filler += os.write(writable, b"x")
+    except BlockingIOError:
+        pass
+    os.set_blocking(writable, True)
+    picking = subprocess.Popen([SURVEY, "pick", survey, "--phase", "Pw", "--first-arrival",
+                                "--max-offset", "2.5", "-j", "1"],
+                               stdout=subprocess.PIPE, stderr=writable, text=True)
+    os.close(writable)
+    # The first job's picks are filed before its progress line, which then waits.
+    for _ in range(6000):
+        if os.path.exists(picks1) or picking.poll() is not None:
+            break
+        try:
+            picking.wait(timeout=0.05)
+        except subprocess.TimeoutExpired:
+            pass
+    check(picking.poll() is None and os.path.exists(picks1),
+          "the pick waits after filing its first job's picks")
+    picking.send_signal(signal.SIGINT)
+    chunks = []
+    while True:
+        chunk = os.read(readable, 65536)
+        if not chunk:
+            break
+        chunks.append(chunk)
+    os.close(readable)
+    stdout, _ = picking.communicate()
+    err = b"".join(chunks)[filler:].decode()
+    check(picking.returncode == 1, "an interrupted pick exits 1, got %d: %s" %
+          (picking.returncode, err))
+    check("Interrupted: no new job starts" in err, "the interrupt is said: " + err)
+    check(re.search(r"^L1/OBS02 +not picked: interrupted$", stdout, re.M) and
+          re.search(r"^L1/OBS03 +not picked: interrupted$", stdout, re.M) and
+          re.search(r"interrupted, 2 jobs not picked$", stdout, re.M),
+          "no job starts after the interrupt: " + stdout)
+    check(len(picks_of(picks1)) >= 1, "the first job's picks are filed whole")
+    for station in ("OBS02", "OBS03"):
+        check(not os.path.exists(os.path.join(out, station, "L1_%sch1.picks.csv" % station)),
+              "no picks file for %s, never started" % station)
+    leftovers = [name for _, _, names in os.walk(out) for name in names if ".partial-" in name]
+    check(not leftovers, "no temporary file is left: %s" % leftovers)
+
+    # A pick run afterwards finishes the rest and leaves the first job's picks as they were.
+    before = open(picks1, "rb").read()
+    code, stdout, err = run("pick", survey, "--phase", "Pw", "--first-arrival",
+                            "--max-offset", "2.5")
+    check(code == 0 and "not picked" not in stdout, "the next pick finishes: " + stdout + err)
+    check(open(picks1, "rb").read() == before, "the first job's picks were whole and final")
 
 
 def main():
@@ -220,6 +302,8 @@ def main():
         code, out, _ = run("pick", "--help")
         check(code == 0 and "\n  pick " in out and "--first-arrival" in out and
               "--min-correlation C" in out, "pick --help lists pick and its options: " + out)
+
+        interrupted_pick(scratch)
     finally:
         shutil.rmtree(scratch)
     if FAILURES:

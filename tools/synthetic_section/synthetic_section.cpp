@@ -97,6 +97,11 @@ SyntheticSection MakeSyntheticSection(const SyntheticSectionPlan& plan) {
     if (plan.waterDepthKm > 0.0) {
       AddWavelet(trace.values, trace.firstSampleTime, plan.sampleInterval, water,
                  plan.waterAmplitude * decay * factor, plan.peakHz);
+      if (plan.previousShotSeconds > 0.0) {
+        AddWavelet(trace.values, trace.firstSampleTime, plan.sampleInterval,
+                   water - plan.previousShotSeconds, plan.waterAmplitude * decay * factor,
+                   plan.peakHz);
+      }
     }
     for (const SyntheticBurst& burst : plan.bursts) {
       if (burst.trace == i) {

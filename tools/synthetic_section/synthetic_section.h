@@ -51,6 +51,10 @@ struct SyntheticSectionPlan {
   // it comes first when the crust's intercept includes the water's delay.
   double waterDepthKm = 0.0;
   double waterAmplitude = 40.0;
+  // The previous shot's direct water wave, this many seconds earlier (as where shots follow
+  // one another faster than the water wave crosses the line), with this shot's water wave's
+  // amplitude; none when 0 or without water.
+  double previousShotSeconds = 0.0;
 
   std::vector<SyntheticBurst> bursts;
   // Traces whose arrivals are scaled by a factor (0 leaves noise only).

@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""The automatic picker through the whole chain, on a survey made by obscut-synth whose
+arrival times are known: scripts/make-survey.py writes the recorder files and shot tables,
+`obscut-survey run` cuts them into SEG-Y files, `obscut-survey pick --first-arrival` (default
+window) and `pick --phase Pw --max-offset 2.5` pick them, and every automatic pick is compared
+with the arrival obscut-synth put there. Not a test: its figures go in README.md.
+
+    bench/autopick_survey.py [--build DIR] [--dir SCRATCH] [--stations N] [--max-range KM]
+
+obscut-synth places a Ricker wavelet's peak at each arrival's travel time (tools/synth/
+shot_arrivals.cpp): the refracted wave at 6 km/s with the water's and sediment's delay, the
+direct wave through the water at 1.5 km/s. The picker picks the onset, a fixed time before
+the peak; that time is taken as the median of (pick - peak) over the picks whose arrival is
+10 or more times the noise, and each pick's error is its distance from peak + that time.
+
+The signal-to-noise ratio is the arrival's peak on channel 1 over the noise's root mean
+square (two uniform draws of 0 to 31 counts summed: 13.06 counts). A pick more than 10
+samples from its first arrival counts as wrong (on noise or on the other phase).
+"""
+import argparse
+import csv
+import math
+import os
+import pathlib
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+NOISE_RMS = math.sqrt(2 * (32 * 32 - 1) / 12.0)
+WATER = 1.5
+REFRACTOR = 6.0
+SEDIMENT = 0.25
+
+
+def arrivals(range_km, depth_km):
+    """(first arrival's peak time, its channel-1 peak, which) for one shot."""
+    offset = abs(range_km)
+    refracted = (offset / REFRACTOR +
+                 depth_km * math.sqrt(1 / WATER ** 2 - 1 / REFRACTOR ** 2) + SEDIMENT)
+    refracted_peak = 0.5 * 2500.0 / (1.0 + offset / 4.0)
+    distance = math.hypot(range_km, depth_km)
+    water = distance / WATER
+    water_peak = 5000.0 / (1.0 + distance / 2.0)
+    if water <= refracted:
+        return water, water_peak, "water"
+    return refracted, refracted_peak, "refracted"
+
+
+def shot_table(path):
+    shots = {}
+    for line in pathlib.Path(path).read_text().splitlines()[7:]:
+        fields = line.split()
+        if len(fields) >= 9:
+            shots[int(fields[0])] = (float(fields[7]), float(fields[8]) / 1000.0)
+    return shots
+
+
+def automatic_picks(path, phase):
+    with open(path) as file:
+        rows = csv.DictReader(line for line in file if not line.startswith("#"))
+        return [r for r in rows if r.get("source") == "auto" and r["phase"] == phase]
+
+
+def quantile(values, fraction):
+    ordered = sorted(values)
+    rank = max(1, math.ceil(fraction * len(ordered)))
+    return ordered[min(rank, len(ordered)) - 1]
+
+
+def score(folder, stations, phase, interval, max_offset=None):
+    """Per pick: (error in samples, snr, wrong); and the traces that ought to be picked."""
+    errors, strong_traces, strong_picked, wrong, picked, traces = [], 0, 0, 0, 0, 0
+    residuals = []
+    rows_by_station = {}
+    for station in stations:
+        shots = shot_table(folder / "shots" / "L1" / (station + ".txt"))
+        picks = {int(r["shot"]): float(r["time_s"]) for r in automatic_picks(
+            folder / "out" / "L1" / station / ("L1_%sch1.picks.csv" % station), phase)}
+        rows_by_station[station] = (shots, picks)
+        for shot, (range_km, depth_km) in shots.items():
+            peak, amplitude, _ = arrivals(range_km, depth_km)
+            if shot in picks and amplitude / NOISE_RMS >= 10.0:
+                residuals.append(picks[shot] - peak)
+    onset = statistics.median(residuals)
+    for station, (shots, picks) in rows_by_station.items():
+        for shot, (range_km, depth_km) in shots.items():
+            if max_offset is not None and abs(range_km) > max_offset:
+                continue
+            traces += 1
+            peak, amplitude, _ = arrivals(range_km, depth_km)
+            strong = amplitude / NOISE_RMS >= 3.0
+            strong_traces += strong
+            if shot not in picks:
+                continue
+            picked += 1
+            error = abs(picks[shot] - (peak + onset)) / interval
+            wrong += error > 10.0
+            if strong:
+                strong_picked += 1
+                errors.append(error)
+    return {"traces": traces, "strong": strong_traces, "strong_picked": strong_picked,
+            "picked": picked, "wrong": wrong, "onset": onset,
+            "median": quantile(errors, 0.5) if errors else float("nan"),
+            "p95": quantile(errors, 0.95) if errors else float("nan"),
+            "within1": sum(e <= 1.0 for e in errors)}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default="build/release")
+    parser.add_argument("--dir", default=os.path.join(os.environ.get("TMPDIR", "/tmp"),
+                                                      "obscut-bench", "autopick-survey"))
+    parser.add_argument("--stations", type=int, default=4)
+    parser.add_argument("--max-range", type=float, default=120.0)
+    options = parser.parse_args()
+    build = pathlib.Path(options.build)
+    survey_program = build / "src" / "survey" / "obscut-survey"
+    synth = build / "tools" / "obscut-synth"
+    folder = pathlib.Path(options.dir)
+    rate = 100.0
+    made = folder / "made.txt"
+    recipe = "stations %d range %g" % (options.stations, options.max_range)
+    if not made.exists() or made.read_text() != recipe:
+        # Only a folder this script made (it holds made.txt) is replaced.
+        if folder.exists() and any(folder.iterdir()):
+            if not made.exists():
+                sys.exit("autopick_survey: %s is not empty and was not made here; give "
+                         "another --dir" % folder)
+            shutil.rmtree(folder)
+        folder.mkdir(parents=True, exist_ok=True)
+        maker = pathlib.Path(__file__).resolve().parent.parent / "scripts" / "make-survey.py"
+        subprocess.run([sys.executable, str(maker), "--synth", str(synth),
+                        "--out", str(folder), "--stations", str(options.stations),
+                        "--lines", "1", "--files", "1", "--file-seconds", "14400",
+                        "--sample-rate", "%g" % rate, "--shot-interval", "20",
+                        "--max-range", "%g" % options.max_range, "--max-time", "30"],
+                       check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([str(survey_program), "run", str(folder / "survey.toml")], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        made.write_text(recipe)
+    survey = str(folder / "survey.toml")
+    stations = ["OBS%02d" % k for k in range(1, options.stations + 1)]
+    for station in stations:
+        picks = folder / "out" / "L1" / station / ("L1_%sch1.picks.csv" % station)
+        for path in (picks, pathlib.Path(str(picks) + ".previous")):
+            if path.exists():
+                path.unlink()
+
+    start = time.monotonic()
+    subprocess.run([str(survey_program), "pick", survey, "--phase", "Pg", "--first-arrival",
+                    "-j", "1"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    seconds = time.monotonic() - start
+    subprocess.run([str(survey_program), "pick", survey, "--phase", "Pw", "--first-arrival",
+                    "--max-offset", "2.5", "-j", "1"], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    first = score(folder, stations, "1", 1.0 / rate)
+    water = score(folder, stations, "4", 1.0 / rate, max_offset=2.5)
+
+    def percent(part, whole):
+        return 100.0 * part / whole if whole else float("nan")
+
+    print("| phase | traces | SNR >= 3 | of those picked | median error (samples) | "
+          "95 % within (samples) | picked wrong | picked |")
+    print("|---|---|---|---|---|---|---|---|")
+    print("| first arrival | %d | %d | %.1f %% | %.2f | %.2f | %.2f %% | %.1f %% |" % (
+        first["traces"], first["strong"], percent(first["strong_picked"], first["strong"]),
+        first["median"], first["p95"], percent(first["wrong"], first["traces"]),
+        percent(first["picked"], first["traces"])))
+    print("\nwater wave within 2.5 km: %d traces, %.1f %% picked within 1 sample, %d picked "
+          "wrong" % (water["traces"], percent(water["within1"], water["strong"]),
+                     water["wrong"]))
+    print("onset before the peak: first arrivals %.3f s, water wave %.3f s" %
+          (first["onset"], water["onset"]))
+    print("pick --first-arrival -j 1 over %d stations: %.2f s" % (len(stations), seconds))
+
+
+if __name__ == "__main__":
+    main()

@@ -35,6 +35,9 @@ struct JobFingerprint {
   // written before placement could be chosen holds none and was placed natively.
   std::string placement = "native";
   std::string clockSyncs;         // empty for none
+  // A miniSEED station's choices: "NET.STA.LOC CHANNELS" and " sds=<root>" (MiniseedChoiceText);
+  // empty for recorder files.
+  std::string miniseed;
   std::vector<FileStamp> inputs;  // paths relative to the survey file's folder
   bool operator==(const JobFingerprint&) const = default;
 };

@@ -87,6 +87,7 @@ std::string FingerprintChange(const Survey& survey, const JobFingerprint& was,
   Compare("segy_format", was.segyFormat, is.segyFormat, changes);
   Compare("placement", was.placement, is.placement, changes);
   Compare("clock_syncs", SurveyRelativePath(survey, was.clockSyncs), is.clockSyncs, changes);
+  Compare("miniseed", was.miniseed, is.miniseed, changes);
   std::map<std::string, FileStamp> before;
   for (FileStamp old : was.inputs) {
     old.path = SurveyRelativePath(survey, old.path);

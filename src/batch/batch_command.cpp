@@ -24,6 +24,7 @@ RunRequest MakeRunRequest(const BatchRequest& batch) {
   request.clockSyncsPath = batch.clockSyncsPath;
   request.placement = batch.placement;
   request.maxClockOffsetSeconds = batch.maxClockOffsetSeconds;
+  request.miniseed = batch.miniseed;
   request.recorderFiles.reserve(batch.recorderFiles.size());
   for (const std::string& file : batch.recorderFiles) {
     request.recorderFiles.push_back(AbsoluteNormalPath(file));

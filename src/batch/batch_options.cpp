@@ -46,7 +46,27 @@ struct BatchTexts {
   std::optional<std::string> placement;
   std::optional<std::string> clockSyncs;
   std::optional<std::string> maxClockOffset;
+  std::optional<std::string> channels;
 };
+
+// "HDH,HH1,HH2" as channel codes in that order.
+std::vector<std::string> ChannelCodes(const std::string& text) {
+  std::vector<std::string> codes;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', from);
+    const std::string code = text.substr(from, comma == std::string::npos ? comma : comma - from);
+    if (code.empty() || code.size() > 3 || code.find_first_of(" .") != std::string::npos) {
+      throw cli::Refusal(cli::IsNot("--channels", text,
+                                    "channel codes of up to 3 characters separated by commas"));
+    }
+    codes.push_back(code);
+    if (comma == std::string::npos) {
+      return codes;
+    }
+    from = comma + 1;
+  }
+}
 
 cli::ValueReader Into(std::string& text) {
   return [&text](const std::string& value) -> std::optional<std::string> {
@@ -95,6 +115,9 @@ void FinishRequest(BatchTexts& texts, BatchRequest& request) {
     }
     request.maxClockOffsetSeconds = *seconds;
   }
+  if (texts.channels) {
+    request.miniseed.channels = ChannelCodes(*texts.channels);
+  }
   const auto checked = CheckNumberFields(texts.numbers);
   if (const auto* rejection = std::get_if<NumberFieldRejection>(&checked)) {
     throw cli::Refusal(std::string(OptionName(rejection->field)) + ": " + rejection->message);
@@ -119,6 +142,9 @@ cli::HelpTexts BatchHelpTexts(std::string_view program) {
   texts.closing =
       "Recorder files are processed in the order of the number in their names\n"
       "(OBS01234.001 is number 1234), whatever order they are given in.\n"
+      "miniSEED files (told apart by their content) are cut on their records' own\n"
+      "times and written only as standard SEG-Y: 4-byte integers (format 2) for\n"
+      "integer data, IEEE floats (format 5) for float data, values as recorded.\n"
       "\n"
       "Exit status: 0 when the shot table was converted to its end, 1 when the run\n"
       "stopped (the reason is on standard error), 2 for a wrong command line.\n"
@@ -176,6 +202,18 @@ void DeclareOptions(cli::CommandParser& parser, BatchTexts& texts, BatchRequest&
                   "seconds either way (more than a day is a wrong year,\n"
                   "day or time zone, not a drifting clock)",
                   StringPrintf("%g", kMaxPlausibleOffsetSeconds));
+  parser.AddValue(app, "--channels", "LIST", Into(texts.channels),
+                  "miniSEED: the channel codes that become ch1..chN, in\n"
+                  "that order (HDH,HH1,HH2,HHZ); default every channel of\n"
+                  "the station in code order");
+  parser.AddValue(app, "--station", "NET.STA.LOC", Into(request.miniseed.station),
+                  "miniSEED: the station, when the files hold several\n"
+                  "(the location may be empty: XX.OBS01.)");
+  parser.AddValue(app, "--sds", "ROOT", Into(request.miniseed.sdsRoot),
+                  "miniSEED: take the day files the shot table needs from\n"
+                  "the SDS archive at ROOT\n"
+                  "(YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY);\n"
+                  "needs --station");
   app.add_flag("--show-log", request.showLog,
                "open the processing log in the text viewer at the end");
   app.add_flag("--check", request.checkOnly,

@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "clock/clock_correction.h"
 #include "recording/placement.h"
+#include "run/run_request.h"
 #include "run/run_settings.h"
 #include "segy/format/segy_dialect.h"
 
@@ -23,6 +24,7 @@ struct BatchRequest {
   SegyDialect dialect = SegyDialect::kNative;
   Placement placement = Placement::kNative;
   double maxClockOffsetSeconds = kMaxPlausibleOffsetSeconds;  // --max-clock-offset
+  MiniseedChoice miniseed;  // --station, --channels, --sds
 };
 
 struct BatchArguments {

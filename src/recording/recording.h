@@ -25,12 +25,20 @@
 
 namespace obscut {
 
+// What the 32-bit values a recording reads are: the recorder's unsigned 16-bit counts
+// (mid-scale 32768 is no signal), signed integers as recorded, or single-precision floats
+// carried as their IEEE bits (a float's 32 bits stored unchanged in the integer).
+enum class RecordedValues { kRecorderCounts, kIntegers, kFloatBits };
+
 // Where a read puts its samples: one span per channel, channel 0 first, all of one length.
 using ChannelSpans = std::span<const std::span<std::int32_t>>;
 
 class Recording {
  public:
   virtual ~Recording() = default;
+
+  // What the values of ReadSamples are.
+  virtual RecordedValues Values() const { return RecordedValues::kRecorderCounts; }
 
   // The channels, numbered from 0 here; their names are what users and file names call them.
   virtual std::size_t ChannelCount() const = 0;

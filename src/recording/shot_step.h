@@ -23,6 +23,7 @@ struct ShotStep {
     kWriteTrace,            // the window is complete
     kLogMatched,            // the window came from `file` alone
     kLogAlsoMatched,        // the window was completed from `file`
+    kLogNote,               // a line of the recording's own: `message`, about `file`
     kStop,                  // the run stops with `message`
   };
   Kind kind;

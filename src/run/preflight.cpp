@@ -8,8 +8,6 @@
 #include "platform/file_error.h"
 #include "platform/file_handle.h"
 #include "platform/system.h"
-#include "recording/raw/raw_recording.h"
-#include "recording/raw/shot_plan.h"
 #include "run/processing_log.h"
 #include "run/run_inputs.h"
 #include "run/run_messages.h"
@@ -62,7 +60,8 @@ class Preflight : private InputSteps {
     for (const RecorderEntry& entry : inputs.recorderFiles) {
       findings_.recorderFiles.push_back(entry.path);
     }
-    findings_.catalog = std::move(inputs.catalog);
+    findings_.catalog = inputs.catalog;  // the recording refers to the inputs' own
+    findings_.recordingWarnings = inputs.recordingWarnings;
     if (inputs.shotTable) {
       findings_.tableHeader = inputs.shotTable->header();
     }
@@ -77,21 +76,21 @@ class Preflight : private InputSteps {
     std::optional<FileError> outputProblem;
     const RunSettings& settings = inputs.settings;
     for (const std::string& output :
-         OutputFileNames(settings.outputPath, settings.outputChannel, RawRecording::Channels())) {
+         OutputFileNames(settings.outputPath, settings.outputChannel,
+                         inputs.recording->ChannelCount())) {
       if (const int problem = FileCreationProblem(output); problem != 0 && !outputProblem) {
         outputProblem = FileError::FromErrno(output, problem);
       }
     }
 
-    ForecastShots(*inputs.shotTable, outputProblem);
+    ForecastShots(*inputs.shotTable, *inputs.recording, outputProblem);
     if (!findings_.stopMessage && outputProblem) {
       throw *outputProblem;
     }
   }
 
-  void ForecastShots(ShotTable& table, const std::optional<FileError>& outputProblem) {
-    const ShotPlanner planner(findings_.catalog, findings_.minTime, findings_.maxTime,
-                              request_.placement);
+  void ForecastShots(ShotTable& table, const Recording& planner,
+                     const std::optional<FileError>& outputProblem) {
     std::vector<ShotStep> steps;
     for (;;) {
       const ShotTable::ReadResult result = table.ReadShotRecord();
@@ -122,7 +121,7 @@ class Preflight : private InputSteps {
             return StopAtShot(outputProblem->what());
           }
           findings_.samplesPerTrace = static_cast<std::uint16_t>(step.count);
-          findings_.traceSampleRate = findings_.catalog[step.file].sampleRate;
+          findings_.traceSampleRate = static_cast<float>(planner.SampleRate(step.file));
           tally_.TraceLengthFixed(*findings_.samplesPerTrace, findings_.traceSampleRate);
         } else if (step.kind == ShotStep::Kind::kStop) {
           return StopAtShot(step.message);

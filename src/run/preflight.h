@@ -46,6 +46,9 @@ struct PreflightFindings {
   // without the leading "warning: " ("more than 32767 samples per trace; ..."), in the order
   // the report shows them.
   std::vector<std::string> warnings;
+  // What the recording's files hold that the run warns about (miniSEED: data flagged
+  // drift-corrected with a clock correction too, 64-bit floats narrowed), one sentence each.
+  std::vector<std::string> recordingWarnings;
   // Why the run would stop, in the words it would use; nothing when it would finish.
   std::optional<std::string> stopMessage;
   bool stoppedAtShot = false;  // the last of `shots` is the one the run would stop at

@@ -173,6 +173,9 @@ void AppendTraceLength(const PreflightFindings& findings, std::string& report) {
   for (const std::string& warning : findings.warnings) {
     report += "  warning: " + warning + "\n";
   }
+  for (const std::string& warning : findings.recordingWarnings) {
+    report += "  warning: " + warning + "\n";
+  }
 }
 
 // Shot numbers in table order, consecutive numbers joined into runs: "1-5", "9", "12-13".

@@ -6,7 +6,6 @@
 #include "base/string_printf.h"
 #include "cut/channel_buffers.h"
 #include "cut/shot_window.h"
-#include "recording/raw/raw_recording.h"
 #include "run/dump_pass.h"
 #include "run/findings_tally.h"
 #include "run/processing_log.h"
@@ -92,7 +91,7 @@ class ConversionRun : private InputSteps {
       return StopRun(opened);
     }
     const RunSettings& settings = inputs_.settings;
-    RawRecording recorder(inputs_.catalog, settings.minTime, settings.maxTime, request_.placement);
+    Recording& recorder = *inputs_.recording;
     Result<SegyOutputSet> outputs =
         SegyOutputSet::OpenOutputSet(settings.outputPath, settings.outputChannel,
                                      recorder.ChannelCount(), OutputOptionsFor(request_, inputs_));
@@ -166,6 +165,11 @@ class ConversionRun : private InputSteps {
   }
 
   void HeaderRead(const RecorderFile& file) override { DumpAsciiHeader(file, log_); }
+
+  void MiniseedOpened(const Recording& recording, const std::vector<std::string>& files,
+                      const std::vector<std::string>& notes) override {
+    DumpMiniseedFiles(recording, files, notes, log_);
+  }
 
   // The single early end: the message, then every file of the run is closed as it stands.
   RunOutcome StopRun(const Status& stop) {

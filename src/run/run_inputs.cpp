@@ -10,6 +10,7 @@
 #include "recording/raw/recorder_messages.h"
 #include "recording/raw/start_time.h"
 #include "recording/window_length.h"
+#include "run/miniseed_inputs.h"
 #include "run/output_path.h"
 #include "run/processing_log.h"
 #include "run/run_messages.h"
@@ -81,6 +82,120 @@ Status CheckTracesFitDialect(const RunRequest& request, const RunInputs& inputs)
   return Status::Ok();
 }
 
+// The shot table, its header lines, and the output files, unless one of them would replace an
+// input: the last steps of either kind of recording.
+Status OpenTableAndOutputs(RunInputs& inputs, std::size_t channels) {
+  Result<ShotTable> table = ShotTable::OpenShotTable(inputs.settings.shotTablePath);
+  if (!table.ok()) {
+    return Status::Failed(run_message::kShotTableNotOpened, table.message());
+  }
+  if (!table.value().ReadShotTableHeader()) {
+    return Status::Failed(run_message::kShotTableHeaderShort);
+  }
+  inputs.shotTable.emplace(std::move(table).value());
+
+  if (Status channel = CheckOutputChannel(inputs.settings.outputChannel, channels); !channel.ok()) {
+    return channel;
+  }
+  for (const std::string& output :
+       OutputFileNames(inputs.settings.outputPath, inputs.settings.outputChannel, channels)) {
+    if (inputs.guard->WouldReplaceAnInput(output)) {
+      return Status::Failed(run_message::OutputWouldOverwriteInput(output));
+    }
+  }
+  return Status::Ok();
+}
+
+// Whether the run reads miniSEED: an SDS archive, or files whose content is miniSEED. A
+// selection that mixes miniSEED with other files is refused, naming the first other file.
+Result<bool> ReadsMiniseed(const RunRequest& request) {
+  bool miniseed = !request.miniseed.sdsRoot.empty();
+  std::string other;
+  for (const std::string& name : request.recorderFiles) {
+    if (name.empty()) {
+      continue;
+    }
+    if (LooksLikeMiniseedFile(name)) {
+      miniseed = true;
+    } else if (other.empty()) {
+      other = name;
+    }
+  }
+  if (miniseed && !other.empty()) {
+    return Result<bool>::Failed(run_message::NotMiniseed(other));
+  }
+  if (!miniseed && (!request.miniseed.station.empty() || !request.miniseed.channels.empty())) {
+    return Result<bool>::Failed(MiniseedSupported() ? run_message::kChoiceWithoutMiniseed
+                                                    : run_message::kNoMiniseedInThisBuild);
+  }
+  return miniseed;
+}
+
+// The inputs of a miniSEED run, in the steps of a recorder run: the files indexed (and the
+// shots' year taken from them) before the clock and the log, as both need that year.
+Status OpenMiniseedInputs(const RunRequest& request, InputSteps& steps, RunInputs& inputs) {
+  if (request.dialect != SegyDialect::kStandard) {
+    return Status::Failed(run_message::kMiniseedNeedsStandard);
+  }
+  std::vector<std::string> named;
+  for (const std::string& name : request.recorderFiles) {
+    if (!name.empty()) {
+      named.push_back(name);
+    }
+  }
+  Result<OpenedMiniseed> opened =
+      OpenMiniseed(named, request.miniseed, inputs.settings.shotTablePath,
+                   inputs.settings.minTime, inputs.settings.maxTime);
+  if (!opened.ok()) {
+    return opened.status();
+  }
+  OpenedMiniseed& made = opened.value();
+  for (const std::string& file : made.files) {
+    inputs.recorderFiles.push_back({file, 0});
+  }
+  inputs.guard.emplace(inputs.recorderFiles, inputs.settings.shotTablePath, request.clockSyncsPath);
+  if (inputs.guard->WouldReplaceAnInput(inputs.logPath)) {
+    return Status::Failed(run_message::LogWouldOverwriteInput(inputs.logPath));
+  }
+  const RunSettings& settings = inputs.settings;
+  if (Status fits = CheckTraceFits(request.dialect, settings.minTime, settings.maxTime,
+                                   static_cast<float>(made.recording->SampleRate(0)));
+      !fits.ok()) {
+    return fits;
+  }
+  inputs.dataYearOrigin = made.origin;
+  inputs.recordingWarnings = made.notes;
+  if (made.driftCorrected && !request.clockSyncsPath.empty()) {
+    inputs.recordingWarnings.push_back(run_message::kDriftCorrectedTwice);
+  }
+  if (!request.clockSyncsPath.empty()) {
+    Result<ClockCorrection> correction =
+        LoadClockCorrection(request.clockSyncsPath, request.maxClockOffsetSeconds);
+    if (!correction.ok()) {
+      return correction.status();
+    }
+    Result<ShotClock> clock =
+        ShotClock::Make(std::move(correction).value(), made.origin, made.files.front());
+    if (!clock.ok()) {
+      return clock.status();
+    }
+    inputs.clock.emplace(std::move(clock).value());
+    inputs.clockScan = ScanShotClock(*inputs.clock, inputs.settings.shotTablePath);
+    if (!inputs.clockScan.uncovered.empty()) {
+      return Status::Failed(inputs.clockScan.firstUncoveredMessage);
+    }
+  }
+  if (Status log = steps.PrepareLog(inputs.logPath); !log.ok()) {
+    return log;
+  }
+  if (inputs.clock) {
+    steps.ClockCorrected(*inputs.clock, inputs.clockScan);
+  }
+  steps.MiniseedOpened(*made.recording, made.files, inputs.recordingWarnings);
+  inputs.recording = std::move(made.recording);
+  return OpenTableAndOutputs(inputs, inputs.recording->ChannelCount());
+}
+
 }  // namespace
 
 Status CheckRecorderSelection(const std::vector<std::string>& selected) {
@@ -96,6 +211,16 @@ Status OpenRunInputs(const RunRequest& request, InputSteps& steps, RunInputs& in
   // The recorder files and their processing order.
   if (Status selection = CheckRecorderSelection(request.recorderFiles); !selection.ok()) {
     return selection;
+  }
+  const Result<bool> miniseed = ReadsMiniseed(request);
+  if (!miniseed.ok()) {
+    return miniseed.status();
+  }
+  if (miniseed.value()) {
+    inputs.settings = request.settings;
+    inputs.logPath = LogPathFor(inputs.settings.outputPath);
+    inputs.settings.outputPath = NormaliseOutputPath(inputs.settings.outputPath);
+    return OpenMiniseedInputs(request, steps, inputs);
   }
   for (const std::string& name : request.recorderFiles) {
     if (!name.empty()) {
@@ -139,28 +264,9 @@ Status OpenRunInputs(const RunRequest& request, InputSteps& steps, RunInputs& in
     inputs.catalog.push_back(CatalogueRecorder(*file));
   }
 
-  // The shot table and its header lines.
-  Result<ShotTable> table = ShotTable::OpenShotTable(inputs.settings.shotTablePath);
-  if (!table.ok()) {
-    return Status::Failed(run_message::kShotTableNotOpened, table.message());
-  }
-  if (!table.value().ReadShotTableHeader()) {
-    return Status::Failed(run_message::kShotTableHeaderShort);
-  }
-  inputs.shotTable.emplace(std::move(table).value());
-
-  // The output files, unless one of them would replace an input.
-  const std::size_t channels = RawRecording::Channels();
-  if (Status channel = CheckOutputChannel(inputs.settings.outputChannel, channels); !channel.ok()) {
-    return channel;
-  }
-  for (const std::string& output :
-       OutputFileNames(inputs.settings.outputPath, inputs.settings.outputChannel, channels)) {
-    if (inputs.guard->WouldReplaceAnInput(output)) {
-      return Status::Failed(run_message::OutputWouldOverwriteInput(output));
-    }
-  }
-  return Status::Ok();
+  inputs.recording = std::make_unique<RawRecording>(inputs.catalog, inputs.settings.minTime,
+                                                    inputs.settings.maxTime, request.placement);
+  return OpenTableAndOutputs(inputs, RawRecording::Channels());
 }
 
 SegyOutputOptions OutputOptionsFor(const RunRequest& request, const RunInputs& inputs) {
@@ -177,6 +283,19 @@ SegyOutputOptions OutputOptionsFor(const RunRequest& request, const RunInputs& i
       options.startDay = years->startDay;
       break;
     }
+  }
+  if (inputs.dataYearOrigin) {
+    options.startYear = inputs.dataYearOrigin->year;
+    options.startDay = inputs.dataYearOrigin->startDay;
+  }
+  const RecordedValues values =
+      inputs.recording ? inputs.recording->Values() : RecordedValues::kRecorderCounts;
+  if (values != RecordedValues::kRecorderCounts) {
+    options.zeroValue = 0;
+    options.sampleFormat = values == RecordedValues::kFloatBits ? SegySampleFormat::kIeeeFloat
+                                                                : SegySampleFormat::kInt32;
+    options.floatBits = values == RecordedValues::kFloatBits;
+    options.placementNote = "WINDOWS PLACED EXACTLY ON THE MINISEED RECORDS' OWN TIMES";
   }
   if (inputs.clock) {
     const std::string name =

@@ -7,6 +7,7 @@
 // differs, and that comes through InputSteps.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "recording/raw/file_order.h"
 #include "recording/raw/recorder_catalog.h"
 #include "recording/raw/recorder_file.h"
+#include "recording/recording.h"
 #include "run/input_guard.h"
 #include "run/run_request.h"
 #include "run/run_settings.h"
@@ -38,6 +40,13 @@ struct RunInputs {
   // With clock synchronisations: the correction for the shots, and what it makes of the table.
   std::optional<ShotClock> clock;
   ShotClockScan clockScan;
+  // The recording the shots are cut from, once its files are read: the recorder files of
+  // `catalog`, or miniSEED files.
+  std::unique_ptr<Recording> recording;
+  // miniSEED: where the shots' years are counted from (the first record), and what the run
+  // warns about, one sentence each.
+  std::optional<ShotYearOrigin> dataYearOrigin;
+  std::vector<std::string> recordingWarnings;
 };
 
 class InputSteps {
@@ -57,6 +66,15 @@ class InputSteps {
 
   // A recorder file's header has been read, in processing order.
   virtual void HeaderRead(const RecorderFile& file) { (void)file; }
+
+  // miniSEED files have been read into `recording`: `files` in the order read, `notes` on
+  // them (warnings among them).
+  virtual void MiniseedOpened(const Recording& recording, const std::vector<std::string>& files,
+                              const std::vector<std::string>& notes) {
+    (void)recording;
+    (void)files;
+    (void)notes;
+  }
 };
 
 // Whether a selection of recorder files is one a run takes: at most kMaxRecorderFiles names

@@ -32,6 +32,24 @@ inline std::string ShotTableChanged(const std::string& path) {
          "traces may not be those of the whole table";
 }
 
+inline constexpr char kMiniseedNeedsStandard[] =
+    "miniSEED recordings are written only as standard SEG-Y: the native files hold the "
+    "recorder's unsigned 16-bit counts, which cannot hold miniSEED's 32-bit integers or floats";
+inline constexpr char kChoiceWithoutMiniseed[] =
+    "A station or channels are chosen, but the files are recorder files, not miniSEED";
+inline constexpr char kNoMiniseedInThisBuild[] =
+    "A station or channels are chosen, but this build of obscut reads no miniSEED (libmseed "
+    "is not built for Windows)";
+inline constexpr char kDriftCorrectedTwice[] =
+    "the miniSEED data are flagged Q (quality controlled: drift-corrected already, as "
+    "ocean-bottom pools use the flag) and a clock correction is applied as well: the drift "
+    "may be corrected twice";
+
+inline std::string NotMiniseed(const std::string& path) {
+  return "File " + path +
+         " is not miniSEED; a run reads either recorder files or miniSEED files, not both";
+}
+
 // The summary of a finished run; the line feed is a line break in the message.
 std::string Summary(unsigned traceCount);
 

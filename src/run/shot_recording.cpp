@@ -27,6 +27,9 @@ void ShotRecording::LogShotStep(const ShotStep& step, const ShotRecord& shot,
     case Kind::kLogAlsoMatched:
       log_.Append(log_format::kAlsoMatched, shot.shotNumber, path);
       break;
+    case Kind::kLogNote:
+      log_.Append("\n%s", step.message.c_str());
+      break;
     default:
       break;  // not a log line
   }

@@ -22,6 +22,22 @@ ShotYearOrigin ShotYearOriginAt(std::int32_t twoDigitYear, std::int32_t startDay
   return {year.value_or(2000), startDay, year.has_value()};
 }
 
+ShotYearOrigin ShotYearOriginAtUtc(std::int64_t utcMicros) {
+  constexpr std::int64_t kMicrosPerDay = 86'400'000'000;
+  std::int64_t days = utcMicros / kMicrosPerDay;
+  if (utcMicros % kMicrosPerDay < 0) {
+    --days;
+  }
+  auto year = static_cast<std::int32_t>(1970 + days / 366);
+  while (DaysFromCivil(year + 1, 1, 1) <= days) {
+    ++year;
+  }
+  while (DaysFromCivil(year, 1, 1) > days) {
+    --year;
+  }
+  return {year, static_cast<std::int32_t>(days - DaysFromCivil(year, 1, 1) + 1), true};
+}
+
 double ShotUtcSeconds(const ShotRecord& shot, int year) {
   const std::int64_t wholeSeconds =
       ((DaysFromCivil(year, 1, 1) + shot.shotDay - 1) * 24 + shot.shotHour) * 3600 +

@@ -47,6 +47,10 @@ struct ShotYearOrigin {
 // The origin of a start on day `startDay` (1 January = 1) of two-digit year `twoDigitYear`.
 ShotYearOrigin ShotYearOriginAt(std::int32_t twoDigitYear, std::int32_t startDay);
 
+// The origin of a recording that starts at `utcMicros` (microseconds since 1970), whose
+// calendar year is known.
+ShotYearOrigin ShotYearOriginAtUtc(std::int64_t utcMicros);
+
 // The shot's time in UTC seconds since 1970 in `year`: its day of the year (1 January = 1),
 // hour, minute and second as the table holds them, whatever their range.
 double ShotUtcSeconds(const ShotRecord& shot, int year);

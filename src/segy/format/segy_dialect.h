@@ -55,6 +55,9 @@ struct SegyOutputOptions {
   // The recording's value of no signal, which a standard file holds as 0: mid-scale of the
   // recorder's unsigned 16-bit counts. A sample the window has no data for is 0 as well.
   std::int32_t zeroValue = 32768;
+  // With the IEEE float format: the values are single-precision floats' bits (a recording of
+  // float data), written as they are.
+  bool floatBits = false;
   float minTime = 0.0f;  // the window's start in seconds: delay field and text header
   // Where the shot year is counted from (see ShotYear): the start of the first recorder file
   // whose date is recognised; 0 for an unknown year, which is then written as 0.

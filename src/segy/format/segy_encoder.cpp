@@ -108,11 +108,14 @@ namespace {
 // 4-byte samples of a standard file, most significant byte first: the value less the zero
 // value as a two's-complement integer (wrapping as 32 bits do) or as the nearest float.
 void EncodeWideSamples(std::span<const std::int32_t> values, std::span<const std::uint8_t> recorded,
-                       std::int32_t zero, SegySampleFormat format, MutableByteSpan out) {
+                       std::int32_t zero, SegySampleFormat format, bool floatBits,
+                       MutableByteSpan out) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     std::uint32_t bits = 0;
     if (recorded[i] != 0) {
-      if (format == SegySampleFormat::kIeeeFloat) {
+      if (format == SegySampleFormat::kIeeeFloat && floatBits) {
+        bits = static_cast<std::uint32_t>(values[i]);
+      } else if (format == SegySampleFormat::kIeeeFloat) {
         const auto value = static_cast<double>(static_cast<std::int64_t>(values[i]) - zero);
         bits = std::bit_cast<std::uint32_t>(static_cast<float>(value));
       } else {
@@ -208,7 +211,8 @@ void SegyEncoder::Samples(std::span<const std::int32_t> values,
         values.size(), out.data());
     return;
   }
-  EncodeWideSamples(values, recorded, options_.zeroValue, options_.sampleFormat, out);
+  EncodeWideSamples(values, recorded, options_.zeroValue, options_.sampleFormat,
+                    options_.floatBits, out);
 }
 
 std::array<std::uint8_t, 2> SegyEncoder::TraceCount(std::uint16_t count) const {

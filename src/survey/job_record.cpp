@@ -84,8 +84,8 @@ JobFingerprint CurrentFingerprint(const Survey& survey, const SurveyJob& job) {
     stamped.path = SurveyRelativePath(survey, file);
     return stamped;
   };
-  fingerprint.miniseed =
-      MiniseedChoiceText(station, station.miniseed ? SurveyRelativePath(survey, station.miniseed->sdsRoot) : "");
+  fingerprint.miniseed = MiniseedChoiceText(
+      station, station.miniseed ? SurveyRelativePath(survey, station.miniseed->sdsRoot) : "");
   // Every miniSEED file used by size and time too: an SDS archive's day files of the station.
   for (const std::string& file : StationDataFiles(station)) {
     fingerprint.inputs.push_back(stamp(file));

@@ -34,7 +34,7 @@ struct JobFingerprint {
   // "native" or "exact", as the run places (a clock correction places exactly); a record
   // written before placement could be chosen holds none and was placed natively.
   std::string placement = "native";
-  std::string clockSyncs;         // empty for none
+  std::string clockSyncs;  // empty for none
   // A miniSEED station's choices: "NET.STA.LOC CHANNELS" and " sds=<root>" (MiniseedChoiceText);
   // empty for recorder files.
   std::string miniseed;

@@ -559,11 +559,10 @@ class SurveyFileReader {
         for (const std::string& channel : choice.channels) {
           channels += (channels.empty() ? "" : ",") + channel;
         }
-        return Problem(chosen.place,
-                       "sds of station " + station.name + ": the archive " + choice.sdsRoot +
-                           " holds no day file of " + seed->text() +
-                           (channels.empty() ? "" : " for channels " + channels) +
-                           " (YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY)");
+        return Problem(chosen.place, "sds of station " + station.name + ": the archive " +
+                                         choice.sdsRoot + " holds no day file of " + seed->text() +
+                                         (channels.empty() ? "" : " for channels " + channels) +
+                                         " (YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY)");
       }
     }
     station.miniseed = std::move(choice);
@@ -635,10 +634,10 @@ class SurveyFileReader {
                                      Placed<std::string>{station.name, pattern.place});
           // Several stations' miniSEED may share a file: each reads its own records of it.
           if (!added && !station.miniseed) {
-            return Problem(pattern.place,
-                           "recorder file " + file + " is selected by station " + station.name +
-                               " and by station " + first->second.value + " (line " +
-                               std::to_string(first->second.place.begin.line) + ")");
+            return Problem(pattern.place, "recorder file " + file + " is selected by station " +
+                                              station.name + " and by station " +
+                                              first->second.value + " (line " +
+                                              std::to_string(first->second.place.begin.line) + ")");
           }
         }
         recorderFolders_.insert(std::filesystem::path(file).parent_path().string());

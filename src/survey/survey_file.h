@@ -27,7 +27,7 @@ struct SurveyStation {
   // A miniSEED station (`miniseed` or `sds`, with `seed_id` and `channels`): its choices, the
   // SDS root absolute. Nothing for recorder files.
   std::optional<MiniseedChoice> miniseed;
-  std::string clockSyncsPath;              // absolute; empty for none
+  std::string clockSyncsPath;  // absolute; empty for none
   // `drop = { y_km, x_km, depth_m }`: where the instrument was dropped; without it the shot
   // table's station position stands.
   std::optional<StationPosition> drop;

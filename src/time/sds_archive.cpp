@@ -69,21 +69,20 @@ std::string SdsDayFilePath(const std::string& root, const SeedStation& station,
                            const std::string& channel, int year, int dayOfYear) {
   char day[16];
   std::snprintf(day, sizeof day, "%04d.%03d", year, dayOfYear);
-  const std::string name =
-      station.text() + "." + channel + ".D." + day;
-  return (std::filesystem::path(root) / std::to_string(year) / station.network /
-          station.station / (channel + ".D") / name)
+  const std::string name = station.text() + "." + channel + ".D." + day;
+  return (std::filesystem::path(root) / std::to_string(year) / station.network / station.station /
+          (channel + ".D") / name)
       .string();
 }
 
 std::vector<std::string> SdsStationChannels(const std::string& root, const SeedStation& station) {
   std::set<std::string> channels;
-  for (const std::string& year : EntryNames(root, [](const auto& path, const std::string& name) {
+  for (const std::string& year : EntryNames(root, [](const auto&path, const std::string&name) {
          return name.size() == 4 && IsCode(name, 4, 4) && IsFolder(path);
        })) {
     const std::filesystem::path folder =
         std::filesystem::path(root) / year / station.network / station.station;
-    for (const std::string& name : EntryNames(folder, [](const auto& path, const std::string& n) {
+    for (const std::string& name : EntryNames(folder, [](const auto&path, const std::string&n) {
            return n.size() == 5 && n.ends_with(".D") && IsFolder(path);
          })) {
       const std::string code = name.substr(0, 3);
@@ -127,15 +126,15 @@ std::vector<std::string> SdsStationDayFiles(const std::string& root, const SeedS
   const std::vector<std::string> codes =
       channels.empty() ? SdsStationChannels(root, station) : channels;
   std::vector<std::string> files;
-  for (const std::string& year : EntryNames(root, [](const auto& path, const std::string& name) {
+  for (const std::string& year : EntryNames(root, [](const auto&path, const std::string&name) {
          return IsCode(name, 4, 4) && IsFolder(path);
        })) {
     for (const std::string& code : codes) {
-      const std::filesystem::path folder = std::filesystem::path(root) / year / station.network /
-                                           station.station / (code + ".D");
+      const std::filesystem::path folder =
+          std::filesystem::path(root) / year / station.network / station.station / (code + ".D");
       const std::string prefix = station.text() + "." + code + ".D." + year + ".";
       for (const std::string& name :
-           EntryNames(folder, [&prefix](const auto& path, const std::string& n) {
+           EntryNames(folder, [&prefix](const auto&path, const std::string&n) {
              return n.size() == prefix.size() + 3 && n.starts_with(prefix) && IsFile(path);
            })) {
         files.push_back((folder / name).string());

@@ -64,8 +64,8 @@ class MiniseedStationTest : public ::testing::Test {
 ScratchDir* MiniseedStationTest::dir_ = nullptr;
 
 TEST_F(MiniseedStationTest, AGlobOfDayFilesGoesIntoTheRequestCommandAndRecord) {
-  const Result<Survey> survey = Read(
-      "miniseed = \"mseed/*.HHZ.*\"\nseed_id = \"XX.OBS07.00\"\nchannels = [\"HHZ\"]\n");
+  const Result<Survey> survey =
+      Read("miniseed = \"mseed/*.HHZ.*\"\nseed_id = \"XX.OBS07.00\"\nchannels = [\"HHZ\"]\n");
   ASSERT_TRUE(survey.ok()) << survey.message();
   const Survey& s = survey.value();
   const SurveyJob& job = s.jobs[0];
@@ -122,9 +122,10 @@ TEST_F(MiniseedStationTest, AChangedAddedOrUnchosenDayFileOrOtherChannelsMakeThe
   WriteText(folder + "/XX.OBS07.00.HHZ.D.2024.001", "records");
   const std::string path = own.File("case.toml");
   const auto read = [&](const std::string& channels) {
-    WriteText(path, std::string(kHead) +
-                        "[[station]]\nname = \"OBS07\"\nsds = \"sds\"\nseed_id = \"XX.OBS07.00\"\n" +
-                        channels + kLine);
+    WriteText(path,
+              std::string(kHead) +
+                  "[[station]]\nname = \"OBS07\"\nsds = \"sds\"\nseed_id = \"XX.OBS07.00\"\n" +
+                  channels + kLine);
     Result<Survey> survey = ReadSurveyFile(path);
     EXPECT_TRUE(survey.ok()) << survey.message();
     return survey.value();
@@ -165,7 +166,8 @@ TEST_F(MiniseedStationTest, EveryBadStationIsRefusedAtItsLineAndColumn) {
       {"miniseed = \"mseed/*\"\nsds = \"sds\"\n", "7:7", "gives both miniseed and sds"},
       {"recorder_files = \"raw/OBS07/*.001\"\nchannels = [\"HHZ\"]\n", "7:12",
        "channels of [[station]] OBS07 is for miniSEED data"},
-      {"miniseed = \"mseed/*.xyz\"\n", "6:12", "miniseed \"mseed/*.xyz\" of station OBS07 matches no file"},
+      {"miniseed = \"mseed/*.xyz\"\n", "6:12",
+       "miniseed \"mseed/*.xyz\" of station OBS07 matches no file"},
       {"miniseed = \"mseed/*\"\nseed_id = \"XX.OBS0007.00\"\n", "7:11",
        "seed_id \"XX.OBS0007.00\" of [[station]] OBS07 is not NET.STA.LOC"},
       {"miniseed = \"mseed/*\"\nchannels = [\"HHZ\", \"Z\"]\n", "7:20",
@@ -175,8 +177,7 @@ TEST_F(MiniseedStationTest, EveryBadStationIsRefusedAtItsLineAndColumn) {
       {"miniseed = \"mseed/*\"\nchannels = []\n", "7:12", "channels in [[station]] OBS07 must be"},
       {"sds = \"sds\"\n", "4:1", "has no seed_id: an SDS archive is searched by NET.STA.LOC"},
       {"sds = \"nowhere\"\nseed_id = \"XX.OBS07.00\"\n", "6:7", "nowhere is not a folder"},
-      {"sds = \"sds\"\nseed_id = \"XX.OBS09.00\"\n", "6:7",
-       "holds no day file of XX.OBS09.00"},
+      {"sds = \"sds\"\nseed_id = \"XX.OBS09.00\"\n", "6:7", "holds no day file of XX.OBS09.00"},
       {"sds = \"sds\"\nseed_id = \"XX.OBS07.00\"\nchannels = [\"HH1\"]\n", "6:7",
        "holds no day file of XX.OBS07.00 for channels HH1"},
   };

@@ -27,7 +27,7 @@ using testing::ScratchDir;
 constexpr int kRate = 50;
 
 testing::ProcessResult RunProgram(const std::string& program, std::vector<std::string> arguments,
-                           const fs::path& folder) {
+                                  const fs::path& folder) {
   testing::ProcessRequest request;
   request.program = program;
   request.arguments = std::move(arguments);
@@ -64,8 +64,8 @@ DayFileContent ReadWithLibmseed(const std::string& path) {
     }
     content.recordLengths.push_back(msr->reclen);
     content.encodings.push_back(msr->encoding);
-    content.sources.push_back(std::string(msr->network) + "." + msr->station + "." +
-                              msr->location + "." + msr->channel);
+    content.sources.push_back(std::string(msr->network) + "." + msr->station + "." + msr->location +
+                              "." + msr->channel);
     offset += static_cast<std::size_t>(msr->reclen);
     msr_free(&msr);
   }
@@ -106,10 +106,10 @@ class ToMseedTest : public ::testing::Test {
     dir_ = new ScratchDir();
     // Two files of 5 minutes with 3 s between them, the first starting before midnight.
     const auto made = RunProgram(OBSCUT_SYNTH_PATH,
-                          {"--out", dir_->File("raw"), "--files", "2", "--file-seconds", "300",
-                           "--gap", "3", "--sample-rate", std::to_string(kRate), "--start",
-                           "30 Jun 24 23:57:00", "--shot-interval", "60"},
-                          dir_->path());
+                                 {"--out", dir_->File("raw"), "--files", "2", "--file-seconds",
+                                  "300", "--gap", "3", "--sample-rate", std::to_string(kRate),
+                                  "--start", "30 Jun 24 23:57:00", "--shot-interval", "60"},
+                                 dir_->path());
     ASSERT_EQ(made.exitCode, 0) << made.err;
     for (const auto& entry : fs::directory_iterator(dir_->File("raw"))) {
       if (entry.path().extension() == ".001") {
@@ -148,9 +148,9 @@ TEST_F(ToMseedTest, EverySampleIsTheRecorderCountMinusMidScaleAtItsTime) {
     int encodingCode;
   };
   const std::vector<std::string> codes{"HDH", "HH1", "HH2", "HHZ"};
-  for (const Case& c : {Case{"plain", "steim2", "512", DE_STEIM2},
-                        Case{"sds", "int32", "4096", DE_INT32},
-                        Case{"plain", "steim1", "256", DE_STEIM1}}) {
+  for (const Case& c :
+       {Case{"plain", "steim2", "512", DE_STEIM2}, Case{"sds", "int32", "4096", DE_INT32},
+        Case{"plain", "steim1", "256", DE_STEIM1}}) {
     SCOPED_TRACE(std::string(c.layout) + " " + c.encoding + " " + c.recordLength);
     const std::string out = dir_->File(std::string("out-") + c.layout + "-" + c.encoding);
     const auto written = ToMseed({"--out", out, "--seed-id", "XX.OBS07.00", "--layout", c.layout,
@@ -161,10 +161,9 @@ TEST_F(ToMseedTest, EverySampleIsTheRecorderCountMinusMidScaleAtItsTime) {
       // 2024-06-30 is day 182, 2024-07-01 day 183: one file each side of midnight.
       for (const auto& [year, day] : {std::pair{"2024", "182"}, std::pair{"2024", "183"}}) {
         const std::string name = "XX.OBS07.00." + codes[channel] + ".D." + year + "." + day;
-        const std::string path = std::string(c.layout) == "sds"
-                                     ? out + "/" + year + "/XX/OBS07/" + codes[channel] +
-                                           ".D/" + name
-                                     : out + "/" + name;
+        const std::string path = std::string(c.layout) == "sds" ? out + "/" + year + "/XX/OBS07/" +
+                                                                      codes[channel] + ".D/" + name
+                                                                : out + "/" + name;
         ASSERT_TRUE(fs::is_regular_file(path)) << path;
         const DayFileContent content = ReadWithLibmseed(path);
         for (std::size_t i = 0; i < content.sources.size(); ++i) {

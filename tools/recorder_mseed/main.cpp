@@ -41,16 +41,18 @@ cli::HelpTexts HelpTexts() {
       "(YEAR/NET/STA/CHA.D/). Every sample is the recorder's count minus 32768; each\n"
       "file's samples start a record at the file's own start time.\n";
   texts.endOfOptions = "the recorder files, in any order (they are put in time order)";
-  texts.closing = "Exit status: 0 when every day file was written, 1 when a file could not be\n"
-                  "read or written, 2 for a wrong command line.\n";
+  texts.closing =
+      "Exit status: 0 when every day file was written, 1 when a file could not be\n"
+      "read or written, 2 for a wrong command line.\n";
   return texts;
 }
 
 std::vector<std::string> SplitCommas(const std::string& text) {
   std::vector<std::string> parts;
   std::size_t from = 0;
-  for (std::size_t comma = text.find(','); ; comma = text.find(',', from)) {
-    parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+  for (std::size_t comma = text.find(',');; comma = text.find(',', from)) {
+    parts.push_back(
+        text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
     if (comma == std::string::npos) {
       return parts;
     }
@@ -61,61 +63,86 @@ std::vector<std::string> SplitCommas(const std::string& text) {
 cli::Parsed Parse(std::span<const std::string_view> arguments, cli::CommandParser& parser,
                   ToMseedOptions& options) {
   CLI::App& app = parser.app();
-  parser.AddValue(app, "--out", "DIR", [&](const std::string& text) -> std::optional<std::string> {
-    options.out = text;
-    options.layout.folder = text;
-    return text.empty() ? std::optional<std::string>("--out: the folder is empty") : std::nullopt;
-  }, "folder of the day files, or the SDS archive's root (required)")->required();
-  parser.AddValue(app, "--seed-id", "NET.STA.LOC", [&](const std::string& text) -> std::optional<std::string> {
-    const auto station = ParseSeedStation(text);
-    if (!station) {
-      return "--seed-id " + text + ": not NET.STA.LOC (network 1-2, station 1-5, location 0-2 "
-             "letters or digits)";
-    }
-    options.layout.station = *station;
-    return std::nullopt;
-  }, "the station's SEED names (required)")->required();
-  parser.AddValue(app, "--channels", "C1,C2,...", [&](const std::string& text) -> std::optional<std::string> {
-    options.channels = SplitCommas(text);
-    for (const std::string& code : options.channels) {
-      if (!IsSeedChannelCode(code)) {
-        return "--channels " + text + ": \"" + code + "\" is not a channel code of three letters or digits";
-      }
-    }
-    if (options.channels.size() != RawRecording::Channels()) {
-      return "--channels " + text + ": the recorder has " +
-             std::to_string(RawRecording::Channels()) + " channels, one code each";
-    }
-    return std::nullopt;
-  }, "the codes of the recorder's channels 1 to 4", "HDH,HH1,HH2,HHZ");
-  parser.AddValue(app, "--record-length", "BYTES", [&](const std::string& text) -> std::optional<std::string> {
-    for (int length = 256; length <= 8192; length *= 2) {
-      if (text == std::to_string(length)) {
-        options.layout.recordLength = length;
+  parser
+      .AddValue(
+          app, "--out", "DIR",
+          [&](const std::string& text) -> std::optional<std::string> {
+            options.out = text;
+            options.layout.folder = text;
+            return text.empty() ? std::optional<std::string>("--out: the folder is empty")
+                                : std::nullopt;
+          },
+          "folder of the day files, or the SDS archive's root (required)")
+      ->required();
+  parser
+      .AddValue(
+          app, "--seed-id", "NET.STA.LOC",
+          [&](const std::string& text) -> std::optional<std::string> {
+            const auto station = ParseSeedStation(text);
+            if (!station) {
+              return "--seed-id " + text +
+                     ": not NET.STA.LOC (network 1-2, station 1-5, location 0-2 "
+                     "letters or digits)";
+            }
+            options.layout.station = *station;
+            return std::nullopt;
+          },
+          "the station's SEED names (required)")
+      ->required();
+  parser.AddValue(
+      app, "--channels", "C1,C2,...",
+      [&](const std::string& text) -> std::optional<std::string> {
+        options.channels = SplitCommas(text);
+        for (const std::string& code : options.channels) {
+          if (!IsSeedChannelCode(code)) {
+            return "--channels " + text + ": \"" + code +
+                   "\" is not a channel code of three letters or digits";
+          }
+        }
+        if (options.channels.size() != RawRecording::Channels()) {
+          return "--channels " + text + ": the recorder has " +
+                 std::to_string(RawRecording::Channels()) + " channels, one code each";
+        }
         return std::nullopt;
-      }
-    }
-    return "--record-length " + text + ": not a power of two from 256 to 8192";
-  }, "bytes of every record", "4096");
-  parser.AddValue(app, "--encoding", "NAME", [&](const std::string& text) -> std::optional<std::string> {
-    if (text == "steim2") {
-      options.layout.encoding = MseedEncoding::kSteim2;
-    } else if (text == "steim1") {
-      options.layout.encoding = MseedEncoding::kSteim1;
-    } else if (text == "int32") {
-      options.layout.encoding = MseedEncoding::kInt32;
-    } else {
-      return "--encoding " + text + ": neither steim2, steim1 nor int32";
-    }
-    return std::nullopt;
-  }, "steim2, steim1 or int32 (32-bit integers)", "steim2");
-  parser.AddValue(app, "--layout", "NAME", [&](const std::string& text) -> std::optional<std::string> {
-    if (text != "plain" && text != "sds") {
-      return "--layout " + text + ": neither plain nor sds";
-    }
-    options.layout.sds = text == "sds";
-    return std::nullopt;
-  }, "plain: every day file in DIR; sds: an SDS archive's tree", "plain");
+      },
+      "the codes of the recorder's channels 1 to 4", "HDH,HH1,HH2,HHZ");
+  parser.AddValue(
+      app, "--record-length", "BYTES",
+      [&](const std::string& text) -> std::optional<std::string> {
+        for (int length = 256; length <= 8192; length *= 2) {
+          if (text == std::to_string(length)) {
+            options.layout.recordLength = length;
+            return std::nullopt;
+          }
+        }
+        return "--record-length " + text + ": not a power of two from 256 to 8192";
+      },
+      "bytes of every record", "4096");
+  parser.AddValue(
+      app, "--encoding", "NAME",
+      [&](const std::string& text) -> std::optional<std::string> {
+        if (text == "steim2") {
+          options.layout.encoding = MseedEncoding::kSteim2;
+        } else if (text == "steim1") {
+          options.layout.encoding = MseedEncoding::kSteim1;
+        } else if (text == "int32") {
+          options.layout.encoding = MseedEncoding::kInt32;
+        } else {
+          return "--encoding " + text + ": neither steim2, steim1 nor int32";
+        }
+        return std::nullopt;
+      },
+      "steim2, steim1 or int32 (32-bit integers)", "steim2");
+  parser.AddValue(
+      app, "--layout", "NAME",
+      [&](const std::string& text) -> std::optional<std::string> {
+        if (text != "plain" && text != "sds") {
+          return "--layout " + text + ": neither plain nor sds";
+        }
+        options.layout.sds = text == "sds";
+        return std::nullopt;
+      },
+      "plain: every day file in DIR; sds: an SDS archive's tree", "plain");
   parser.AddArguments(app);
   app.callback([&] {
     options.files = parser.Arguments(app);
@@ -154,7 +181,8 @@ void Convert(const ToMseedOptions& options) {
     writers.push_back(std::make_unique<MseedDayWriter>(options.layout, channel));
   }
   const std::size_t channels = recording.ChannelCount();
-  std::vector<std::vector<std::int32_t>> buffers(channels, std::vector<std::int32_t>(kMaxWindowSamples));
+  std::vector<std::vector<std::int32_t>> buffers(channels,
+                                                 std::vector<std::int32_t>(kMaxWindowSamples));
   for (std::size_t segment = 0; segment < catalog.size(); ++segment) {
     const std::int64_t samples = FrameCount(catalog[segment]);
     for (const auto& writer : writers) {
@@ -197,8 +225,8 @@ int main(int argc, char** argv) {
   ToMseedOptions options;
   cli::CommandParser parser(kProgram, HelpTexts());
   const cli::Parsed parsed = Parse(arguments, parser, options);
-  if (const auto answered =
-          cli::Answer(parsed, kProgram, [&parser] { return parser.Help(); }, stdout, stderr)) {
+  if (const auto answered = cli::Answer(
+          parsed, kProgram, [&parser] { return parser.Help(); }, stdout, stderr)) {
     return *answered;
   }
   try {

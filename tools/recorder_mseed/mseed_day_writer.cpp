@@ -50,8 +50,8 @@ void WriteRecord(char* record, int length, void* sink) {
     return;
   }
   try {
-    into->file->Write(std::span(reinterpret_cast<const std::uint8_t*>(record),
-                                static_cast<std::size_t>(length)));
+    into->file->Write(
+        std::span(reinterpret_cast<const std::uint8_t*>(record), static_cast<std::size_t>(length)));
   } catch (...) {
     into->error = std::current_exception();
   }
@@ -162,7 +162,8 @@ ReplacingFile& MseedDayWriter::DayFile(std::int64_t day) {
       static_cast<int>((date - sys_days{calendar.year() / January / 1}).count()) + 1;
   std::string path = SdsDayFilePath(layout_.folder, layout_.station, channel_, year, dayOfYear);
   if (!layout_.sds) {
-    path = (std::filesystem::path(layout_.folder) / std::filesystem::path(path).filename()).string();
+    path =
+        (std::filesystem::path(layout_.folder) / std::filesystem::path(path).filename()).string();
   }
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   auto file = std::make_unique<ReplacingFile>(ReplacingFile::Create(path));

@@ -4,18 +4,20 @@ files in one folder per station, and as an SDS archive (written by obscut-to-mse
 writer). obscut-survey runs all three in the standard SEG-Y format; segyio reads every trace,
 which must hold the same samples (the recorder counts minus 32768) in all three, as 2-byte
 integers from the recorder and 4-byte integers from miniSEED. Then a changed day file makes
-its station's job stale, and only that job is run again.
+its station's job stale, and only that job is run again. The obscut-batch command a job's
+record holds writes the job's SEG-Y files byte for byte.
 
-Usage: survey_miniseed_test.py OBSCUT_SURVEY OBSCUT_SYNTH MAKE_SURVEY_PY
+Usage: survey_miniseed_test.py OBSCUT_SURVEY OBSCUT_SYNTH MAKE_SURVEY_PY OBSCUT_BATCH
 The miniSEED writer obscut-to-mseed is the one beside OBSCUT_SYNTH.
 """
+import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 
-SURVEY, SYNTH, MAKER = sys.argv[1:4]
+SURVEY, SYNTH, MAKER, BATCH = (os.path.abspath(path) for path in sys.argv[1:5])
 STATIONS = ["OBS01", "OBS02"]
 FAILURES = []
 
@@ -93,6 +95,23 @@ def main():
                               f"{kind} {name}: {differing} samples differ from the recorder's")
                         compared += samples.size
         check(compared > 100_000, f"{compared} samples compared")
+
+        # The record's command, run in the survey's folder, writes the same bytes.
+        for kind in ("plain", "sds"):
+            folder = surveys[kind]
+            with open(os.path.join(folder, "out", "L1", "OBS01", "job.json")) as file:
+                command = json.load(file)["command"]
+            at = command.index("--output")
+            command[at + 1] = os.path.join(scratch, kind + "-batch_L1_OBS01")
+            done = subprocess.run([BATCH, *command[1:]], cwd=folder, capture_output=True,
+                                  text=True)
+            check(done.returncode == 0, f"{kind}: the record's command runs ({done.stderr})")
+            for channel in range(1, 5):
+                with open(command[at + 1] + f"ch{channel}.sgy", "rb") as ours, open(
+                        os.path.join(folder, "out", "L1", "OBS01", f"L1_OBS01ch{channel}.sgy"),
+                        "rb") as job:
+                    check(ours.read() == job.read(),
+                          f"{kind}: the record's command writes ch{channel} as the job did")
 
         # A day file of OBS01 changes: its job, and only it, is stale, and is run again.
         for kind, changed in (

@@ -24,7 +24,7 @@ struct BatchRequest {
   SegyDialect dialect = SegyDialect::kNative;
   Placement placement = Placement::kNative;
   double maxClockOffsetSeconds = kMaxPlausibleOffsetSeconds;  // --max-clock-offset
-  MiniseedChoice miniseed;  // --station, --channels, --sds
+  MiniseedChoice miniseed;                                    // --station, --channels, --sds
 };
 
 struct BatchArguments {

@@ -11,6 +11,7 @@
 #include "platform/binary_file.h"
 #include "platform/file_error.h"
 #include "recording/mseed/miniseed_recording.h"
+#include "run/run_messages.h"
 #include "shots/shot_table.h"
 #include "time/utc_time.h"
 
@@ -45,8 +46,8 @@ std::pair<std::int32_t, std::int32_t> YearAndDay(std::int64_t days) {
 // and the days either side (a window or a clock offset may cross midnight), in the year the
 // shots' year rule gives from the first shot's day, found in the archive.
 Result<std::vector<std::string>> SdsDayFiles(const MiniseedChoice& choice,
-                                            const std::string& shotTablePath,
-                                            std::vector<std::string>& notes) {
+                                             const std::string& shotTablePath,
+                                             std::vector<std::string>& notes) {
   using Out = Result<std::vector<std::string>>;
   if (choice.station.empty()) {
     return Out::Failed("An SDS archive is read for one station: choose it as NET.STA.LOC");
@@ -64,8 +65,11 @@ Result<std::vector<std::string>> SdsDayFiles(const MiniseedChoice& choice,
 
   // The shot days, in table order.
   Result<ShotTable> opened = ShotTable::OpenShotTable(shotTablePath);
-  if (!opened.ok() || !opened.value().ReadShotTableHeader()) {
-    return std::vector<std::string>{};  // the run's own steps report the table
+  if (!opened.ok()) {
+    return Out::Failed(std::string(run_message::kShotTableNotOpened) + ": " + opened.message());
+  }
+  if (!opened.value().ReadShotTableHeader()) {
+    return Out::Failed(run_message::kShotTableHeaderShort);
   }
   ShotTable& table = opened.value();
   std::optional<std::int32_t> firstDay;
@@ -75,7 +79,8 @@ Result<std::vector<std::string>> SdsDayFiles(const MiniseedChoice& choice,
     shotDays.insert(table.shot().shotDay);
   }
   if (!firstDay) {
-    return std::vector<std::string>{};
+    return Out::Failed("The shot table " + shotTablePath +
+                       " holds no shot, so no day file of the SDS archive is needed");
   }
 
   // The archive's years and channels of the station.

@@ -15,10 +15,10 @@ namespace obscut {
 
 struct OpenedMiniseed {
   std::unique_ptr<Recording> recording;
-  ShotYearOrigin origin;            // from the first record of the chosen channels
-  std::vector<std::string> files;   // every file read, as given or found in the archive
-  std::vector<std::string> notes;   // for the log and the check, one sentence each
-  bool driftCorrected = false;      // some data are flagged Q
+  ShotYearOrigin origin;           // from the first record of the chosen channels
+  std::vector<std::string> files;  // every file read, as given or found in the archive
+  std::vector<std::string> notes;  // for the log and the check, one sentence each
+  bool driftCorrected = false;     // some data are flagged Q
 };
 
 // Whether this build reads miniSEED.
@@ -34,7 +34,7 @@ bool LooksLikeMiniseedFile(const std::string& path);
 // Fails with the message that stops the run; raises FileError for a file that cannot be read.
 [[nodiscard]] Result<OpenedMiniseed> OpenMiniseed(const std::vector<std::string>& paths,
                                                   const MiniseedChoice& choice,
-                                                  const std::string& shotTablePath,
-                                                  float minTime, float maxTime);
+                                                  const std::string& shotTablePath, float minTime,
+                                                  float maxTime);
 
 }  // namespace obscut

@@ -62,6 +62,14 @@ class Preflight : private InputSteps {
     }
     findings_.catalog = inputs.catalog;  // the recording refers to the inputs' own
     findings_.recordingWarnings = inputs.recordingWarnings;
+    if (inputs.recording && inputs.recording->Values() != RecordedValues::kRecorderCounts) {
+      const std::span<const std::uint8_t> text = inputs.recording->Description(0);
+      findings_.miniseedDescription.assign(text.begin(), text.end());
+      findings_.miniseedSamples = inputs.recording->Values() == RecordedValues::kFloatBits
+                                      ? "IEEE floats (format 5)"
+                                      : "4-byte integers (format 2)";
+      findings_.placement = Placement::kExact;
+    }
     if (inputs.shotTable) {
       findings_.tableHeader = inputs.shotTable->header();
     }
@@ -75,9 +83,8 @@ class Preflight : private InputSteps {
     // no shot gets that far, the final trace count's.
     std::optional<FileError> outputProblem;
     const RunSettings& settings = inputs.settings;
-    for (const std::string& output :
-         OutputFileNames(settings.outputPath, settings.outputChannel,
-                         inputs.recording->ChannelCount())) {
+    for (const std::string& output : OutputFileNames(settings.outputPath, settings.outputChannel,
+                                                     inputs.recording->ChannelCount())) {
       if (const int problem = FileCreationProblem(output); problem != 0 && !outputProblem) {
         outputProblem = FileError::FromErrno(output, problem);
       }

@@ -49,6 +49,10 @@ struct PreflightFindings {
   // What the recording's files hold that the run warns about (miniSEED: data flagged
   // drift-corrected with a clock correction too, 64-bit floats narrowed), one sentence each.
   std::vector<std::string> recordingWarnings;
+  // miniSEED: the recording's description (its channels, rate, encodings, qualities) in
+  // lines of 76 characters, and the sample format its files get; empty for recorder files.
+  std::string miniseedDescription;
+  std::string miniseedSamples;
   // Why the run would stop, in the words it would use; nothing when it would finish.
   std::optional<std::string> stopMessage;
   bool stoppedAtShot = false;  // the last of `shots` is the one the run would stop at

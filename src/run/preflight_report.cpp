@@ -101,7 +101,25 @@ std::string RecorderLine(const PreflightFindings& findings, std::size_t i) {
   return line + "\n";
 }
 
+// The files of a miniSEED run and what the recording holds.
+void AppendMiniseedFiles(const PreflightFindings& findings, std::string& report) {
+  report += StringPrintf("miniSEED files: %zu\n", findings.recorderFiles.size());
+  for (const std::string& file : findings.recorderFiles) {
+    report += "  " + file + "\n";
+  }
+  constexpr std::size_t kLine = 76;  // the description's lines
+  const std::string& text = findings.miniseedDescription;
+  for (std::size_t at = 0; at < text.size(); at += kLine) {
+    std::string line = text.substr(at, kLine);
+    line.erase(line.find_last_not_of(' ') + 1);
+    report += "  " + line + "\n";
+  }
+}
+
 void AppendRecorderFiles(const PreflightFindings& findings, std::string& report) {
+  if (!findings.miniseedDescription.empty()) {
+    return AppendMiniseedFiles(findings, report);
+  }
   report +=
       StringPrintf("Recorder files, in processing order: %zu\n", findings.recorderFiles.size());
   for (std::size_t i = 0; i < findings.catalog.size(); ++i) {
@@ -158,7 +176,10 @@ void AppendTraceLength(const PreflightFindings& findings, std::string& report) {
         "  native placement: offsets from a file's start in single precision, a gap's fill "
         "counted from the shot's time\n";
   }
-  if (findings.dialect == SegyDialect::kStandard) {
+  if (!findings.miniseedSamples.empty()) {
+    report += "  written as standard SEG-Y (revision 1, big-endian, samples as " +
+              findings.miniseedSamples + ", values as recorded)\n";
+  } else if (findings.dialect == SegyDialect::kStandard) {
     report += "  written as standard SEG-Y (revision 1, big-endian, samples = count - 32768)\n";
   }
   if (!findings.samplesPerTrace) {

@@ -144,8 +144,8 @@ Status OpenMiniseedInputs(const RunRequest& request, InputSteps& steps, RunInput
     }
   }
   Result<OpenedMiniseed> opened =
-      OpenMiniseed(named, request.miniseed, inputs.settings.shotTablePath,
-                   inputs.settings.minTime, inputs.settings.maxTime);
+      OpenMiniseed(named, request.miniseed, inputs.settings.shotTablePath, inputs.settings.minTime,
+                   inputs.settings.maxTime);
   if (!opened.ok()) {
     return opened.status();
   }

@@ -5,6 +5,7 @@
 // (recorder counts less 32768); the run refuses what it cannot write right, naming why.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,13 +14,16 @@
 #include <vector>
 
 #include "base/byte_order.h"
+#include "base/string_printf.h"
 #include "batch/batch_options.h"
 #include "mseed_writers.h"
 #include "run/preflight.h"
 #include "run/preflight_report.h"
 #include "run/run_conversion.h"
+#include "segy/format/ebcdic.h"
 #include "support/conversion_fixture.h"
 #include "support/recording_observer.h"
+#include "support/run_process.h"
 #include "support/scratch_dir.h"
 
 namespace obscut::testing {
@@ -62,7 +66,7 @@ std::vector<double> Values(int channel, std::int64_t from, std::int64_t to, int 
 }
 
 PackedRun PackRun(const std::string& channel, std::int64_t firstIndex, std::vector<double> values,
-              int encoding, int recordLength) {
+                  int encoding, int recordLength) {
   PackedRun run;
   run.channel = channel;
   run.start_us = kOriginUs + firstIndex * 10000;
@@ -81,31 +85,73 @@ std::vector<std::string> WriteDayFiles(const ScratchDir& dir, int encoding, int 
   AppendWithLibmseed(day4, PackRun("HH1", 0, Values(1, 0, 6000), encoding, recordLength));
   AppendWithLibmseed(day5, PackRun("HH1", 6000, Values(1, 6000, 8000), encoding, recordLength));
   AppendWithLibmseed(day5, PackRun("HH1", 8150, Values(1, 8150, 9000), encoding, recordLength));
-  AppendWithLibmseed(day5, PackRun("HH1", 8970, Values(1, 8970, 12000, -1), encoding, recordLength));
+  AppendWithLibmseed(day5,
+                     PackRun("HH1", 8970, Values(1, 8970, 12000, -1), encoding, recordLength));
   AppendWithLibmseed(day5, PackRun("HHZ", 6000, Values(0, 6000, 12000), encoding, recordLength));
   return {day4, day5};
 }
 
-// The samples of every trace of a standard file of 4-byte integers.
-std::vector<std::vector<std::int32_t>> ReadTraces(const std::string& path) {
+// The samples of every trace of a standard file: 4-byte integers (format 2), 2-byte integers
+// (3) or IEEE floats (5, given as their bits), whichever the binary header names.
+struct Traces {
+  int format = 0;
+  std::vector<std::vector<std::int32_t>> samples;
+};
+Traces ReadTraces(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
-  std::vector<std::vector<std::int32_t>> traces;
-  EXPECT_GE(bytes.size(), 3600u);
+  Traces traces;
+  EXPECT_GE(bytes.size(), 3600u) << path;
   if (bytes.size() < 3600) {
     return traces;
   }
-  EXPECT_EQ(LoadBE16(bytes, 3224), 2u) << "sample format";
+  traces.format = static_cast<int>(LoadBE16(bytes, 3224));
+  const std::size_t width = traces.format == 3 ? 2 : 4;
   const std::size_t samples = LoadBE16(bytes, 3220);
-  for (std::size_t at = 3600; at + 240 + 4 * samples <= bytes.size(); at += 240 + 4 * samples) {
+  for (std::size_t at = 3600; at + 240 + width * samples <= bytes.size();
+       at += 240 + width * samples) {
     std::vector<std::int32_t> trace;
     for (std::size_t k = 0; k < samples; ++k) {
-      trace.push_back(static_cast<std::int32_t>(LoadBE32(bytes, at + 240 + 4 * k)));
+      const std::size_t place = at + 240 + width * k;
+      trace.push_back(width == 2 ? static_cast<std::int16_t>(LoadBE16(bytes, place))
+                                 : static_cast<std::int32_t>(LoadBE32(bytes, place)));
     }
-    traces.push_back(std::move(trace));
+    traces.samples.push_back(std::move(trace));
   }
   return traces;
+}
+
+// segyio, a reader that shares no code with ours, opens `path` with its defaults and finds
+// `format` and these samples (float bits for format 5).
+void ExpectSegyioReads(const ScratchDir& dir, const std::string& path,
+                       const std::vector<std::vector<std::int32_t>>& traces, int format) {
+  const std::string expected = dir.File(std::filesystem::path(path).filename().string() + ".txt");
+  {
+    std::ofstream out(expected);
+    out.precision(9);
+    for (const auto& trace : traces) {
+      for (const std::int32_t v : trace) {
+        if (format == 5) {
+          out << static_cast<double>(std::bit_cast<float>(v)) << ' ';
+        } else {
+          out << v << ' ';
+        }
+      }
+      out << '\n';
+    }
+  }
+  ProcessRequest request;
+  request.program = OBSCUT_SEGYIO_PYTHON;
+  request.arguments = {OBSCUT_CHECK_TRACES, path, expected, std::to_string(format)};
+  request.folder = dir.path();
+  const ProcessResult result = RunProcess(request);
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+}
+
+std::string ReadLog(const TestSurvey& survey) {
+  std::ifstream in(survey.File(".tempOutAsciiInfo.txt"), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 struct ShotAt {
@@ -169,8 +215,11 @@ TEST_P(MiniseedRun, EveryTraceSampleIsTheSampleRecordedAtItsTime) {
       << (observer.stops.empty() ? "" : observer.stops.front().message());
 
   const std::size_t samples = 2700;
-  const std::vector<std::vector<std::int32_t>> hhz = ReadTraces(survey.OutputPath(1));
-  const std::vector<std::vector<std::int32_t>> hh1 = ReadTraces(survey.OutputPath(2));
+  const Traces hhzFile = ReadTraces(survey.OutputPath(1));
+  const Traces hh1File = ReadTraces(survey.OutputPath(2));
+  EXPECT_EQ(hhzFile.format, 2);
+  const std::vector<std::vector<std::int32_t>>& hhz = hhzFile.samples;
+  const std::vector<std::vector<std::int32_t>>& hh1 = hh1File.samples;
   ASSERT_EQ(hhz.size(), 3u);
   ASSERT_EQ(hh1.size(), 3u);
   for (std::size_t s = 0; s < 3; ++s) {
@@ -183,15 +232,29 @@ TEST_P(MiniseedRun, EveryTraceSampleIsTheSampleRecordedAtItsTime) {
       ASSERT_EQ(hh1[s][j], Hh1At(i).value_or(0)) << "HH1 shot " << s + 1 << " sample " << j;
     }
   }
+  ExpectSegyioReads(data, survey.OutputPath(1), hhz, 2);
+  // The text header names the channels, the rate and the encoding.
+  {
+    std::ifstream in(survey.OutputPath(1), std::ios::binary);
+    std::vector<char> cards(3200);
+    in.read(cards.data(), 3200);
+    const std::string header(cards.begin(), cards.end());
+    for (const std::string& text : std::vector<std::string>{
+             "MINISEED XX.OBS01.00.HHZ XX.OBS01.00.HH1", "RATE 100 SAMPLES/S",
+             std::string("ENCODING ") + (c.encoding == 11   ? "STEIM 2"
+                                         : c.encoding == 10 ? "STEIM 1"
+                                                            : "32-BIT INTEGERS")}) {
+      std::vector<std::uint8_t> ebcdic(text.size());
+      EncodeEbcdic(text, ebcdic);
+      EXPECT_NE(header.find(std::string(ebcdic.begin(), ebcdic.end())), std::string::npos) << text;
+    }
+  }
+  ExpectSegyioReads(data, survey.OutputPath(2), hh1, 2);
   // The log names the files, the gap and the overlap.
-  const std::string log = [&] {
-    std::ifstream in(survey.File(".tempOutAsciiInfo.txt"), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }();
+  const std::string log = ReadLog(survey);
   EXPECT_NE(log.find("MINISEED XX.OBS01.00.HHZ XX.OBS01.00.HH1"), std::string::npos) << log;
   EXPECT_NE(log.find("Shot 1: gap of 1.500000 s in XX.OBS01.00.HH1"), std::string::npos) << log;
-  EXPECT_NE(log.find("Shot 1: overlap of 0.300000 s in XX.OBS01.00.HH1"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("Shot 1: overlap of 0.300000 s in XX.OBS01.00.HH1"), std::string::npos) << log;
   EXPECT_NE(log.find("Shot 2 is matched to " + files[0]), std::string::npos) << log;
   EXPECT_NE(log.find("Shot 2 is also matched to " + files[1]), std::string::npos) << log;
   EXPECT_NE(log.find("Shot 3 starts before the first sample of " + files[0]), std::string::npos)
@@ -205,6 +268,218 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"Steim2ClockCorrected", 11, 512, 0.25},
                       RunCase{"Steim1Records4096ClockCorrected", 10, 4096, 0.25}),
     [](const ::testing::TestParamInfo<RunCase>& param) { return std::string(param.param.name); });
+
+// Float data go out as IEEE floats (format 5), 32-bit ones bit for bit, 64-bit ones narrowed
+// to the nearest 32-bit float with a note in the log.
+TEST(MiniseedRun, FloatDataAsIeeeFloats) {
+  for (const int encoding : {4, 5}) {
+    TestSurvey survey;
+    ScratchDir data;
+    const std::string file = data.File("floats.mseed");
+    std::vector<double> values;
+    for (int i = 0; i < 3000; ++i) {
+      values.push_back(std::sin(i * 0.01) * 1e3 + 1.0 / 3.0);
+    }
+    PackedRun run = PackRun("HDH", 0, values, encoding, 512);
+    AppendWithLibmseed(file, run);
+    TestShot shot;
+    shot.day = 4;
+    shot.hour = 23;
+    shot.minute = 59;
+    shot.second = "5";
+    survey.SetShots({shot});
+    RunRequest request = survey.Request(survey.Settings(0.0f, 10.0f));
+    request.recorderFiles = {file};
+    request.dialect = SegyDialect::kStandard;
+    RecordingObserver observer;
+    ASSERT_EQ(RunConversion(request, observer), RunOutcome::kFinished)
+        << (observer.stops.empty() ? "" : observer.stops.front().message());
+    const Traces out = ReadTraces(survey.OutputPath(1));
+    EXPECT_EQ(out.format, 5);
+    ASSERT_EQ(out.samples.size(), 1u);
+    ASSERT_EQ(out.samples[0].size(), 1000u);
+    for (std::size_t j = 0; j < 1000; ++j) {
+      const float want = static_cast<float>(values[500 + j]);
+      ASSERT_EQ(std::bit_cast<float>(out.samples[0][j]), want) << encoding << " sample " << j;
+    }
+    ExpectSegyioReads(data, survey.OutputPath(1), out.samples, 5);
+    EXPECT_EQ(
+        ReadLog(survey).find("64-bit float samples are written as 32-bit") != std::string::npos,
+        encoding == 5);
+  }
+}
+
+// Converts the SAC file `sac` into `out` with Debian's sac2mseed, values kept (scale 1).
+void Sac2mseed(const ScratchDir& dir, const std::string& sac, const std::string& out, int encoding,
+               int recordLength) {
+  ASSERT_TRUE(std::string(OBSCUT_SAC2MSEED_PATH).find("NOTFOUND") == std::string::npos)
+      << "sac2mseed is missing: install Debian's sac2mseed (scripts/install-deps.sh)";
+  ProcessRequest request;
+  request.program = OBSCUT_SAC2MSEED_PATH;
+  request.arguments = {
+      "-e", std::to_string(encoding), "-r", std::to_string(recordLength), "-s", "1", "-o", out,
+      sac};
+  request.folder = dir.path();
+  const ProcessResult result = RunProcess(request);
+  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+}
+
+// miniSEED from an outside writer: sac2mseed's Steim 2 and 32-bit integers, 512- and
+// 4096-byte records, two files of one channel with a gap of 0.5 s between them.
+TEST(MiniseedRun, Sac2mseedFilesGiveTheSamplesAtTheirTimes) {
+  for (const auto& [encoding, recordLength] : {std::pair{11, 512}, std::pair{3, 4096}}) {
+    TestSurvey survey;
+    ScratchDir data;
+    std::vector<std::string> files;
+    for (int part = 0; part < 2; ++part) {
+      SacTrace trace;
+      trace.station = "OBS02";
+      trace.year = 2024;
+      trace.day = 4;
+      trace.hour = 23;
+      trace.minute = 59;
+      trace.second = part == 0 ? 0 : 30;
+      trace.millisecond = part == 0 ? 0 : 500;
+      for (int i = 0; i < 3000; ++i) {
+        trace.values.push_back(static_cast<float>((part + 1) * 100000 + i * 7 - 9000));
+      }
+      const std::string sac = data.File(StringPrintf("part%d.sac", part));
+      WriteSac(sac, trace);
+      files.push_back(data.File(StringPrintf("part%d.mseed", part)));
+      Sac2mseed(data, sac, files.back(), encoding, recordLength);
+    }
+    TestShot shot;
+    shot.day = 4;
+    shot.hour = 23;
+    shot.minute = 59;
+    shot.second = "25.004";
+    survey.SetShots({shot});
+    RunRequest request = survey.Request(survey.Settings(0.0f, 10.0f));
+    request.recorderFiles = files;
+    request.dialect = SegyDialect::kStandard;
+    RecordingObserver observer;
+    ASSERT_EQ(RunConversion(request, observer), RunOutcome::kFinished)
+        << (observer.stops.empty() ? "" : observer.stops.front().message());
+    const Traces out = ReadTraces(survey.OutputPath(1));
+    ASSERT_EQ(out.samples.size(), 1u);
+    // Window from 25.00 s (nearest sample to 25.004): part 0 runs to 30.00 s, zeros to
+    // 30.50 s, then part 1.
+    for (std::size_t j = 0; j < 1000; ++j) {
+      const int i = 2500 + static_cast<int>(j);
+      const std::int32_t want = i < 3000   ? 100000 + i * 7 - 9000
+                                : i < 3050 ? 0
+                                           : 200000 + (i - 3050) * 7 - 9000;
+      ASSERT_EQ(out.samples[0][j], want) << "record length " << recordLength << " sample " << j;
+    }
+    ExpectSegyioReads(data, survey.OutputPath(1), out.samples, 2);
+  }
+}
+
+// The same samples as recorder files and as miniSEED (counts less 32768) give the same traces.
+TEST(MiniseedRun, SameSamplesAsTheRecorderFiles) {
+  TestSurvey survey;
+  ScratchDir data;
+  TestRecording recording;  // 05 Jan 96 12:00:00, 100 samples/s
+  recording.frames = 3000;
+  survey.AddRecording("OBS00001.001", recording);
+  const std::vector<std::string> codes = {"HH1", "HH2", "HH3", "HH4"};
+  std::vector<std::string> mseedFiles;
+  const std::string file = data.File("XX.OBS01.00.D.1996.005");
+  for (std::size_t c = 0; c < 4; ++c) {
+    std::vector<double> values;
+    for (std::size_t k = 0; k < recording.frames; ++k) {
+      values.push_back(TestSample(recording.first, k, c) - 32768.0);
+    }
+    PackedRun run = PackRun(codes[c], 0, values, 11, 512);
+    run.start_us = UtcMicros(1996, 5, 12, 0, 0, 0);
+    AppendWithLibmseed(file, run);
+  }
+  TestShot early;
+  early.second = "5.003";
+  TestShot before;
+  before.number = 2;
+  before.hour = 11;
+  before.minute = 59;
+  before.second = "58";
+  survey.SetShots({early, before});
+
+  survey.placement = Placement::kExact;
+  RunRequest raw = survey.Request(survey.Settings(0.0f, 10.0f));
+  raw.dialect = SegyDialect::kStandard;
+  RecordingObserver rawObserver;
+  ASSERT_EQ(RunConversion(raw, rawObserver), RunOutcome::kFinished);
+  std::vector<Traces> rawTraces;
+  for (int c = 1; c <= 4; ++c) {
+    rawTraces.push_back(ReadTraces(survey.OutputPath(c)));
+  }
+  RunRequest mseed = raw;
+  mseed.recorderFiles = {file};
+  RecordingObserver mseedObserver;
+  ASSERT_EQ(RunConversion(mseed, mseedObserver), RunOutcome::kFinished)
+      << (mseedObserver.stops.empty() ? "" : mseedObserver.stops.front().message());
+  for (int c = 1; c <= 4; ++c) {
+    const Traces ours = ReadTraces(survey.OutputPath(c));
+    EXPECT_EQ(rawTraces[static_cast<std::size_t>(c - 1)].format, 3);
+    EXPECT_EQ(ours.format, 2);
+    EXPECT_EQ(ours.samples, rawTraces[static_cast<std::size_t>(c - 1)].samples) << "ch" << c;
+  }
+}
+
+// An SDS archive: the day files the shot table needs are found by station, channel, year and
+// day; the traces are those of a run on the same files given by name.
+TEST(MiniseedRun, SdsArchiveGivesTheSameTracesAsTheFiles) {
+  TestSurvey survey;
+  ScratchDir data;
+  const std::string root = data.File("sds");
+  std::vector<std::string> files;
+  for (const char* channel : {"HHZ", "HH1"}) {
+    const int c = std::string(channel) == "HHZ" ? 0 : 1;
+    for (const int day : {4, 5}) {
+      const std::filesystem::path folder =
+          std::filesystem::path(root) / "2024" / "XX" / "OBS01" / (std::string(channel) + ".D");
+      std::filesystem::create_directories(folder);
+      files.push_back((folder / StringPrintf("XX.OBS01.00.%s.D.2024.%03d", channel, day)).string());
+      const std::int64_t from = day == 4 ? 0 : 6000;
+      AppendWithLibmseed(files.back(),
+                         PackRun(channel, from, Values(c, from, from + 6000), 11, 512));
+    }
+  }
+  // Another year of the archive without these days, and another station.
+  std::filesystem::create_directories(std::filesystem::path(root) / "2023" / "XX" / "OBS01");
+  std::filesystem::create_directories(std::filesystem::path(root) / "2024" / "XX" / "OBS02");
+  std::vector<TestShot> shots;
+  for (const ShotAt& s : Shots()) {
+    shots.push_back(s.shot);
+  }
+  survey.SetShots(shots);
+  RunRequest byName = survey.Request(survey.Settings(-2.0f, 25.0f));
+  byName.recorderFiles = files;
+  byName.dialect = SegyDialect::kStandard;
+  RecordingObserver observer;
+  ASSERT_EQ(RunConversion(byName, observer), RunOutcome::kFinished);
+  const Traces hh1ByName = ReadTraces(survey.OutputPath(1));
+  const Traces hhzByName = ReadTraces(survey.OutputPath(2));
+  ASSERT_EQ(hhzByName.samples.size(), 3u);
+
+  RunRequest archive = byName;
+  archive.recorderFiles.clear();
+  archive.miniseed.sdsRoot = root;
+  archive.miniseed.station = "XX.OBS01.00";
+  RecordingObserver archiveObserver;
+  ASSERT_EQ(RunConversion(archive, archiveObserver), RunOutcome::kFinished)
+      << (archiveObserver.stops.empty() ? "" : archiveObserver.stops.front().message());
+  EXPECT_EQ(ReadTraces(survey.OutputPath(1)).samples, hh1ByName.samples);
+  EXPECT_EQ(ReadTraces(survey.OutputPath(2)).samples, hhzByName.samples);
+  EXPECT_NE(ReadLog(survey).find("4 day files of XX.OBS01.00 taken from the SDS archive"),
+            std::string::npos)
+      << ReadLog(survey);
+
+  archive.miniseed.station.clear();
+  RecordingObserver noStation;
+  EXPECT_EQ(RunConversion(archive, noStation), RunOutcome::kStopped);
+  ASSERT_EQ(noStation.stops.size(), 1u);
+  EXPECT_NE(noStation.stops.front().message().find("choose it as NET.STA.LOC"), std::string::npos);
+}
 
 // What the run refuses, each with a message that says what and why.
 TEST(MiniseedRunRefuses, WhatItCannotWriteRight) {
@@ -226,6 +501,13 @@ TEST(MiniseedRunRefuses, WhatItCannotWriteRight) {
   }());
   const std::string text = data.File("notes.txt");
   std::ofstream(text) << "not a recording at all, but long enough to be read as one header\n";
+  const std::string cut = data.File("cut.mseed");
+  {
+    std::ifstream in(files[0], std::ios::binary);
+    std::vector<char> bytes(1000);
+    in.read(bytes.data(), 1000);
+    std::ofstream(cut, std::ios::binary).write(bytes.data(), 1000);
+  }
   survey.SetShots({TestShot{}});
 
   struct Case {
@@ -237,15 +519,35 @@ TEST(MiniseedRunRefuses, WhatItCannotWriteRight) {
   };
   const std::vector<Case> cases = {
       {"native dialect", files, SegyDialect::kNative, {}, "written only as standard SEG-Y"},
-      {"several stations", {files[0], other}, SegyDialect::kStandard, {},
+      {"several stations",
+       {files[0], other},
+       SegyDialect::kStandard,
+       {},
        "several stations (XX.OBS01.00, XX.OBS02.00)"},
-      {"unknown channel", files, SegyDialect::kStandard, {"", {"HHZ", "HDH"}, ""},
+      {"unknown channel",
+       files,
+       SegyDialect::kStandard,
+       {"", {"HHZ", "HDH"}, ""},
        "Channel HDH of station XX.OBS01.00 is not in the miniSEED files, which hold HH1, HHZ"},
-      {"rate change", {fast}, SegyDialect::kStandard, {},
+      {"rate change",
+       {fast},
+       SegyDialect::kStandard,
+       {},
        "The sample rate changes within a channel: XX.OBS01.00.HHZ at 200 samples per second"},
-      {"other file", {files[0], text}, SegyDialect::kStandard, {},
+      {"other file",
+       {files[0], text},
+       SegyDialect::kStandard,
+       {},
        "File " + text + " is not miniSEED"},
-      {"unknown station", files, SegyDialect::kStandard, {"XX.OBS09.00", {}, ""},
+      {"record cut short",
+       {cut},
+       SegyDialect::kStandard,
+       {},
+       cut + ": the miniSEED record at byte 512"},
+      {"unknown station",
+       files,
+       SegyDialect::kStandard,
+       {"XX.OBS09.00", {}, ""},
        "Station XX.OBS09.00 is not in the miniSEED files, which hold XX.OBS01.00"},
   };
   for (const Case& c : cases) {
@@ -290,23 +592,27 @@ TEST(MiniseedCheck, WarnsAboutDriftCorrectedDataCorrectedAgain) {
   EXPECT_FALSE(corrected.stopMessage) << *corrected.stopMessage;
   const std::string report = FormatPreflightReport(corrected);
   EXPECT_NE(report.find("warning: the miniSEED data are flagged Q"), std::string::npos) << report;
+  for (const std::string& line : std::vector<std::string>{
+           "miniSEED files: 1\n  " + file + "\n  MINISEED XX.OBS01.00.HHZ\n  RATE 100 SAMPLES/S\n",
+           std::string("  placed exactly"), std::string("4-byte integers (format 2)")}) {
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  }
   ASSERT_TRUE(corrected.samplesPerTrace);
   EXPECT_EQ(*corrected.samplesPerTrace, 1000);
 }
 
 // obscut-batch's miniSEED options.
 TEST(MiniseedBatchOptions, ChannelsStationAndArchive) {
-  const std::vector<std::string_view> good = {"--shot-table", "t",        "--output",
-                                              "o",            "--channels", "HDH,HH1,HHZ",
-                                              "--station",    "XX.OBS01.", "--sds",
-                                              "root"};
+  const std::vector<std::string_view> good = {
+      "--shot-table", "t",         "--output",  "o",     "--channels",
+      "HDH,HH1,HHZ",  "--station", "XX.OBS01.", "--sds", "root"};
   const BatchArguments parsed = ParseBatchArguments(good);
   ASSERT_EQ(parsed.action, cli::Action::kRun) << parsed.problem;
   EXPECT_EQ(parsed.request.miniseed.channels, (std::vector<std::string>{"HDH", "HH1", "HHZ"}));
   EXPECT_EQ(parsed.request.miniseed.station, "XX.OBS01.");
   EXPECT_EQ(parsed.request.miniseed.sdsRoot, "root");
   for (const char* wrong : {"HHZ,,HH1", "HHZZ", ""}) {
-    const std::vector<std::string_view> bad = {"--shot-table", "t", "--output", "o",
+    const std::vector<std::string_view> bad = {"--shot-table", "t",  "--output", "o",
                                                "--channels",   wrong};
     const BatchArguments refused = ParseBatchArguments(bad);
     EXPECT_EQ(refused.action, cli::Action::kUsageError) << wrong;

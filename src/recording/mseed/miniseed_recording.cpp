@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
@@ -53,9 +54,7 @@ bool SameRate(double a, double b) {
 struct IndexRun {
   double startUs = 0.0;
   std::int64_t count = 0;
-  double DueUs(double rate) const {
-    return startUs + static_cast<double>(count) * 1e6 / rate;
-  }
+  double DueUs(double rate) const { return startUs + static_cast<double>(count) * 1e6 / rate; }
 };
 
 // Samples [begin, end) of the window.
@@ -76,8 +75,27 @@ struct FileUse {
 
 std::string DescribeMiniseed(const std::vector<std::string>& sources, double rate,
                              const std::string& encodings, const std::string& qualities) {
-  return "MINISEED " + Join(sources, " ") + StringPrintf("\nRATE %.10g SAMPLES/S", rate) +
-         "\nENCODING " + encodings + "\nQUALITY " + qualities + "\n";
+  // Upper case, as the cards of a SEG-Y text header are written.
+  std::string encodingCaps = encodings;
+  for (char& ch : encodingCaps) {
+    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  std::vector<std::string> lines = {"MINISEED"};
+  for (const std::string& source : sources) {
+    if (lines.back().size() + 1 + source.size() > kDescriptionLine) {
+      lines.emplace_back("        ");
+    }
+    lines.back() += " " + source;
+  }
+  lines.push_back(StringPrintf("RATE %.10g SAMPLES/S", rate));
+  lines.push_back("ENCODING " + encodingCaps);
+  lines.push_back("QUALITY " + qualities);
+  std::string text;
+  for (std::string& line : lines) {
+    line.resize(kDescriptionLine, ' ');
+    text += line;
+  }
+  return text;
 }
 
 Result<std::unique_ptr<MiniseedRecording>> MiniseedRecording::Open(
@@ -143,12 +161,13 @@ Result<std::unique_ptr<MiniseedRecording>> MiniseedRecording::Open(
   for (std::size_t f = 0; f < indexes.size(); ++f) {
     std::vector<std::int64_t> channelOf(indexes[f].sources.size(), -1);
     for (std::size_t s = 0; s < indexes[f].sources.size(); ++s) {
-      const auto found = std::find(recording->sources_.begin(), recording->sources_.end(),
-                                   indexes[f].sources[s]);
+      const auto found =
+          std::find(recording->sources_.begin(), recording->sources_.end(), indexes[f].sources[s]);
       if (found != recording->sources_.end()) {
         channelOf[s] = found - recording->sources_.begin();
       }
     }
+    recording->fileFirstSegment_.push_back(recording->segments_.size());
     for (std::size_t r = 0; r < indexes[f].records.size(); ++r) {
       const IndexedRecord& record = indexes[f].records[r];
       const std::size_t segment = recording->segments_.size();
@@ -156,8 +175,7 @@ Result<std::unique_ptr<MiniseedRecording>> MiniseedRecording::Open(
           {static_cast<std::uint32_t>(f), static_cast<std::uint32_t>(r)});
       const std::int64_t channel = channelOf[record.source];
       if (channel >= 0 && record.sample_count > 0) {
-        recording->channelRecords_[static_cast<std::size_t>(channel)].push_back(
-            {segment, &record});
+        recording->channelRecords_[static_cast<std::size_t>(channel)].push_back({segment, &record});
       }
     }
   }
@@ -196,8 +214,7 @@ Result<std::unique_ptr<MiniseedRecording>> MiniseedRecording::Open(
         const MiniseedIndex& otherFile = indexes[recording->segments_[other.segment].file];
         return Out::Failed(StringPrintf(
             "%s: %s at %.10g samples per second in %s, %s at %.10g in %s", what,
-            recording->sources_[c].c_str(), record.sample_rate,
-            RecordPlace(file, record).c_str(),
+            recording->sources_[c].c_str(), record.sample_rate, RecordPlace(file, record).c_str(),
             recording->sources_[&other == rateSetter ? 0 : c].c_str(), other.record->sample_rate,
             RecordPlace(otherFile, *other.record).c_str()));
       };
@@ -212,13 +229,13 @@ Result<std::unique_ptr<MiniseedRecording>> MiniseedRecording::Open(
       }
       const bool isFloat = mseed::IsFloatEncoding(record.encoding);
       if (floating && *floating != isFloat) {
-        return Out::Failed(RecordPlace(file, record) + ": " + recording->sources_[c] +
-                           " holds " + (isFloat ? "floats" : "integers") +
-                           " where the other records hold " + (isFloat ? "integers" : "floats") +
-                           "; one output set holds one kind");
+        return Out::Failed(RecordPlace(file, record) + ": " + recording->sources_[c] + " holds " +
+                           (isFloat ? "floats" : "integers") + " where the other records hold " +
+                           (isFloat ? "integers" : "floats") + "; one output set holds one kind");
       }
       floating = isFloat;
-      narrowed = narrowed || record.encoding == static_cast<std::uint8_t>(mseed::Encoding::kFloat64);
+      narrowed =
+          narrowed || record.encoding == static_cast<std::uint8_t>(mseed::Encoding::kFloat64);
       encodings.insert(mseed::EncodingName(record.encoding));
       if (qualities.find(record.quality) == std::string::npos) {
         qualities.push_back(record.quality);
@@ -237,9 +254,9 @@ Result<std::unique_ptr<MiniseedRecording>> MiniseedRecording::Open(
   for (const auto& records : recording->channelRecords_) {
     std::int64_t longest = 0;
     for (const ChannelRecord& entry : records) {
-      longest = std::max(longest, static_cast<std::int64_t>(std::ceil(
-                                      entry.record->EndUs() -
-                                      static_cast<double>(entry.record->start_us))));
+      longest = std::max(longest,
+                         static_cast<std::int64_t>(std::ceil(
+                             entry.record->EndUs() - static_cast<double>(entry.record->start_us))));
     }
     recording->longestRecordUs_.push_back(longest);
   }
@@ -277,9 +294,10 @@ std::optional<std::pair<std::size_t, std::int64_t>> MiniseedRecording::WindowGri
   const double endUs = startUs + static_cast<double>(samples) * 1e6 / rate_;
   for (const auto& records : channelRecords_) {
     // The last record that starts at or before the window's start, and the one after it.
-    const auto after = std::upper_bound(
-        records.begin(), records.end(), startUs,
-        [](double t, const ChannelRecord& r) { return t < static_cast<double>(r.record->start_us); });
+    const auto after = std::upper_bound(records.begin(), records.end(), startUs,
+                                        [](double t, const ChannelRecord& r) {
+                                          return t < static_cast<double>(r.record->start_us);
+                                        });
     const ChannelRecord* grid = nullptr;
     if (after != records.begin() && std::prev(after)->record->EndUs() > startUs) {
       grid = &*std::prev(after);
@@ -314,10 +332,9 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
     add(Kind::kWriteOutputHeaders, channelRecords_.front().front().segment, 0, *samplesPerTrace);
   }
   const auto n = static_cast<std::int64_t>(*samplesPerTrace);
-  const double startUs =
-      (ShotUtcSeconds(shot, origin_.YearOf(shot.shotDay)) + clockOffset.value_or(0.0) +
-       static_cast<double>(minTime_)) *
-      1e6;
+  const double startUs = (ShotUtcSeconds(shot, origin_.YearOf(shot.shotDay)) +
+                          clockOffset.value_or(0.0) + static_cast<double>(minTime_)) *
+                         1e6;
   if (!std::isfinite(startUs) || n == 0) {
     return;  // a shot time that is no number: placed nowhere
   }
@@ -339,9 +356,10 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
   for (std::size_t c = 0; c < channelRecords_.size(); ++c) {
     const auto& records = channelRecords_[c];
     const double from = t0 - 0.5 * periodUs - static_cast<double>(longestRecordUs_[c]);
-    auto it = std::lower_bound(
-        records.begin(), records.end(), from,
-        [](const ChannelRecord& r, double t) { return static_cast<double>(r.record->start_us) < t; });
+    auto it = std::lower_bound(records.begin(), records.end(), from,
+                               [](const ChannelRecord& r, double t) {
+                                 return static_cast<double>(r.record->start_us) < t;
+                               });
     std::optional<IndexRun> run;
     std::int64_t channelEnd = 0;  // window samples before this are filled for the channel
     const auto place = [&](const IndexRun& done) {
@@ -423,17 +441,14 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
   add(Kind::kLogMatched, gridSegment);
   for (const auto& [file, use] : uses) {
     // The segment of the file's first record names the file in the log.
-    const auto segment = static_cast<std::size_t>(
-        std::find_if(segments_.begin(), segments_.end(),
-                     [file](const SegmentRef& ref) { return ref.file == file; }) -
-        segments_.begin());
+    const std::size_t segment = fileFirstSegment_[file];
     if (file != segments_[gridSegment].file) {
       add(Kind::kLogAlsoMatched, segment);
     }
     std::vector<std::string> channels(use.channels.begin(), use.channels.end());
     add(Kind::kLogNote, segment, 0, 0, 0,
-        StringPrintf("  Shot %d takes %zu records of %s, bytes %lld to %lld of %s",
-                     shot.shotNumber, use.records, Join(channels, " ").c_str(),
+        StringPrintf("  Shot %d takes %zu records of %s, bytes %lld to %lld of %s", shot.shotNumber,
+                     use.records, Join(channels, " ").c_str(),
                      static_cast<long long>(use.firstByte), static_cast<long long>(use.lastByte),
                      files_[file].path.c_str()));
   }
@@ -448,9 +463,9 @@ Status MiniseedRecording::ReadSamples(std::size_t segment, std::int64_t firstSam
   const double periodUs = 1e6 / rate_;
   const double startUs =
       static_cast<double>(RecordOf(segment).start_us) + static_cast<double>(firstSample) * periodUs;
-  const mseed::TimeWindow window{
-      static_cast<std::int64_t>(std::floor(startUs - 0.5 * periodUs)),
-      static_cast<std::int64_t>(std::ceil(startUs + (static_cast<double>(count) - 0.5) * periodUs))};
+  const mseed::TimeWindow window{static_cast<std::int64_t>(std::floor(startUs - 0.5 * periodUs)),
+                                 static_cast<std::int64_t>(std::ceil(
+                                     startUs + (static_cast<double>(count) - 0.5) * periodUs))};
   placed_.assign(count, 0);
   for (std::size_t c = 0; c < channels.size(); ++c) {
     const std::span<std::int32_t> out = channels[c];
@@ -465,7 +480,8 @@ Status MiniseedRecording::ReadSamples(std::size_t segment, std::int64_t firstSam
       const std::int64_t at = RoundHalfAway((part.SampleTimeUs(0) - startUs) / periodUs);
       for (std::size_t i = 0; i < part.size(); ++i) {
         const std::int64_t j = at + static_cast<std::int64_t>(i);
-        if (j < 0 || j >= static_cast<std::int64_t>(count) || placed_[static_cast<std::size_t>(j)]) {
+        if (j < 0 || j >= static_cast<std::int64_t>(count) ||
+            placed_[static_cast<std::size_t>(j)]) {
           continue;
         }
         const auto k = static_cast<std::size_t>(j);

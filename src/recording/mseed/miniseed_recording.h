@@ -87,11 +87,12 @@ class MiniseedRecording final : public Recording {
   // The window's grid: the segment of the record that sets it and the window's first sample
   // on that record's grid; nothing when no chosen record reaches into the window.
   std::optional<std::pair<std::size_t, std::int64_t>> WindowGrid(double startUs,
-                                                                  std::size_t samples) const;
+                                                                 std::size_t samples) const;
 
   std::vector<mseed::MiniseedIndex> files_;
-  std::vector<std::string> sources_;  // NET.STA.LOC.CHA of the channels, in output order
-  std::vector<SegmentRef> segments_;  // every record of every file
+  std::vector<std::string> sources_;           // NET.STA.LOC.CHA of the channels, in output order
+  std::vector<SegmentRef> segments_;           // every record of every file
+  std::vector<std::size_t> fileFirstSegment_;  // per file: the segment of its first record
   std::vector<std::vector<ChannelRecord>> channelRecords_;  // per channel, by start time
   std::vector<std::int64_t> longestRecordUs_;               // per channel
   std::vector<std::uint8_t> placed_;  // ReadSamples: which window samples a channel has
@@ -106,7 +107,9 @@ class MiniseedRecording final : public Recording {
 };
 
 // The text that describes a miniSEED recording in logs and text headers: its channels, rate,
-// encodings and quality indicators.
+// encodings and quality indicators, in lines of kDescriptionLine characters padded with
+// spaces and without line breaks, so that each line fills one card of a SEG-Y text header.
+inline constexpr std::size_t kDescriptionLine = 76;
 std::string DescribeMiniseed(const std::vector<std::string>& sources, double rate,
                              const std::string& encodings, const std::string& qualities);
 

@@ -211,8 +211,8 @@ void SegyEncoder::Samples(std::span<const std::int32_t> values,
         values.size(), out.data());
     return;
   }
-  EncodeWideSamples(values, recorded, options_.zeroValue, options_.sampleFormat,
-                    options_.floatBits, out);
+  EncodeWideSamples(values, recorded, options_.zeroValue, options_.sampleFormat, options_.floatBits,
+                    out);
 }
 
 std::array<std::uint8_t, 2> SegyEncoder::TraceCount(std::uint16_t count) const {

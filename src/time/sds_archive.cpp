@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 
 namespace obscut {
 namespace {
-
-constexpr std::int64_t kMicrosPerDay = 86'400'000'000;
 
 bool IsCode(std::string_view text, std::size_t shortest, std::size_t longest) {
   return text.size() >= shortest && text.size() <= longest &&
@@ -92,33 +89,6 @@ std::vector<std::string> SdsStationChannels(const std::string& root, const SeedS
     }
   }
   return {channels.begin(), channels.end()};
-}
-
-std::vector<std::string> SdsDayFilesBetween(const std::string& root, const SeedStation& station,
-                                            const std::vector<std::string>& channels,
-                                            std::int64_t fromMicros, std::int64_t toMicros) {
-  using namespace std::chrono;
-  const std::vector<std::string> codes =
-      channels.empty() ? SdsStationChannels(root, station) : channels;
-  std::vector<std::string> files;
-  // Days are counted from 1970 by floor division, so that times before 1970 find their day.
-  const auto dayOf = [](std::int64_t micros) {
-    return micros / kMicrosPerDay - (micros % kMicrosPerDay < 0 ? 1 : 0);
-  };
-  for (std::int64_t day = dayOf(fromMicros); day <= dayOf(toMicros); ++day) {
-    const sys_days date{days{day}};
-    const year_month_day calendar(date);
-    const int year = static_cast<int>(calendar.year());
-    const auto dayOfYear =
-        static_cast<int>((date - sys_days{calendar.year() / January / 1}).count()) + 1;
-    for (const std::string& code : codes) {
-      std::string path = SdsDayFilePath(root, station, code, year, dayOfYear);
-      if (IsFile(path)) {
-        files.push_back(std::move(path));
-      }
-    }
-  }
-  return files;
 }
 
 std::vector<std::string> SdsStationDayFiles(const std::string& root, const SeedStation& station,

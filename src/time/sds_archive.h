@@ -3,7 +3,6 @@
 // the files that exist; what the files hold is the miniSEED reader's business.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,13 +28,6 @@ bool IsSeedChannelCode(std::string_view code);
 // ROOT/YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY; `dayOfYear` from 1.
 std::string SdsDayFilePath(const std::string& root, const SeedStation& station,
                            const std::string& channel, int year, int dayOfYear);
-
-// The day files of `channels` (every channel folder of the station when empty) that exist
-// for the UTC days from `fromMicros` to `toMicros` (microseconds since 1970), in time order,
-// channel by channel within a day.
-std::vector<std::string> SdsDayFilesBetween(const std::string& root, const SeedStation& station,
-                                            const std::vector<std::string>& channels,
-                                            std::int64_t fromMicros, std::int64_t toMicros);
 
 // Every day file of the station in the archive, of `channels` (all when empty), in path
 // order: what a survey job that reads the archive depends on.

@@ -88,4 +88,15 @@ echo "== converting it with obscut-survey run, two jobs at once"
 echo "survey file:    $PWD/$many/survey.toml"
 echo "job folders:    $PWD/$many/out/<line>/<station>/"
 echo "summary:        $PWD/$many/out/summary.md"
+
+# The same recordings as miniSEED day files in an SDS archive, as instrument pools hand them
+# out (written by obscut-to-mseed, which the Windows build has not).
+if [[ -x $build_dir/tools/obscut-to-mseed ]]; then
+  archive="$survey/miniseed-archive"
+  echo
+  echo "== the same survey from an SDS archive of miniSEED day files in $archive/sds"
+  bash scripts/make-sample-survey.sh "$build_dir/tools/obscut-synth" "$archive" --miniseed sds
+  "$build_dir/src/survey/obscut-survey" run "$archive/survey.toml" -j 2 || status=$?
+  echo "survey file:    $PWD/$archive/survey.toml"
+fi
 exit "$status"

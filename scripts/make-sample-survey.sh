@@ -3,13 +3,16 @@
 # apart under one ship's line, cut into two lines (eight jobs), the recorders' clocks 0.25 s
 # ahead and drifting (up to 40 ppm), each station with its clock file.
 #
-#   scripts/make-sample-survey.sh OBSCUT_SYNTH OUT
+#   scripts/make-sample-survey.sh OBSCUT_SYNTH OUT [MAKE_SURVEY_OPTION]...
+#
+# Further options go to make-survey.py: `--miniseed sds` gives the same survey read from an
+# SDS archive of miniSEED day files.
 set -euo pipefail
 
-if (($# != 2)); then
-  echo "usage: $0 OBSCUT_SYNTH OUT" >&2
+if (($# < 2)); then
+  echo "usage: $0 OBSCUT_SYNTH OUT [MAKE_SURVEY_OPTION]..." >&2
   exit 2
 fi
 python3 "$(dirname "$0")/make-survey.py" --synth "$1" --out "$2" \
   --stations 4 --lines 2 --files 2 --file-seconds 600 --sample-rate 100 --max-time 30 \
-  --clock-offset 0.25 --drift-ppm 40 >/dev/null
+  --clock-offset 0.25 --drift-ppm 40 "${@:3}" >/dev/null

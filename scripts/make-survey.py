@@ -10,7 +10,12 @@ survey file.
 
 The ship's run is cut into consecutive lines (L1 the first part of the shots, L2 the next, and
 so on); each line's shot tables hold that part's shots, with the header's first and last shot
-set to match. Standard library only.
+set to match.
+
+With --miniseed plain or sds every station's recording is written as miniSEED day files too
+(obscut-to-mseed, libmseed's writer: Steim 2, the recorder counts minus 32768), into
+mseed/<station>/ or into the SDS archive sds/, and the survey file reads those instead of the
+recorder files (in the standard SEG-Y format, which miniSEED needs). Standard library only.
 """
 import argparse
 import os
@@ -42,7 +47,19 @@ def parse_arguments():
     parser.add_argument("--drift-ppm", type=float, default=0.0,
                         help="clock drift of the last station in parts per million; station "
                              "k of n drifts by k/n of it (default 0: no drift)")
-    return parser.parse_args()
+    parser.add_argument("--miniseed", choices=["plain", "sds"],
+                        help="the survey reads miniSEED day files written from the recordings: "
+                             "plain (mseed/<station>/) or sds (an SDS archive in sds/)")
+    parser.add_argument("--to-mseed", help="the obscut-to-mseed program (default: beside "
+                                           "obscut-synth's build folder, build/.../tools)")
+    parser.add_argument("--network", default="XX", help="SEED network code (default XX)")
+    parser.add_argument("--record-length", type=int, default=4096,
+                        help="miniSEED record length in bytes (default 4096)")
+    options = parser.parse_args()
+    if options.miniseed and options.segy_format == "native":
+        # The native format holds the recorder's 16-bit counts; miniSEED is written standard.
+        options.segy_format = "standard"
+    return options
 
 
 def station_names(count):
@@ -66,6 +83,21 @@ def split_table(text, parts):
             part_header[row] = number + part_header[row][len(value):]
         tables.append("".join(part_header + chunk))
     return tables
+
+
+def write_miniseed(options, out, station, recorder_files):
+    """The station's recording as miniSEED day files, with libmseed's writer."""
+    program = options.to_mseed or str(pathlib.Path(options.synth).parent / "obscut-to-mseed")
+    if options.miniseed == "sds":
+        folder, layout = out / "sds", "sds"
+    else:
+        folder, layout = out / "mseed" / station, "plain"
+    command = [program, "--out", str(folder), "--seed-id", f"{options.network}.{station}.00",
+               "--layout", layout, "--record-length", str(options.record_length), "--"]
+    result = subprocess.run(command + [str(path) for path in recorder_files],
+                            stdout=subprocess.DEVNULL)
+    if result.returncode != 0:
+        sys.exit(f"make-survey: obscut-to-mseed failed for station {station}")
 
 
 def main():
@@ -100,6 +132,8 @@ def main():
         if drifting:
             (out / "clock").mkdir(exist_ok=True)
             (raw / "clock_syncs.txt").rename(out / "clock" / f"{station}.txt")
+        if options.miniseed:
+            write_miniseed(options, out, station, sorted(raw.glob("OBS*.001")))
 
     survey = [
         "# A synthetic survey made by scripts/make-survey.py.",
@@ -114,8 +148,14 @@ def main():
         "",
     ]
     for station in stations:
-        survey += ["[[station]]", f'name = "{station}"',
-                   f'recorder_files = "raw/{station}/OBS*.001"']
+        survey += ["[[station]]", f'name = "{station}"']
+        if options.miniseed == "plain":
+            survey += [f'miniseed = "mseed/{station}/*"',
+                       f'seed_id = "{options.network}.{station}.00"']
+        elif options.miniseed == "sds":
+            survey += ['sds = "sds"', f'seed_id = "{options.network}.{station}.00"']
+        else:
+            survey.append(f'recorder_files = "raw/{station}/OBS*.001"')
         if (out / "clock" / f"{station}.txt").exists():
             survey.append(f'clock_syncs = "clock/{station}.txt"')
         survey.append("")

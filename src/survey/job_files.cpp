@@ -8,7 +8,6 @@
 #include "platform/file_error.h"
 #include "platform/replacing_file.h"
 #include "platform/system.h"
-#include "recording/raw/raw_recording.h"
 #include "run/processing_log.h"
 #include "segy/format/channel_file_name.h"
 #include "survey/job_record.h"
@@ -28,10 +27,10 @@ std::vector<std::string> EntryNames(const std::string& folder, std::error_code& 
 }  // namespace
 
 bool IsJobFileName(const SurveyJob& job, const std::string& name) {
-  // The SEG-Y files a conversion of the job writes, one a recorder channel.
+  // The SEG-Y files a conversion of the job writes, one a channel: the recorder's, or as many
+  // as a miniSEED station lists (a channel number of at most two digits).
   const std::optional<ChannelFileParts> channelFile = SplitChannelFileName(name);
-  if (channelFile && channelFile->base == job.line + "_" + job.station &&
-      channelFile->channel <= static_cast<int>(RawRecording::Channels())) {
+  if (channelFile && channelFile->base == job.line + "_" + job.station) {
     return true;
   }
   const std::string record = kJobRecordName;

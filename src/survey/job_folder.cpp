@@ -38,6 +38,9 @@ std::string JobOutputBase(const SurveyJob& job, const std::string& folder) {
 RunRequest JobRunRequest(const Survey& survey, const SurveyJob& job, const std::string& folder) {
   RunRequest request;
   request.recorderFiles = survey.station(job.station).recorderFiles;
+  if (const auto& miniseed = survey.station(job.station).miniseed) {
+    request.miniseed = *miniseed;
+  }
   request.settings.shotTablePath = job.shotTablePath;
   request.settings.outputPath = JobOutputBase(job, folder);
   request.settings.minTime = survey.minTime;
@@ -73,6 +76,24 @@ std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& 
     command.insert(command.end(), {"--clock-syncs", relative(station.clockSyncsPath)});
   } else if (survey.placement == Placement::kExact) {
     command.insert(command.end(), {"--placement", "exact"});
+  }
+  if (station.miniseed) {
+    if (!station.miniseed->station.empty()) {
+      command.insert(command.end(), {"--station", station.miniseed->station});
+    }
+    if (!station.miniseed->channels.empty()) {
+      std::string channels;
+      for (const std::string& channel : station.miniseed->channels) {
+        channels += (channels.empty() ? "" : ",") + channel;
+      }
+      command.insert(command.end(), {"--channels", channels});
+    }
+    if (!station.miniseed->sdsRoot.empty()) {
+      command.insert(command.end(), {"--sds", relative(station.miniseed->sdsRoot)});
+    }
+  }
+  if (station.recorderFiles.empty()) {
+    return command;  // an SDS archive: the run finds the day files the shots need
   }
   command.emplace_back("--");
   for (const std::string& file : station.recorderFiles) {

@@ -12,6 +12,7 @@
 
 #include "platform/system.h"
 #include "survey/job_files.h"
+#include "survey/station_inputs.h"
 #include "survey/whole_file.h"
 
 namespace obscut {
@@ -95,7 +96,10 @@ JobFingerprint CurrentFingerprint(const Survey& survey, const SurveyJob& job,
     stamped.path = SurveyRelativePath(survey, file);
     return stamped;
   };
-  for (const std::string& file : station.recorderFiles) {
+  fingerprint.miniseed = MiniseedChoiceText(
+      station, station.miniseed ? SurveyRelativePath(survey, station.miniseed->sdsRoot) : "");
+  // Every miniSEED file used by size and time too: an SDS archive's day files of the station.
+  for (const std::string& file : StationDataFiles(station)) {
     fingerprint.inputs.push_back(stamp(file));
   }
   fingerprint.inputs.push_back(stamp(job.shotTablePath));
@@ -164,6 +168,10 @@ Status WriteJobRecord(const std::string& folder, const JobRecord& record) {
   if (!fingerprint.receiver.empty()) {
     json["settings"]["receiver"] = fingerprint.receiver;
   }
+  if (!fingerprint.miniseed.empty()) {
+    // Only a miniSEED station's record has it, so recorder stations' records stay as they were.
+    json["settings"]["miniseed"] = fingerprint.miniseed;
+  }
   json["inputs"] = StampsToJson(fingerprint.inputs);
   json["outcome"] = OutcomeName(record.outcome);
   json["message"] = record.message;
@@ -208,6 +216,9 @@ std::optional<JobRecord> ReadJobRecord(const std::string& folder) {
     fingerprint.clockSyncs = settings.at("clock_syncs").get<std::string>();
     if (settings.contains("receiver")) {
       fingerprint.receiver = settings.at("receiver").get<std::string>();
+    }
+    if (settings.contains("miniseed")) {
+      fingerprint.miniseed = settings.at("miniseed").get<std::string>();
     }
     fingerprint.inputs = StampsFromJson(json.at("inputs"));
     const auto outcome = OutcomeFromName(json.at("outcome").get<std::string>());

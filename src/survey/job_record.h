@@ -39,6 +39,9 @@ struct JobFingerprint {
   // A standard-dialect job's relocated receiver as positions.csv gave it (job_receiver.h);
   // empty for the shot table's station, and in records written before relocations were used.
   std::string receiver;
+  // A miniSEED station's choices: "NET.STA.LOC CHANNELS" and " sds=<root>" (MiniseedChoiceText);
+  // empty for recorder files.
+  std::string miniseed;
   std::vector<FileStamp> inputs;  // paths relative to the survey file's folder
   bool operator==(const JobFingerprint&) const = default;
 };

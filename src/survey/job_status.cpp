@@ -88,6 +88,7 @@ std::string FingerprintChange(const Survey& survey, const JobFingerprint& was,
   Compare("placement", was.placement, is.placement, changes);
   Compare("clock_syncs", SurveyRelativePath(survey, was.clockSyncs), is.clockSyncs, changes);
   Compare("receiver", was.receiver, is.receiver, changes);
+  Compare("miniseed", was.miniseed, is.miniseed, changes);
   std::map<std::string, FileStamp> before;
   for (FileStamp old : was.inputs) {
     old.path = SurveyRelativePath(survey, old.path);

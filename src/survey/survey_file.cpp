@@ -18,6 +18,7 @@
 #include "run/settings_fields.h"
 #include "survey/survey_paths.h"
 #include "survey/survey_text_scan.h"
+#include "time/sds_archive.h"
 
 namespace obscut {
 namespace {
@@ -454,6 +455,120 @@ class SurveyFileReader {
     return Status::Ok();
   }
 
+  // Where a station's data are: exactly one of `recorder_files`, `miniseed` (a glob) and `sds`
+  // (an archive's root), the last two with `seed_id` and `channels`. Answers the key that
+  // chose them, with where it stands.
+  Result<Placed<std::string>> ReadStationData(const toml::table& table, const std::string& where,
+                                              SurveyStation& station) {
+    std::vector<std::string> given;
+    for (const char* key : {"recorder_files", "miniseed", "sds"}) {
+      if (table.get(key) != nullptr) {
+        given.emplace_back(key);
+      }
+    }
+    if (given.empty()) {
+      return Problem(table.source(),
+                     where + " has no recorder_files, miniseed or sds: one of them names its data");
+    }
+    if (given.size() > 1) {
+      return Problem(table.get(given[1])->source(),
+                     where + " gives both " + given[0] + " and " + given[1] +
+                         "; a station's data are one of recorder_files, miniseed or sds");
+    }
+    const std::string& key = given.front();
+    auto value = RequiredString(table, key, where);
+    if (!value.ok()) {
+      return value.status();
+    }
+    const Placed<std::string>& chosen = value.value();
+    if (key == "recorder_files") {
+      for (const char* miniseedKey : {"seed_id", "channels"}) {
+        if (const toml::node* node = table.get(miniseedKey)) {
+          return Problem(node->source(), std::string(miniseedKey) + " of " + where +
+                                             " is for miniSEED data (miniseed or sds), not "
+                                             "recorder_files");
+        }
+      }
+      station.recorderFiles = GlobFiles(PathFrom(folder_, chosen.value));
+      if (station.recorderFiles.empty()) {
+        return Problem(chosen.place, "recorder_files \"" + chosen.value + "\" of station " +
+                                         station.name + " matches no file");
+      }
+      return chosen;
+    }
+    if (survey_.dialect != SegyDialect::kStandard) {
+      // The native format's samples are the recorder's 16-bit unsigned counts.
+      return Problem(chosen.place, key + " of " + where +
+                                       ": miniSEED is written only in the standard SEG-Y format "
+                                       "(the native one holds the recorder's 16-bit unsigned "
+                                       "counts); set segy_format = \"standard\" in [survey]");
+    }
+    MiniseedChoice choice;
+    auto seedId = OptionalString(table, "seed_id", where);
+    if (!seedId.ok()) {
+      return seedId.status();
+    }
+    std::optional<SeedStation> seed;
+    if (seedId.value()) {
+      seed = ParseSeedStation(seedId.value()->value);
+      if (!seed) {
+        return Problem(seedId.value()->place,
+                       "seed_id \"" + seedId.value()->value + "\" of " + where +
+                           " is not NET.STA.LOC (network 1-2, station 1-5, location 0-2 "
+                           "letters or digits, e.g. \"XX.OBS07.00\")");
+      }
+      choice.station = seedId.value()->value;
+    } else if (key == "sds") {
+      return Problem(table.source(),
+                     where + " has no seed_id: an SDS archive is searched by NET.STA.LOC");
+    }
+    if (const toml::node* node = table.get("channels")) {
+      const toml::array* array = node->as_array();
+      if (array == nullptr || array->empty()) {
+        return WrongType(*node, "channels", where, "a list of channel codes such as [\"HHZ\"]");
+      }
+      for (const toml::node& element : *array) {
+        if (!element.is_string() || !IsSeedChannelCode(element.as_string()->get())) {
+          return Problem(element.source(),
+                         "channels of " + where +
+                             " must list channel codes of three letters or digits (\"HHZ\")");
+        }
+        const std::string& code = element.as_string()->get();
+        if (std::find(choice.channels.begin(), choice.channels.end(), code) !=
+            choice.channels.end()) {
+          return Problem(element.source(),
+                         "channel " + code + " is listed twice in channels of " + where);
+        }
+        choice.channels.push_back(code);
+      }
+    }
+    if (key == "miniseed") {
+      station.recorderFiles = GlobFiles(PathFrom(folder_, chosen.value));
+      if (station.recorderFiles.empty()) {
+        return Problem(chosen.place, "miniseed \"" + chosen.value + "\" of station " +
+                                         station.name + " matches no file");
+      }
+    } else {
+      choice.sdsRoot = PathFrom(folder_, chosen.value);
+      if (std::error_code error; !std::filesystem::is_directory(choice.sdsRoot, error)) {
+        return Problem(chosen.place, "sds of station " + station.name + ": " + choice.sdsRoot +
+                                         " is not a folder");
+      }
+      if (SdsStationDayFiles(choice.sdsRoot, *seed, choice.channels).empty()) {
+        std::string channels;
+        for (const std::string& channel : choice.channels) {
+          channels += (channels.empty() ? "" : ",") + channel;
+        }
+        return Problem(chosen.place, "sds of station " + station.name + ": the archive " +
+                                         choice.sdsRoot + " holds no day file of " + seed->text() +
+                                         (channels.empty() ? "" : " for channels " + channels) +
+                                         " (YEAR/NET/STA/CHA.D/NET.STA.LOC.CHA.D.YEAR.DOY)");
+      }
+    }
+    station.miniseed = std::move(choice);
+    return chosen;
+  }
+
   Status ReadStations(const toml::table& root) {
     auto tables = TableArray(root, "station");
     if (!tables.ok()) {
@@ -463,7 +578,8 @@ class SurveyFileReader {
     for (const toml::table* table : tables.value()) {
       const std::string where = "[[station]]";
       if (Status keys = CheckKeys(*table, where,
-                                  {"name", "recorder_files", "clock_syncs", "drop", "static_s"});
+                                  {"name", "recorder_files", "miniseed", "sds", "seed_id",
+                                   "channels", "clock_syncs", "drop", "static_s"});
           !keys.ok()) {
         return keys;
       }
@@ -475,18 +591,13 @@ class SurveyFileReader {
         return plain;
       }
       const std::string named = "[[station]] " + name.value().value;
-      auto pattern = RequiredString(*table, "recorder_files", named);
-      if (!pattern.ok()) {
-        return pattern.status();
-      }
       SurveyStation station;
       station.name = name.value().value;
-      station.recorderFiles = GlobFiles(PathFrom(folder_, pattern.value().value));
-      if (station.recorderFiles.empty()) {
-        return Problem(pattern.value().place, "recorder_files \"" + pattern.value().value +
-                                                  "\" of station " + station.name +
-                                                  " matches no file");
+      auto data = ReadStationData(*table, named, station);
+      if (!data.ok()) {
+        return data.status();
       }
+      const Placed<std::string>& pattern = data.value();
       auto syncs = OptionalString(*table, "clock_syncs", named);
       if (!syncs.ok()) {
         return syncs.status();
@@ -520,16 +631,21 @@ class SurveyFileReader {
         if (const auto identity = IdentifyFile(file)) {
           const auto [first, added] =
               recorderFiles_.emplace(std::make_pair(identity->device, identity->inode),
-                                     Placed<std::string>{station.name, pattern.value().place});
-          if (!added) {
-            return Problem(pattern.value().place,
-                           "recorder file " + file + " is selected by station " + station.name +
-                               " and by station " + first->second.value + " (line " +
-                               std::to_string(first->second.place.begin.line) + ")");
+                                     Placed<std::string>{station.name, pattern.place});
+          // Several stations' miniSEED may share a file: each reads its own records of it.
+          if (!added && !station.miniseed) {
+            return Problem(pattern.place, "recorder file " + file + " is selected by station " +
+                                              station.name + " and by station " +
+                                              first->second.value + " (line " +
+                                              std::to_string(first->second.place.begin.line) + ")");
           }
         }
         recorderFolders_.insert(std::filesystem::path(file).parent_path().string());
         inputs_.push_back(file);
+      }
+      if (station.miniseed && !station.miniseed->sdsRoot.empty()) {
+        // The archive is the station's data folder: no output may go inside it.
+        recorderFolders_.insert(station.miniseed->sdsRoot);
       }
       if (Status geometry = ReadStationGeometry(*table, named, station); !geometry.ok()) {
         return geometry;

@@ -14,14 +14,20 @@
 #include "geometry/station_position.h"
 #include "picks/pick_set.h"
 #include "recording/placement.h"
+#include "run/run_request.h"
 #include "segy/format/segy_dialect.h"
 
 namespace obscut {
 
 struct SurveyStation {
   std::string name;
-  std::vector<std::string> recorderFiles;  // absolute, in name order
-  std::string clockSyncsPath;              // absolute; empty for none
+  // `recorder_files` or `miniseed`: the files matched, absolute, in name order; empty for a
+  // station read from an SDS archive.
+  std::vector<std::string> recorderFiles;
+  // A miniSEED station (`miniseed` or `sds`, with `seed_id` and `channels`): its choices, the
+  // SDS root absolute. Nothing for recorder files.
+  std::optional<MiniseedChoice> miniseed;
+  std::string clockSyncsPath;  // absolute; empty for none
   // `drop = { y_km, x_km, depth_m }`: where the instrument was dropped; without it the shot
   // table's station position stands.
   std::optional<StationPosition> drop;

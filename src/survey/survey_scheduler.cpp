@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "survey/job_record.h"
+#include "survey/station_inputs.h"
 
 namespace obscut {
 namespace {
@@ -22,7 +23,7 @@ struct Slot {
 
 std::int64_t RecorderBytes(const Survey& survey, const SurveyJob& job) {
   std::int64_t bytes = 0;
-  for (const std::string& file : survey.station(job.station).recorderFiles) {
+  for (const std::string& file : StationDataFiles(survey.station(job.station))) {
     bytes += std::max<std::int64_t>(0, StampFile(file).size);
   }
   return bytes;

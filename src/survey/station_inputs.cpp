@@ -1,0 +1,34 @@
+#include "survey/station_inputs.h"
+
+#include "time/sds_archive.h"
+
+namespace obscut {
+
+std::vector<std::string> StationDataFiles(const SurveyStation& station) {
+  if (!station.miniseed || station.miniseed->sdsRoot.empty()) {
+    return station.recorderFiles;
+  }
+  const std::optional<SeedStation> seed = ParseSeedStation(station.miniseed->station);
+  if (!seed) {
+    return {};  // the survey file was refused for it
+  }
+  return SdsStationDayFiles(station.miniseed->sdsRoot, *seed, station.miniseed->channels);
+}
+
+std::string MiniseedChoiceText(const SurveyStation& station, const std::string& shownRoot) {
+  if (!station.miniseed) {
+    return {};
+  }
+  std::string text = station.miniseed->station.empty() ? "-" : station.miniseed->station;
+  std::string channels;
+  for (const std::string& channel : station.miniseed->channels) {
+    channels += (channels.empty() ? "" : ",") + channel;
+  }
+  text += " " + (channels.empty() ? std::string("all") : channels);
+  if (!station.miniseed->sdsRoot.empty()) {
+    text += " sds=" + shownRoot;
+  }
+  return text;
+}
+
+}  // namespace obscut

@@ -18,8 +18,8 @@
 
 #include "geometry/water_wave.h"
 #include "section/section_picture.h"
-#include "view/pick_marks.h"
 #include "section/view_crop.h"
+#include "view/pick_marks.h"
 
 namespace obscut {
 namespace {

@@ -22,11 +22,17 @@ std::string MiniseedChoiceText(const SurveyStation& station, const std::string& 
   std::string text = station.miniseed->station.empty() ? "-" : station.miniseed->station;
   std::string channels;
   for (const std::string& channel : station.miniseed->channels) {
-    channels += (channels.empty() ? "" : ",") + channel;
+    // Appended piece by piece: GCC 12 at -O3 takes `literal + string` for an overlapping copy.
+    if (!channels.empty()) {
+      channels += ',';
+    }
+    channels += channel;
   }
-  text += " " + (channels.empty() ? std::string("all") : channels);
+  text += ' ';
+  text += channels.empty() ? std::string("all") : channels;
   if (!station.miniseed->sdsRoot.empty()) {
-    text += " sds=" + shownRoot;
+    text += " sds=";
+    text += shownRoot;
   }
   return text;
 }

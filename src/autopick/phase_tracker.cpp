@@ -12,6 +12,40 @@ constexpr std::size_t kTrendPicks = 5;    // the last picks whose line predicts 
 constexpr std::size_t kOnsetOffsets = 9;  // the last onsets' distances from the alignment
 constexpr double kKeepReference = 0.8;    // share of the stack kept at each new pick
 
+// The time the line of the last picks (offsets `trendX` in walking order, times `trendT`)
+// predicts at offset `x`, or the line of `fallbackSlope` through the last pick when they fit
+// none. An arrival's time goes with the distance from the station, so a walk that passes the
+// station turns with the phase instead of running on past its apex (the water wave's
+// hyperbola near the station, the V of the first arrivals): once past it, the line runs over
+// the offsets' sizes through the picks on this side and the last one before the station.
+double PredictedTime(const std::vector<double>& trendX, const std::vector<double>& trendT, double x,
+                     double fallbackSlope) {
+  const auto beyond = [x](double offset) { return (offset < 0.0) != (x < 0.0) && offset != 0.0; };
+  if (std::none_of(trendX.begin(), trendX.end(), beyond)) {
+    return trendT.back() +
+           FittedSlope(trendX, trendT).value_or(fallbackSlope) * (x - trendX.back());
+  }
+  std::vector<double> distances;
+  std::vector<double> times;
+  for (std::size_t i = 0; i < trendX.size(); ++i) {
+    const bool lastBefore = i + 1 < trendX.size() && beyond(trendX[i]) && !beyond(trendX[i + 1]);
+    if (!beyond(trendX[i]) || lastBefore || i + 1 == trendX.size()) {
+      distances.push_back(std::fabs(trendX[i]));
+      times.push_back(trendT[i]);
+    }
+  }
+  std::optional<double> slope = FittedSlope(distances, times);
+  if (!slope) {
+    distances.resize(trendX.size());
+    std::transform(trendX.begin(), trendX.end(), distances.begin(),
+                   [](double offset) { return std::fabs(offset); });
+    slope = FittedSlope(distances, trendT);
+  }
+  if (slope)
+    return trendT.back() + *slope * (std::fabs(x) - std::fabs(trendX.back()));
+  return trendT.back() + fallbackSlope * (x - trendX.back());
+}
+
 }  // namespace
 
 std::optional<double> FittedSlope(const std::vector<double>& x, const std::vector<double>& t) {
@@ -88,8 +122,7 @@ void PhaseTracker::Follow(std::size_t start, int direction, std::vector<double> 
     }
 
     const double x = section_.traces[trace].offsetKm;
-    const double step_slope = FittedSlope(trend_x, trend_t).value_or(slope);
-    const double predicted = trend_t.back() + step_slope * (x - trend_x.back());
+    const double predicted = PredictedTime(trend_x, trend_t, x, slope);
     const double onset_offset = onset_offsets.empty() ? 0.0 : Median(onset_offsets);
     const double half = limits_.searchSeconds * static_cast<double>(1 + gap);
     const double lowest = std::max(predicted - half, track.earliest - onset_offset);
@@ -171,8 +204,7 @@ void PhaseTracker::Close(std::size_t reached, const std::vector<std::size_t>& wa
   if (walked.empty())
     return;
   const double x = section_.traces[reached].offsetKm;
-  const double predicted =
-      trendT.back() + FittedSlope(trendX, trendT).value_or(0.0) * (x - trendX.back());
+  const double predicted = PredictedTime(trendX, trendT, x, 0.0);
   const auto alignment = BestAlignment(section_.traces[reached].values, reference, limits_.shape,
                                        IndexOf(reached, predicted - limits_.searchSeconds),
                                        IndexOf(reached, predicted + limits_.searchSeconds));

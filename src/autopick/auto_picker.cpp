@@ -38,6 +38,9 @@ TrackerLimits LimitsOf(const AutoPickSettings& settings, double interval, bool r
   limits.minCorrelation = settings.minCorrelation;
   limits.maxGapTraces = settings.maxGapTraces;
   limits.refineOnset = refineOnset;
+  // A window that ends within a few km of the station seeks the direct water wave there
+  // (the first arrival near the station in any but shallow water).
+  limits.hyperbola = settings.window.maxOffsetKm && *settings.window.maxOffsetKm <= kNearStationKm;
   return limits;
 }
 

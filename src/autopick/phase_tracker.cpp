@@ -12,6 +12,26 @@ constexpr std::size_t kTrendPicks = 5;    // the last picks whose line predicts 
 constexpr std::size_t kOnsetOffsets = 9;  // the last onsets' distances from the alignment
 constexpr double kKeepReference = 0.8;    // share of the stack kept at each new pick
 
+// The time the last picks predict at offset `x` on a hyperbola about the station (the
+// direct water wave's time squared is a straight line in the offset squared), as
+// PredictedTime does on a line; none when they fit none.
+std::optional<double> PredictedOnHyperbola(const std::vector<double>& trendX,
+                                           const std::vector<double>& trendT, double x) {
+  if (!std::all_of(trendT.begin(), trendT.end(), [](double t) { return t > 0.0; }))
+    return std::nullopt;
+  std::vector<double> xx(trendX.size());
+  std::vector<double> tt(trendT.size());
+  for (std::size_t i = 0; i < xx.size(); ++i) {
+    xx[i] = trendX[i] * trendX[i];
+    tt[i] = trendT[i] * trendT[i];
+  }
+  const std::optional<double> slope = FittedSlope(xx, tt);
+  const double squared = slope ? tt.back() + *slope * (x * x - xx.back()) : 0.0;
+  if (!(squared > 0.0))
+    return std::nullopt;
+  return std::sqrt(squared);
+}
+
 // The time the line of the last picks (offsets `trendX` in walking order, times `trendT`)
 // predicts at offset `x`, or the line of `fallbackSlope` through the last pick when they fit
 // none. An arrival's time goes with the distance from the station, so a walk that passes the
@@ -122,7 +142,9 @@ void PhaseTracker::Follow(std::size_t start, int direction, std::vector<double> 
     }
 
     const double x = section_.traces[trace].offsetKm;
-    const double predicted = PredictedTime(trend_x, trend_t, x, slope);
+    const double predicted =
+        (limits_.hyperbola ? PredictedOnHyperbola(trend_x, trend_t, x) : std::nullopt)
+            .value_or(PredictedTime(trend_x, trend_t, x, slope));
     const double onset_offset = onset_offsets.empty() ? 0.0 : Median(onset_offsets);
     const double half = limits_.searchSeconds * static_cast<double>(1 + gap);
     const double lowest = std::max(predicted - half, track.earliest - onset_offset);
@@ -204,7 +226,9 @@ void PhaseTracker::Close(std::size_t reached, const std::vector<std::size_t>& wa
   if (walked.empty())
     return;
   const double x = section_.traces[reached].offsetKm;
-  const double predicted = PredictedTime(trendX, trendT, x, 0.0);
+  const double predicted =
+      (limits_.hyperbola ? PredictedOnHyperbola(trendX, trendT, x) : std::nullopt)
+          .value_or(PredictedTime(trendX, trendT, x, 0.0));
   const auto alignment = BestAlignment(section_.traces[reached].values, reference, limits_.shape,
                                        IndexOf(reached, predicted - limits_.searchSeconds),
                                        IndexOf(reached, predicted + limits_.searchSeconds));

@@ -322,7 +322,11 @@ TEST(FirstArrivals, WaterWaveNearTheStation) {
     const char* name;
     std::uint64_t seed;
     double step;
-  } cases[] = {{"shots every 100 m", 12, 0.1}, {"shots every 50 m", 13, 0.05}};
+  } cases[] = {{"shots every 100 m", 12, 0.1},
+               {"shots every 50 m", 13, 0.05},
+               // Few traces: the walk turns at the apex and follows the curve's steepening.
+               {"shots every 333 m", 14, 1.0 / 3.0},
+               {"shots every 333 m, another noise", 15, 1.0 / 3.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SyntheticSectionPlan plan;

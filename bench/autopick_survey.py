@@ -13,15 +13,22 @@ direct wave through the water at 1.5 km/s. The picker picks the onset, a fixed t
 the peak; that time is taken as the median of (pick - peak) over the picks whose arrival is
 10 or more times the noise, and each pick's error is its distance from peak + that time.
 
+The cut starts each trace at the recorder's sample nearest the shot, so an arrival stands in
+the trace up to half a sample away from its time after the shot (the SEG-Y trace keeps no
+fraction of a sample). The figures are given against both: the arrival's time after the shot,
+and the time the trace holds it at (the picker's own error).
+
 The signal-to-noise ratio is the arrival's peak on channel 1 over the noise's root mean
 square (two uniform draws of 0 to 31 counts summed: 13.06 counts). A pick more than 10
 samples from its first arrival counts as wrong (on noise or on the other phase).
 """
 import argparse
 import csv
+import datetime
 import math
 import os
 import pathlib
+import re
 import shutil
 import statistics
 import subprocess
@@ -49,12 +56,36 @@ def arrivals(range_km, depth_km):
 
 
 def shot_table(path):
+    """Per shot: (range in km, water depth in km, seconds after the start of its day)."""
     shots = {}
     for line in pathlib.Path(path).read_text().splitlines()[7:]:
         fields = line.split()
         if len(fields) >= 9:
-            shots[int(fields[0])] = (float(fields[7]), float(fields[8]) / 1000.0)
+            day, hour, minute, second = (int(fields[1]), int(fields[2]), int(fields[3]),
+                                         float(fields[4]))
+            shots[int(fields[0])] = (float(fields[7]), float(fields[8]) / 1000.0,
+                                     ((day * 24 + hour) * 60 + minute) * 60 + second)
     return shots
+
+
+def recording_start(path):
+    """The recorder file's start, in seconds after the start of the day numbered as in the
+    shot table (its header's text begins with the start, as "29 Feb 96 23:45:00")."""
+    with open(path, "rb") as file:
+        text = file.read(512).decode("latin-1")
+    found = re.search(r"\d{1,2} [A-Z][a-z]{2} \d{2} \d{2}:\d{2}:\d{2}", text)
+    if not found:
+        sys.exit("autopick_survey: no start time in the header of %s" % path)
+    start = datetime.datetime.strptime(found.group(0), "%d %b %y %H:%M:%S")
+    return ((start.timetuple().tm_yday * 24 + start.hour) * 60 + start.minute) * 60 + start.second
+
+
+def cut_offset(shot_seconds, start_seconds, rate):
+    """How much later than its time after the shot an arrival stands in the cut trace: the
+    trace starts at the recorder's sample nearest the shot (halves away from zero), which
+    lies this much before the shot when positive."""
+    position = (shot_seconds - start_seconds) * rate
+    return (position - math.floor(position + 0.5)) / rate
 
 
 def automatic_picks(path, phase):
@@ -69,27 +100,31 @@ def quantile(values, fraction):
     return ordered[min(rank, len(ordered)) - 1]
 
 
-def score(folder, stations, phase, interval, max_offset=None):
-    """Per pick: (error in samples, snr, wrong); and the traces that ought to be picked."""
+def score(folder, stations, phase, interval, max_offset=None, in_trace=False):
+    """Per pick: (error in samples, snr, wrong); and the traces that ought to be picked.
+    With `in_trace`, against the time the cut trace holds the arrival at."""
     errors, strong_traces, strong_picked, wrong, picked, traces = [], 0, 0, 0, 0, 0
     residuals = []
     rows_by_station = {}
     for station in stations:
         shots = shot_table(folder / "shots" / "L1" / (station + ".txt"))
+        start = recording_start(folder / "raw" / station / "OBS00001.001")
         picks = {int(r["shot"]): float(r["time_s"]) for r in automatic_picks(
             folder / "out" / "L1" / station / ("L1_%sch1.picks.csv" % station), phase)}
         rows_by_station[station] = (shots, picks)
-        for shot, (range_km, depth_km) in shots.items():
+        for shot, (range_km, depth_km, seconds) in shots.items():
             peak, amplitude, _ = arrivals(range_km, depth_km)
+            if in_trace:
+                peak += cut_offset(seconds, start, 1.0 / interval)
+            shots[shot] = (range_km, depth_km, peak, amplitude)
             if shot in picks and amplitude / NOISE_RMS >= 10.0:
                 residuals.append(picks[shot] - peak)
     onset = statistics.median(residuals)
     for station, (shots, picks) in rows_by_station.items():
-        for shot, (range_km, depth_km) in shots.items():
+        for shot, (range_km, depth_km, peak, amplitude) in shots.items():
             if max_offset is not None and abs(range_km) > max_offset:
                 continue
             traces += 1
-            peak, amplitude, _ = arrivals(range_km, depth_km)
             strong = amplitude / NOISE_RMS >= 3.0
             strong_traces += strong
             if shot not in picks:
@@ -156,24 +191,29 @@ def main():
                     "--max-offset", "2.5", "-j", "1"], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    first = score(folder, stations, "1", 1.0 / rate)
-    water = score(folder, stations, "4", 1.0 / rate, max_offset=2.5)
-
     def percent(part, whole):
         return 100.0 * part / whole if whole else float("nan")
 
-    print("| phase | traces | SNR >= 3 | of those picked | median error (samples) | "
+    print("| against | phase | traces | SNR >= 3 | of those picked | median error (samples) | "
           "95 % within (samples) | picked wrong | picked |")
-    print("|---|---|---|---|---|---|---|---|")
-    print("| first arrival | %d | %d | %.1f %% | %.2f | %.2f | %.2f %% | %.1f %% |" % (
-        first["traces"], first["strong"], percent(first["strong_picked"], first["strong"]),
-        first["median"], first["p95"], percent(first["wrong"], first["traces"]),
-        percent(first["picked"], first["traces"])))
-    print("\nwater wave within 2.5 km: %d traces, %.1f %% picked within 1 sample, %d picked "
-          "wrong" % (water["traces"], percent(water["within1"], water["strong"]),
-                     water["wrong"]))
+    print("|---|---|---|---|---|---|---|---|---|")
+    water = {}
+    for in_trace, against in ((False, "time after the shot"), (True, "time in the trace")):
+        first = score(folder, stations, "1", 1.0 / rate, in_trace=in_trace)
+        water[against] = score(folder, stations, "4", 1.0 / rate, max_offset=2.5,
+                               in_trace=in_trace)
+        print("| %s | first arrival | %d | %d | %.1f %% | %.2f | %.2f | %.2f %% | %.1f %% |" % (
+            against, first["traces"], first["strong"],
+            percent(first["strong_picked"], first["strong"]), first["median"], first["p95"],
+            percent(first["wrong"], first["traces"]), percent(first["picked"], first["traces"])))
+    print()
+    for against, w in water.items():
+        print("water wave within 2.5 km, against the %s: %d traces, %d picked, %.1f %% within 1 "
+              "sample (%.1f %% of the picks), %d picked wrong; median %.2f, 95 %% within %.2f "
+              "samples" % (against, w["traces"], w["picked"], percent(w["within1"], w["strong"]),
+                           percent(w["within1"], w["picked"]), w["wrong"], w["median"], w["p95"]))
     print("onset before the peak: first arrivals %.3f s, water wave %.3f s" %
-          (first["onset"], water["onset"]))
+          (first["onset"], water["time in the trace"]["onset"]))
     print("pick --first-arrival -j 1 over %d stations: %.2f s" % (len(stations), seconds))
 
 

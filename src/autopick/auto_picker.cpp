@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 #include "autopick/onset_measures.h"
 #include "autopick/phase_tracker.h"
@@ -15,6 +17,9 @@ constexpr std::ptrdiff_t kSeedNeighbours = 4;  // each side, for a seed's contin
 constexpr std::size_t kSeedAgreeing = 3;       // neighbours that must continue a seed
 constexpr std::size_t kPhaseTrendPicks = 5;    // picks whose line a later seed is held to
 constexpr double kNearStationKm = 5.0;         // where the water wave's time is a hyperbola
+// A start with a pick this strong measures its onsets' distance itself; a weaker one takes
+// it from the strong starts through its stacked wavelet.
+constexpr double kStrongOnsetSnr = 10.0;
 
 std::size_t Samples(double seconds, double interval) {
   return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(seconds / interval)));
@@ -33,6 +38,9 @@ TrackerLimits LimitsOf(const AutoPickSettings& settings, double interval, bool r
   limits.minCorrelation = settings.minCorrelation;
   limits.maxGapTraces = settings.maxGapTraces;
   limits.refineOnset = refineOnset;
+  // A window that ends within a few km of the station seeks the direct water wave there
+  // (the first arrival near the station in any but shallow water).
+  limits.hyperbola = settings.window.maxOffsetKm && *settings.window.maxOffsetKm <= kNearStationKm;
   return limits;
 }
 
@@ -248,6 +256,113 @@ bool LaterThanPickedPhase(const PickSection& section, const std::vector<TraceTra
   return false;
 }
 
+// The median of `values` (value, weight), each counted by its weight; none when the weights
+// sum to nothing.
+std::optional<double> WeightedMedian(std::vector<std::pair<double, double>> values) {
+  std::sort(values.begin(), values.end());
+  double total = 0.0;
+  for (const auto& [value, weight] : values)
+    total += weight;
+  if (!(total > 0.0))
+    return std::nullopt;
+  double running = 0.0;
+  for (const auto& [value, weight] : values) {
+    running += weight;
+    if (running >= 0.5 * total)
+      return value;
+  }
+  return values.back().first;
+}
+
+// The weight of a pick's own onset: a wavelet emerges from the noise later the weaker it is.
+double OnsetWeight(double snr) {
+  return std::pow(std::max(snr * snr - 1.0, 0.0), 2.0);
+}
+
+// Where the stack of a start's aligned wavelets peaks, in seconds from the alignment point,
+// between samples by a parabola; none when it has no picks or only flat ones.
+std::optional<double> StackPeak(const PickSection& section, const PhaseTracker& tracker,
+                                const std::vector<TraceTrack>& tracks,
+                                const std::vector<std::size_t>& members, WaveletShape shape) {
+  std::vector<double> stack;
+  for (const std::size_t i : members) {
+    const std::vector<double> cut =
+        CutWavelet(section.traces[i].values, tracker.IndexOf(i, tracks[i].alignment), shape);
+    if (cut.empty())
+      continue;
+    if (stack.empty())
+      stack.assign(cut.size(), 0.0);
+    for (std::size_t k = 0; k < cut.size(); ++k)
+      stack[k] += cut[k];
+  }
+  if (stack.size() < 3)
+    return std::nullopt;
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < stack.size(); ++k) {
+    if (std::fabs(stack[k]) > std::fabs(stack[best]))
+      best = k;
+  }
+  if (!(std::fabs(stack[best]) > 0.0))
+    return std::nullopt;
+  double index = static_cast<double>(best);
+  if (best > 0 && best + 1 < stack.size()) {
+    const double a = stack[best - 1];
+    const double b = stack[best];
+    const double c = stack[best + 1];
+    const double curvature = a - 2.0 * b + c;
+    if (std::fabs(curvature) > 1e-12)
+      index += std::clamp(0.5 * (a - c) / curvature, -0.5, 0.5);
+  }
+  return (index - static_cast<double>(shape.before)) * section.sampleInterval;
+}
+
+// Each start's onset distance from its picks' alignment points, indexed by start. A weak
+// trace's own onset comes late (the wavelet emerges from the noise late), so the distance is
+// measured on the strong traces: within a start, the median of its picks' onsets weighted by
+// their signal-to-noise ratio. A start without a strong pick (a phase begun on weak traces
+// only, beyond a gap) would still come late; it takes the distance from the other starts
+// through the peak of its stacked wavelets, which lies on the same point of the wavelet
+// whatever the noise: its peak plus the weighted median of every onset's distance from its
+// own start's peak.
+std::vector<double> OnsetOffsets(const PickSection& section, const PhaseTracker& tracker,
+                                 const std::vector<TraceTrack>& tracks, WaveletShape shape) {
+  std::vector<std::vector<std::size_t>> members(tracks.size());
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    if (tracks[i].state == TraceTrack::State::kPicked)
+      members[tracks[i].start].push_back(i);
+  }
+  std::vector<double> offsets(tracks.size(), 0.0);
+  std::vector<std::optional<double>> peaks(tracks.size());
+  std::vector<std::pair<double, double>> onsetFromPeak;  // (onset - peak, weight), every start
+  for (std::size_t start = 0; start < tracks.size(); ++start) {
+    if (members[start].empty())
+      continue;
+    std::vector<std::pair<double, double>> own;
+    for (const std::size_t i : members[start]) {
+      if (tracks[i].onset)
+        own.emplace_back(*tracks[i].onset - tracks[i].alignment, OnsetWeight(tracks[i].snr));
+    }
+    // Onsets all too weak to weigh anything: the earliest.
+    offsets[start] = WeightedMedian(own).value_or(
+        own.empty() ? 0.0 : std::min_element(own.begin(), own.end())->first);
+    peaks[start] = StackPeak(section, tracker, tracks, members[start], shape);
+    if (peaks[start]) {
+      for (const auto& [offset, weight] : own)
+        onsetFromPeak.emplace_back(offset - *peaks[start], weight);
+    }
+  }
+  const std::optional<double> carried = WeightedMedian(onsetFromPeak);
+  if (!carried)
+    return offsets;
+  for (std::size_t start = 0; start < tracks.size(); ++start) {
+    double strongest = 0.0;
+    for (const std::size_t i : members[start])
+      strongest = std::max(strongest, tracks[i].onset ? tracks[i].snr : 0.0);
+    if (peaks[start] && strongest < kStrongOnsetSnr)
+      offsets[start] = *peaks[start] + *carried;
+  }
+  return offsets;
+}
 }  // namespace
 
 Status CheckAutoPickSettings(const AutoPickSettings& settings) {
@@ -365,41 +480,9 @@ Result<std::vector<AutoPick>> PickFirstArrivals(const PickSection& section,
     tracks[seed].correlation = SeedCorrelation(section, tracker, tracks, seed, limits.shape);
   }
 
-  // Each pick's onset: its alignment point plus the onsets' distance from theirs, the median
-  // over every pick aligned from the same start, weighted by the square of their
-  // signal-to-noise ratio. A wavelet emerges from the noise later the weaker it is, so a weak
-  // trace's own onset comes late; its alignment with the stack puts it on the same point of
-  // the wavelet as its strong fellows, whose onsets then hold for it too, however far away.
-  std::vector<std::vector<std::pair<double, double>>> byStart(tracks.size());  // (distance, weight)
-  for (const TraceTrack& track : tracks) {
-    if (track.state == TraceTrack::State::kPicked && track.onset) {
-      const double weight = std::pow(std::max(track.snr * track.snr - 1.0, 0.0), 2.0);
-      byStart[track.start].emplace_back(*track.onset - track.alignment, weight);
-    }
-  }
-  std::vector<double> startOffset(tracks.size(), 0.0);
-  for (std::size_t start = 0; start < byStart.size(); ++start) {
-    auto& offsets = byStart[start];
-    if (offsets.empty())
-      continue;
-    std::sort(offsets.begin(), offsets.end());
-    double total = 0.0;
-    for (const auto& [offset, weight] : offsets)
-      total += weight;
-    double running = 0.0;
-    startOffset[start] = offsets.back().first;
-    for (const auto& [offset, weight] : offsets) {
-      running += weight;
-      if (running >= 0.5 * total) {
-        startOffset[start] = offset;
-        break;
-      }
-    }
-  }
-  return Results(section, tracks, limits, [&](std::size_t i) {
-    return byStart[tracks[i].start].empty() ? tracks[i].alignment
-                                            : tracks[i].alignment + startOffset[tracks[i].start];
-  });
+  const std::vector<double> startOffset = OnsetOffsets(section, tracker, tracks, limits.shape);
+  return Results(section, tracks, limits,
+                 [&](std::size_t i) { return tracks[i].alignment + startOffset[tracks[i].start]; });
 }
 
 Result<std::vector<AutoPick>> PickGuidedPhase(const PickSection& section,

@@ -12,6 +12,60 @@ constexpr std::size_t kTrendPicks = 5;    // the last picks whose line predicts 
 constexpr std::size_t kOnsetOffsets = 9;  // the last onsets' distances from the alignment
 constexpr double kKeepReference = 0.8;    // share of the stack kept at each new pick
 
+// The time the last picks predict at offset `x` on a hyperbola about the station (the
+// direct water wave's time squared is a straight line in the offset squared), as
+// PredictedTime does on a line; none when they fit none.
+std::optional<double> PredictedOnHyperbola(const std::vector<double>& trendX,
+                                           const std::vector<double>& trendT, double x) {
+  if (!std::all_of(trendT.begin(), trendT.end(), [](double t) { return t > 0.0; }))
+    return std::nullopt;
+  std::vector<double> xx(trendX.size());
+  std::vector<double> tt(trendT.size());
+  for (std::size_t i = 0; i < xx.size(); ++i) {
+    xx[i] = trendX[i] * trendX[i];
+    tt[i] = trendT[i] * trendT[i];
+  }
+  const std::optional<double> slope = FittedSlope(xx, tt);
+  const double squared = slope ? tt.back() + *slope * (x * x - xx.back()) : 0.0;
+  if (!(squared > 0.0))
+    return std::nullopt;
+  return std::sqrt(squared);
+}
+
+// The time the line of the last picks (offsets `trendX` in walking order, times `trendT`)
+// predicts at offset `x`, or the line of `fallbackSlope` through the last pick when they fit
+// none. An arrival's time goes with the distance from the station, so a walk that passes the
+// station turns with the phase instead of running on past its apex (the water wave's
+// hyperbola near the station, the V of the first arrivals): once past it, the line runs over
+// the offsets' sizes through the picks on this side and the last one before the station.
+double PredictedTime(const std::vector<double>& trendX, const std::vector<double>& trendT, double x,
+                     double fallbackSlope) {
+  const auto beyond = [x](double offset) { return (offset < 0.0) != (x < 0.0) && offset != 0.0; };
+  if (std::none_of(trendX.begin(), trendX.end(), beyond)) {
+    return trendT.back() +
+           FittedSlope(trendX, trendT).value_or(fallbackSlope) * (x - trendX.back());
+  }
+  std::vector<double> distances;
+  std::vector<double> times;
+  for (std::size_t i = 0; i < trendX.size(); ++i) {
+    const bool lastBefore = i + 1 < trendX.size() && beyond(trendX[i]) && !beyond(trendX[i + 1]);
+    if (!beyond(trendX[i]) || lastBefore || i + 1 == trendX.size()) {
+      distances.push_back(std::fabs(trendX[i]));
+      times.push_back(trendT[i]);
+    }
+  }
+  std::optional<double> slope = FittedSlope(distances, times);
+  if (!slope) {
+    distances.resize(trendX.size());
+    std::transform(trendX.begin(), trendX.end(), distances.begin(),
+                   [](double offset) { return std::fabs(offset); });
+    slope = FittedSlope(distances, trendT);
+  }
+  if (slope)
+    return trendT.back() + *slope * (std::fabs(x) - std::fabs(trendX.back()));
+  return trendT.back() + fallbackSlope * (x - trendX.back());
+}
+
 }  // namespace
 
 std::optional<double> FittedSlope(const std::vector<double>& x, const std::vector<double>& t) {
@@ -88,8 +142,9 @@ void PhaseTracker::Follow(std::size_t start, int direction, std::vector<double> 
     }
 
     const double x = section_.traces[trace].offsetKm;
-    const double step_slope = FittedSlope(trend_x, trend_t).value_or(slope);
-    const double predicted = trend_t.back() + step_slope * (x - trend_x.back());
+    const double predicted =
+        (limits_.hyperbola ? PredictedOnHyperbola(trend_x, trend_t, x) : std::nullopt)
+            .value_or(PredictedTime(trend_x, trend_t, x, slope));
     const double onset_offset = onset_offsets.empty() ? 0.0 : Median(onset_offsets);
     const double half = limits_.searchSeconds * static_cast<double>(1 + gap);
     const double lowest = std::max(predicted - half, track.earliest - onset_offset);
@@ -172,7 +227,8 @@ void PhaseTracker::Close(std::size_t reached, const std::vector<std::size_t>& wa
     return;
   const double x = section_.traces[reached].offsetKm;
   const double predicted =
-      trendT.back() + FittedSlope(trendX, trendT).value_or(0.0) * (x - trendX.back());
+      (limits_.hyperbola ? PredictedOnHyperbola(trendX, trendT, x) : std::nullopt)
+          .value_or(PredictedTime(trendX, trendT, x, 0.0));
   const auto alignment = BestAlignment(section_.traces[reached].values, reference, limits_.shape,
                                        IndexOf(reached, predicted - limits_.searchSeconds),
                                        IndexOf(reached, predicted + limits_.searchSeconds));

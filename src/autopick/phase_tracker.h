@@ -43,6 +43,9 @@ struct TrackerLimits {
   double minCorrelation = 0.0;
   std::size_t maxGapTraces = 0;
   bool refineOnset = true;  // measure each picked trace's own onset
+  // Predict the next trace on a hyperbola about the station rather than a line: for the
+  // direct water wave near the station, whose curve steepens from trace to trace there.
+  bool hyperbola = false;
 };
 
 class PhaseTracker {

@@ -134,6 +134,56 @@ TEST(FirstArrivals, ThroughTheWaterWavesOfThisShotAndThePreviousOne) {
   }
 }
 
+// A zero-phase wavelet at 100 samples per second, as obscut-synth's, has no sharp first
+// break: a weak one emerges from the noise later than a strong one. Dead traces from 30.5 to
+// 34 km on both sides cut the phase, and beyond them every arrival is weaker than 8 times
+// the noise, so the phases begun there have no strong trace of their own. Their picks must
+// stand on the same point of the wavelet as the strong picks near the station: within a
+// sample or so of the strong picks' distance from the arrival.
+TEST(FirstArrivals, PhasesBegunOnWeakTracesBeyondAGap) {
+  for (const std::uint64_t seed : {1, 2, 3}) {
+    SCOPED_TRACE(seed);
+    SyntheticSectionPlan plan = LinePlan(seed);
+    plan.sampleInterval = 0.01;
+    plan.zeroPhase = true;
+    plan.amplitude = 40.0;
+    plan.reflectionAmplitude = 0.0;
+    plan.bursts.clear();
+    plan.scaledTraces.clear();
+    for (std::size_t i = 0; i < plan.traces; ++i) {
+      const double distance =
+          std::fabs(plan.firstOffsetKm + plan.offsetStepKm * static_cast<double>(i));
+      if (distance > 30.0 && distance <= 34.0)
+        plan.scaledTraces.emplace_back(i, 0.0);
+    }
+    const SyntheticSection made = MakeSyntheticSection(plan);
+    const std::vector<AutoPick> picks = PickOrFail(made.section, FirstArrivalSettings());
+    std::vector<double> strongOffsets;
+    for (std::size_t i = 0; i < picks.size(); ++i) {
+      if (picks[i].time && made.firstArrivalSnr[i] >= 15.0)
+        strongOffsets.push_back(*picks[i].time - made.firstArrival[i]);
+    }
+    ASSERT_GE(strongOffsets.size(), 20u);
+    std::sort(strongOffsets.begin(), strongOffsets.end());
+    const double offset = strongOffsets[strongOffsets.size() / 2];
+    std::vector<AutoPick> beyond;
+    std::vector<double> known;
+    std::vector<double> snr;
+    for (std::size_t i = 0; i < picks.size(); ++i) {
+      if (std::fabs(made.section.traces[i].offsetKm) > 34.0) {
+        beyond.push_back(picks[i]);
+        known.push_back(made.firstArrival[i] + offset);
+        snr.push_back(made.firstArrivalSnr[i]);
+      }
+    }
+    const PickScore score = ScorePicks(beyond, known, snr, plan.sampleInterval);
+    EXPECT_GE(score.strongPicked, score.strongTraces / 3);
+    EXPECT_LE(score.MedianError(), 1.0);
+    EXPECT_LE(score.Error95(), 3.0);
+    EXPECT_EQ(score.wrongPicks, 0u);
+  }
+}
+
 TEST(FirstArrivals, BurstsWeakAndDeadTraces) {
   const SyntheticSectionPlan plan = LinePlan(2);
   const SyntheticSection made = MakeSyntheticSection(plan);
@@ -272,7 +322,11 @@ TEST(FirstArrivals, WaterWaveNearTheStation) {
     const char* name;
     std::uint64_t seed;
     double step;
-  } cases[] = {{"shots every 100 m", 12, 0.1}, {"shots every 50 m", 13, 0.05}};
+  } cases[] = {{"shots every 100 m", 12, 0.1},
+               {"shots every 50 m", 13, 0.05},
+               // Few traces: the walk turns at the apex and follows the curve's steepening.
+               {"shots every 333 m", 14, 1.0 / 3.0},
+               {"shots every 333 m, another noise", 15, 1.0 / 3.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SyntheticSectionPlan plan;

@@ -38,14 +38,23 @@ double RawPeak() {
   return std::sin(phase) * std::exp(-2.5 * phase / (2.0 * std::numbers::pi));
 }
 
+// A Ricker wavelet of peak 1 whose peak lies a period after `onset`, nothing outside two
+// periods: zero-phase, with no sharp first break.
+double RickerAfter(double secondsAfterOnset, double hz) {
+  if (secondsAfterOnset < 0.0 || secondsAfterOnset > 2.0 / hz)
+    return 0.0;
+  const double a = std::numbers::pi * hz * (secondsAfterOnset - 1.0 / hz);
+  return (1.0 - 2.0 * a * a) * std::exp(-a * a);
+}
+
 void AddWavelet(std::vector<float>& values, double firstSampleTime, double interval, double onset,
-                double amplitude, double hz) {
+                double amplitude, double hz, bool zeroPhase) {
   const double start = std::max(0.0, std::floor((onset - firstSampleTime) / interval));
   const double end = std::ceil((onset + 3.0 / hz - firstSampleTime) / interval);
   for (double k = start; k <= end && k < static_cast<double>(values.size()); k += 1.0) {
     const double t = firstSampleTime + k * interval;
-    values[static_cast<std::size_t>(k)] +=
-        static_cast<float>(amplitude * SyntheticWavelet(t - onset, hz));
+    const double wavelet = zeroPhase ? RickerAfter(t - onset, hz) : SyntheticWavelet(t - onset, hz);
+    values[static_cast<std::size_t>(k)] += static_cast<float>(amplitude * wavelet);
   }
 }
 
@@ -87,26 +96,26 @@ SyntheticSection MakeSyntheticSection(const SyntheticSectionPlan& plan) {
                                   distance / plan.mantleVelocity + plan.mantleIntercept);
     const double first_peak = plan.amplitude * decay * factor;
     AddWavelet(trace.values, trace.firstSampleTime, plan.sampleInterval, first, first_peak,
-               plan.peakHz);
+               plan.peakHz, plan.zeroPhase);
     const double reflection = std::hypot(plan.reflectionTime, distance / plan.reflectionVelocity);
     if (plan.reflectionAmplitude > 0.0) {
       AddWavelet(trace.values, trace.firstSampleTime, plan.sampleInterval, reflection,
-                 plan.reflectionAmplitude * decay * factor, plan.peakHz);
+                 plan.reflectionAmplitude * decay * factor, plan.peakHz, plan.zeroPhase);
     }
     const double water = std::hypot(distance, plan.waterDepthKm) / kWaterVelocity;
     if (plan.waterDepthKm > 0.0) {
       AddWavelet(trace.values, trace.firstSampleTime, plan.sampleInterval, water,
-                 plan.waterAmplitude * decay * factor, plan.peakHz);
+                 plan.waterAmplitude * decay * factor, plan.peakHz, plan.zeroPhase);
       if (plan.previousShotSeconds > 0.0) {
         AddWavelet(trace.values, trace.firstSampleTime, plan.sampleInterval,
                    water - plan.previousShotSeconds, plan.waterAmplitude * decay * factor,
-                   plan.peakHz);
+                   plan.peakHz, plan.zeroPhase);
       }
     }
     for (const SyntheticBurst& burst : plan.bursts) {
       if (burst.trace == i) {
         AddWavelet(trace.values, trace.firstSampleTime, plan.sampleInterval, burst.time,
-                   burst.amplitude, kBurstHz);
+                   burst.amplitude, kBurstHz, false);
       }
     }
     made.firstArrival.push_back(first);

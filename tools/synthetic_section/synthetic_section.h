@@ -39,6 +39,9 @@ struct SyntheticSectionPlan {
   double amplitude = 25.0;
   double decayKm = 8.0;
   double peakHz = 8.0;  // the wavelet's frequency
+  // Arrivals as a zero-phase Ricker wavelet peaking a period after the times below (as
+  // obscut-synth's), instead of a wavelet with a sharp first break at them.
+  bool zeroPhase = false;
 
   // The later reflection: sqrt(reflectionTime^2 + (x / reflectionVelocity)^2), with a peak
   // of reflectionAmplitude / (1 + |x| / decayKm); none when reflectionAmplitude is 0.

@@ -48,14 +48,12 @@ Result<ChannelWindow> ReadChannelWindow(std::span<const MiniseedIndex> files,
     if (source < 0) {
       continue;
     }
-    for (const IndexedRecord& record : files[f].records) {
-      if (record.source == static_cast<std::uint32_t>(source) && record.sample_count > 0 &&
-          record.start_us < window.end_us &&
-          record.EndUs() > static_cast<double>(window.start_us)) {
-        candidates.push_back({f, &record});
-      }
+    for (const std::uint32_t r : files[f].RecordsReaching(static_cast<std::uint32_t>(source),
+                                                          window.start_us, window.end_us)) {
+      candidates.push_back({f, &files[f].records[r]});
     }
   }
+  // Equal starts keep the order of the files given, then of the records within a file.
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) {
                      return a.record->start_us < b.record->start_us;

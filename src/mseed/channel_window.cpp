@@ -61,8 +61,8 @@ std::pair<std::size_t, std::size_t> SamplesInWindow(const Grid& grid, std::int64
     }
     return low;
   };
-  const std::size_t from =
-      first_where([&](std::size_t k) { return time_us(k) >= static_cast<double>(window.start_us); });
+  const std::size_t from = first_where(
+      [&](std::size_t k) { return time_us(k) >= static_cast<double>(window.start_us); });
   const std::size_t to =
       first_where([&](std::size_t k) { return time_us(k) >= static_cast<double>(window.end_us); });
   return {from, std::max(from, to)};

@@ -118,14 +118,13 @@ std::vector<std::uint32_t> MiniseedIndex::RecordsReaching(std::uint32_t source,
   const TimeOrder& order = by_time_[source];
   // Before `from` every record ends by start_us (the latest end so far does); from `last` on
   // every record starts at or after end_us. Between them each record is checked on its own.
-  const auto first = std::partition_point(order.reach_us.begin(), order.reach_us.end(),
-                                          [start_us](double reach) {
-                                            return reach <= static_cast<double>(start_us);
-                                          });
+  const auto first = std::partition_point(
+      order.reach_us.begin(), order.reach_us.end(),
+      [start_us](double reach) { return reach <= static_cast<double>(start_us); });
   const auto from = order.records.begin() + (first - order.reach_us.begin());
-  const auto last = std::partition_point(from, order.records.end(), [this, end_us](std::uint32_t r) {
-    return records[r].start_us < end_us;
-  });
+  const auto last = std::partition_point(
+      from, order.records.end(),
+      [this, end_us](std::uint32_t r) { return records[r].start_us < end_us; });
   for (auto it = from; it != last; ++it) {
     if (Reaches(records[*it], start_us, end_us)) {
       found.push_back(*it);

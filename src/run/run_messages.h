@@ -50,8 +50,9 @@ inline constexpr char kDriftCorrectedTwice[] =
 inline std::string MiniseedNotInThisBuild(const std::string& path) {
   std::string message = "File ";
   message += path;
-  message += " is miniSEED, but this build of obscut reads no miniSEED (libmseed is not built "
-             "for Windows); convert miniSEED recordings with the Linux or macOS build";
+  message +=
+      " is miniSEED, but this build of obscut reads no miniSEED (libmseed is not built "
+      "for Windows); convert miniSEED recordings with the Linux or macOS build";
   return message;
 }
 

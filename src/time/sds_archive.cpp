@@ -42,9 +42,9 @@ std::vector<std::string> EntryNames(const std::filesystem::path& folder, Keep ke
 
 // A year folder's name: four digits.
 bool IsYear(const std::string& name) {
-  return name.size() == 4 &&
-         std::all_of(name.begin(), name.end(),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+  return name.size() == 4 && std::all_of(name.begin(), name.end(), [](char c) {
+           return std::isdigit(static_cast<unsigned char>(c)) != 0;
+         });
 }
 
 }  // namespace
@@ -81,7 +81,8 @@ std::string SdsDayFilePath(const std::string& root, const SeedStation& station,
 
 std::vector<int> SdsStationYears(const std::string& root, const SeedStation& station) {
   std::vector<int> years;
-  for (const std::string& year : EntryNames(root, [&station](const auto&path, const std::string&name) {
+  for (const std::string& year :
+       EntryNames(root, [&station](const auto&path, const std::string&name) {
          return IsYear(name) && IsFolder(path / station.network / station.station);
        })) {
     years.push_back(std::stoi(year));

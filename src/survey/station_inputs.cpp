@@ -21,12 +21,19 @@ std::string MiniseedChoiceText(const SurveyStation& station, const std::string& 
   }
   std::string text = station.miniseed->station.empty() ? "-" : station.miniseed->station;
   std::string channels;
+  // Piece by piece: GCC 12 at -O3 (the MinGW build) warns falsely (-Wrestrict) on a literal
+  // added to a string.
   for (const std::string& channel : station.miniseed->channels) {
-    channels += (channels.empty() ? "" : ",") + channel;
+    if (!channels.empty()) {
+      channels += ',';
+    }
+    channels += channel;
   }
-  text += " " + (channels.empty() ? std::string("all") : channels);
+  text += ' ';
+  text += channels.empty() ? std::string("all") : channels;
   if (!station.miniseed->sdsRoot.empty()) {
-    text += " sds=" + shownRoot;
+    text += " sds=";
+    text += shownRoot;
   }
   return text;
 }

@@ -96,3 +96,19 @@ if ! cmp <(sed 's|\\|/|g; s|Z:/|/|g' "$station/windows/$log") "$station/linux/$l
   exit 1
 fi
 echo "the processing logs agree but for how paths are written"
+
+echo "== a miniSEED file given to obscut-batch.exe: told apart by content, refused by name"
+"$linux_build/tools/obscut-to-mseed" --out "$station/mseed" --seed-id XX.OBS07.00 \
+  -- "$station"/OBS*.001 >/dev/null
+day_file=$(find "$station/mseed" -type f | sort | head -n 1)
+status=0
+message=$("$wine" "$build_dir/src/batch/obscut-batch.exe" \
+  --shot-table "$(windows_path "$station/shots.txt")" --segy-format standard \
+  --output "$(windows_path "$station/windows/mseed")" "$(windows_path "$day_file")" 2>&1) ||
+  status=$?
+if ((status == 0)) || [[ $message != *"is miniSEED, but this build of obscut reads no miniSEED"* ||
+  $message != *"$(basename "$day_file")"* ]]; then
+  echo "obscut-batch.exe on miniSEED (exit $status) said: $message" >&2
+  exit 1
+fi
+echo "the miniSEED file is refused by name"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "base/string_printf.h"
 #include "mseed/record_decoder.h"
@@ -38,6 +39,35 @@ struct Grid {
   }
 };
 
+// The samples [from, to) of a record whose first sample is grid position `base` that lie in
+// the window. Sample times grow with their position, so those in the window are one run; its
+// ends are found by bisection on the very time each sample is given, never sample by sample.
+std::pair<std::size_t, std::size_t> SamplesInWindow(const Grid& grid, std::int64_t base,
+                                                    std::size_t count, TimeWindow window) {
+  const auto time_us = [&](std::size_t k) {
+    return static_cast<double>(grid.anchor_us) +
+           static_cast<double>(base + static_cast<std::int64_t>(k)) * 1e6 / grid.rate;
+  };
+  // The first of [0, count) for which `after` holds (it holds for a tail of them).
+  const auto first_where = [count](auto after) {
+    std::size_t low = 0, high = count;
+    while (low < high) {
+      const std::size_t mid = low + (high - low) / 2;
+      if (after(mid)) {
+        high = mid;
+      } else {
+        low = mid + 1;
+      }
+    }
+    return low;
+  };
+  const std::size_t from = first_where(
+      [&](std::size_t k) { return time_us(k) >= static_cast<double>(window.start_us); });
+  const std::size_t to =
+      first_where([&](std::size_t k) { return time_us(k) >= static_cast<double>(window.end_us); });
+  return {from, std::max(from, to)};
+}
+
 }  // namespace
 
 Result<ChannelWindow> ReadChannelWindow(std::span<const MiniseedIndex> files,
@@ -48,14 +78,12 @@ Result<ChannelWindow> ReadChannelWindow(std::span<const MiniseedIndex> files,
     if (source < 0) {
       continue;
     }
-    for (const IndexedRecord& record : files[f].records) {
-      if (record.source == static_cast<std::uint32_t>(source) && record.sample_count > 0 &&
-          record.start_us < window.end_us &&
-          record.EndUs() > static_cast<double>(window.start_us)) {
-        candidates.push_back({f, &record});
-      }
+    for (const std::uint32_t r : files[f].RecordsReaching(static_cast<std::uint32_t>(source),
+                                                          window.start_us, window.end_us)) {
+      candidates.push_back({f, &files[f].records[r]});
     }
   }
+  // Equal starts keep the order of the files given, then of the records within a file.
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) {
                      return a.record->start_us < b.record->start_us;
@@ -124,23 +152,22 @@ Result<ChannelWindow> ReadChannelWindow(std::span<const MiniseedIndex> files,
     }
 
     const std::int64_t base = grid->next_index;
-    for (std::size_t k = 0; k < samples.size(); ++k) {
-      const std::int64_t index = base + static_cast<std::int64_t>(k);
-      const double t =
-          static_cast<double>(grid->anchor_us) + static_cast<double>(index) * 1e6 / grid->rate;
-      if (t < static_cast<double>(window.start_us) || t >= static_cast<double>(window.end_us)) {
-        continue;
-      }
+    const auto [from, to] = SamplesInWindow(*grid, base, samples.size(), window);
+    if (from < to) {
       if (segment.size() == 0) {
         segment.anchor_us = grid->anchor_us;
-        segment.first_index = index;
+        segment.first_index = base + static_cast<std::int64_t>(from);
         segment.sample_rate = grid->rate;
         segment.floating = grid->floating;
       }
+      const auto first = static_cast<std::ptrdiff_t>(from);
+      const auto last = static_cast<std::ptrdiff_t>(to);
       if (samples.floating) {
-        segment.floats.push_back(samples.floats[k]);
+        segment.floats.insert(segment.floats.end(), samples.floats.begin() + first,
+                              samples.floats.begin() + last);
       } else {
-        segment.integers.push_back(samples.integers[k]);
+        segment.integers.insert(segment.integers.end(), samples.integers.begin() + first,
+                                samples.integers.begin() + last);
       }
     }
     grid->next_index = base + static_cast<std::int64_t>(samples.size());

@@ -1,6 +1,7 @@
 #include "mseed/record_index.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
 
 #include "base/string_printf.h"
@@ -61,6 +62,75 @@ double IndexedRecord::EndUs() const {
 std::int64_t MiniseedIndex::SourceNumber(const std::string& source_id) const {
   const auto found = std::find(sources.begin(), sources.end(), source_id);
   return found == sources.end() ? -1 : found - sources.begin();
+}
+
+namespace {
+
+// Whether `record` holds samples that reach into [start_us, end_us).
+bool Reaches(const IndexedRecord& record, std::int64_t start_us, std::int64_t end_us) {
+  return record.sample_count > 0 && record.start_us < end_us &&
+         record.EndUs() > static_cast<double>(start_us);
+}
+
+}  // namespace
+
+void MiniseedIndex::BuildTimeOrder() {
+  by_time_.assign(sources.size(), {});
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    if (records[r].source < by_time_.size()) {
+      by_time_[records[r].source].records.push_back(static_cast<std::uint32_t>(r));
+    }
+  }
+  for (TimeOrder& order : by_time_) {
+    std::stable_sort(order.records.begin(), order.records.end(),
+                     [this](std::uint32_t a, std::uint32_t b) {
+                       return records[a].start_us < records[b].start_us;
+                     });
+    order.reach_us.reserve(order.records.size());
+    double reach = -std::numeric_limits<double>::infinity();
+    for (const std::uint32_t r : order.records) {
+      reach = std::max(reach, records[r].EndUs());
+      order.reach_us.push_back(reach);
+    }
+  }
+}
+
+std::vector<std::uint32_t> MiniseedIndex::RecordsReaching(std::uint32_t source,
+                                                          std::int64_t start_us,
+                                                          std::int64_t end_us) const {
+  std::vector<std::uint32_t> found;
+  std::size_t counted = 0;
+  for (const TimeOrder& order : by_time_) {
+    counted += order.records.size();
+  }
+  if (by_time_.size() != sources.size() || counted != records.size()) {
+    // No time order (or one of other records): every record is looked at.
+    for (std::size_t r = 0; r < records.size(); ++r) {
+      if (records[r].source == source && Reaches(records[r], start_us, end_us)) {
+        found.push_back(static_cast<std::uint32_t>(r));
+      }
+    }
+    return found;
+  }
+  if (source >= by_time_.size()) {
+    return found;
+  }
+  const TimeOrder& order = by_time_[source];
+  // Before `from` every record ends by start_us (the latest end so far does); from `last` on
+  // every record starts at or after end_us. Between them each record is checked on its own.
+  const auto first = std::partition_point(
+      order.reach_us.begin(), order.reach_us.end(),
+      [start_us](double reach) { return reach <= static_cast<double>(start_us); });
+  const auto from = order.records.begin() + (first - order.reach_us.begin());
+  const auto last = std::partition_point(
+      from, order.records.end(),
+      [this, end_us](std::uint32_t r) { return records[r].start_us < end_us; });
+  for (auto it = from; it != last; ++it) {
+    if (Reaches(records[*it], start_us, end_us)) {
+      found.push_back(*it);
+    }
+  }
+  return found;
 }
 
 Result<MiniseedIndex> IndexMiniseedFile(const std::string& path) {
@@ -131,6 +201,7 @@ Result<MiniseedIndex> IndexMiniseedFile(const std::string& path) {
   if (index.records.empty()) {
     return Result<MiniseedIndex>::Failed(path + ": an empty file, no miniSEED records");
   }
+  index.BuildTimeOrder();
   return index;
 }
 

@@ -35,6 +35,24 @@ struct MiniseedIndex {
 
   // The position of `source_id` in `sources`, or -1.
   std::int64_t SourceNumber(const std::string& source_id) const;
+
+  // The numbers of the records of source number `source` that hold samples reaching into
+  // [start_us, end_us), by start time (file order among equal starts). Found by binary search
+  // over the time order that BuildTimeOrder keeps, so a window of a day file does not cost a
+  // pass over all its records; an index without it is scanned.
+  std::vector<std::uint32_t> RecordsReaching(std::uint32_t source, std::int64_t start_us,
+                                             std::int64_t end_us) const;
+  // Sorts each source's records by start time once (records of a file may be out of order or
+  // interleaved between channels). IndexMiniseedFile calls it; call it again after changing
+  // `records` or `sources`.
+  void BuildTimeOrder();
+
+ private:
+  struct TimeOrder {
+    std::vector<std::uint32_t> records;  // record numbers, by start time
+    std::vector<double> reach_us;        // the latest EndUs() of records[0..i]
+  };
+  std::vector<TimeOrder> by_time_;  // one per source
 };
 
 // Reads the header of every record of the file at `path`, one after the other, through a

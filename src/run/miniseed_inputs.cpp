@@ -1,40 +1,21 @@
 #include "run/miniseed_inputs.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <set>
 
 #include "base/string_printf.h"
-#include "mseed/record_header.h"
 #include "mseed/record_index.h"
-#include "platform/binary_file.h"
-#include "platform/file_error.h"
 #include "recording/mseed/miniseed_recording.h"
 #include "run/run_messages.h"
 #include "shots/shot_table.h"
+#include "time/sds_archive.h"
 #include "time/utc_time.h"
 
 namespace obscut {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct SeedStation {
-  std::string network, station, location;
-};
-
-Result<SeedStation> ParseStation(const std::string& text) {
-  const std::size_t first = text.find('.');
-  const std::size_t second = first == std::string::npos ? first : text.find('.', first + 1);
-  if (second == std::string::npos || text.find('.', second + 1) != std::string::npos ||
-      first == 0 || second == first + 1) {
-    return Result<SeedStation>::Failed("The station " + text +
-                                       " is not written NET.STA.LOC (the location may be empty)");
-  }
-  return SeedStation{text.substr(0, first), text.substr(first + 1, second - first - 1),
-                     text.substr(second + 1)};
-}
 
 // (year, day of the year) of an absolute day number (days since 1970-01-01).
 std::pair<std::int32_t, std::int32_t> YearAndDay(std::int64_t days) {
@@ -52,11 +33,12 @@ Result<std::vector<std::string>> SdsDayFiles(const MiniseedChoice& choice,
   if (choice.station.empty()) {
     return Out::Failed("An SDS archive is read for one station: choose it as NET.STA.LOC");
   }
-  const Result<SeedStation> station = ParseStation(choice.station);
-  if (!station.ok()) {
-    return Out::Failed(station.message());
+  const std::optional<SeedStation> station = ParseSeedStation(choice.station);
+  if (!station) {
+    return Out::Failed("The station " + choice.station +
+                       " is not written NET.STA.LOC (the location may be empty)");
   }
-  const SeedStation& s = station.value();
+  const SeedStation& s = *station;
   const fs::path root(choice.sdsRoot);
   std::error_code error;
   if (!fs::is_directory(root, error)) {
@@ -84,34 +66,13 @@ Result<std::vector<std::string>> SdsDayFiles(const MiniseedChoice& choice,
   }
 
   // The archive's years and channels of the station.
-  std::set<std::int32_t> years;
-  std::set<std::string> channels(choice.channels.begin(), choice.channels.end());
-  const bool allChannels = channels.empty();
-  for (const fs::directory_entry& entry : fs::directory_iterator(root, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() != 4 || !std::all_of(name.begin(), name.end(), ::isdigit)) {
-      continue;
-    }
-    const fs::path stationFolder = entry.path() / s.network / s.station;
-    if (!fs::is_directory(stationFolder, error)) {
-      continue;
-    }
-    years.insert(std::stoi(name));
-    if (allChannels) {
-      for (const fs::directory_entry& cha : fs::directory_iterator(stationFolder, error)) {
-        const std::string folder = cha.path().filename().string();
-        if (folder.size() > 2 && folder.ends_with(".D")) {
-          channels.insert(folder.substr(0, folder.size() - 2));
-        }
-      }
-    }
-  }
+  const std::vector<int> years = SdsStationYears(choice.sdsRoot, s);
+  const std::vector<std::string> listed =
+      choice.channels.empty() ? SdsStationChannels(choice.sdsRoot, s) : choice.channels;
+  const std::set<std::string> channels(listed.begin(), listed.end());  // day files in code order
   const auto dayFile = [&](std::int64_t day, const std::string& channel) {
     const auto [year, doy] = YearAndDay(day);
-    return (root / std::to_string(year) / s.network / s.station / (channel + ".D") /
-            StringPrintf("%s.%s.%s.%s.D.%04d.%03d", s.network.c_str(), s.station.c_str(),
-                         s.location.c_str(), channel.c_str(), year, doy))
-        .string();
+    return SdsDayFilePath(choice.sdsRoot, s, channel, year, doy);
   };
   const auto anyDayFile = [&](std::int64_t day) {
     return std::any_of(channels.begin(), channels.end(), [&](const std::string& channel) {
@@ -158,25 +119,6 @@ Result<std::vector<std::string>> SdsDayFiles(const MiniseedChoice& choice,
 
 bool MiniseedSupported() {
   return true;
-}
-
-bool LooksLikeMiniseedFile(const std::string& path) {
-  // A pipe or a device is never opened here: opening a pipe waits for its writer, and reading
-  // it would take bytes from the run. Such a file is left to the recorder path's own checks.
-  std::error_code error;
-  if (!fs::is_regular_file(path, error)) {
-    return false;
-  }
-  try {
-    BinaryFile file = BinaryFile::OpenForReading(path);
-    std::array<std::uint8_t, mseed::kFixedHeaderLength> bytes{};
-    if (file.Read(bytes) < bytes.size()) {
-      return false;
-    }
-    return mseed::LooksLikeMiniseed(bytes);
-  } catch (const FileError&) {
-    return false;
-  }
 }
 
 Result<OpenedMiniseed> OpenMiniseed(const std::vector<std::string>& paths,

@@ -7,11 +7,6 @@ bool MiniseedSupported() {
   return false;
 }
 
-bool LooksLikeMiniseedFile(const std::string& path) {
-  (void)path;
-  return false;
-}
-
 Result<OpenedMiniseed> OpenMiniseed(const std::vector<std::string>& paths,
                                     const MiniseedChoice& choice, const std::string& shotTablePath,
                                     float minTime, float maxTime) {

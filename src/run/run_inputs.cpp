@@ -116,6 +116,9 @@ Result<bool> ReadsMiniseed(const RunRequest& request) {
       continue;
     }
     if (LooksLikeMiniseedFile(name)) {
+      if (!MiniseedSupported()) {
+        return Result<bool>::Failed(run_message::MiniseedNotInThisBuild(name));
+      }
       miniseed = true;
     } else if (other.empty()) {
       other = name;

@@ -45,6 +45,17 @@ inline constexpr char kDriftCorrectedTwice[] =
     "ocean-bottom pools use the flag) and a clock correction is applied as well: the drift "
     "may be corrected twice";
 
+// GCC 12 at -O3 (the MinGW build) warns falsely (-Wrestrict) on literal + string + literal, so
+// the message is built piece by piece.
+inline std::string MiniseedNotInThisBuild(const std::string& path) {
+  std::string message = "File ";
+  message += path;
+  message +=
+      " is miniSEED, but this build of obscut reads no miniSEED (libmseed is not built "
+      "for Windows); convert miniSEED recordings with the Linux or macOS build";
+  return message;
+}
+
 inline std::string NotMiniseed(const std::string& path) {
   return "File " + path +
          " is not miniSEED; a run reads either recorder files or miniSEED files, not both";

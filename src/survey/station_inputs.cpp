@@ -21,8 +21,9 @@ std::string MiniseedChoiceText(const SurveyStation& station, const std::string& 
   }
   std::string text = station.miniseed->station.empty() ? "-" : station.miniseed->station;
   std::string channels;
+  // Piece by piece: GCC 12 at -O3 (the MinGW build) warns falsely (-Wrestrict) on a literal
+  // added to a string.
   for (const std::string& channel : station.miniseed->channels) {
-    // Appended piece by piece: GCC 12 at -O3 takes `literal + string` for an overlapping copy.
     if (!channels.empty()) {
       channels += ',';
     }

@@ -40,6 +40,13 @@ std::vector<std::string> EntryNames(const std::filesystem::path& folder, Keep ke
   return names;
 }
 
+// A year folder's name: four digits.
+bool IsYear(const std::string& name) {
+  return name.size() == 4 && std::all_of(name.begin(), name.end(), [](char c) {
+           return std::isdigit(static_cast<unsigned char>(c)) != 0;
+         });
+}
+
 }  // namespace
 
 std::optional<SeedStation> ParseSeedStation(std::string_view text) {
@@ -70,6 +77,17 @@ std::string SdsDayFilePath(const std::string& root, const SeedStation& station,
   return (std::filesystem::path(root) / std::to_string(year) / station.network / station.station /
           (channel + ".D") / name)
       .string();
+}
+
+std::vector<int> SdsStationYears(const std::string& root, const SeedStation& station) {
+  std::vector<int> years;
+  for (const std::string& year :
+       EntryNames(root, [&station](const auto&path, const std::string&name) {
+         return IsYear(name) && IsFolder(path / station.network / station.station);
+       })) {
+    years.push_back(std::stoi(year));
+  }
+  return years;
 }
 
 std::vector<std::string> SdsStationChannels(const std::string& root, const SeedStation& station) {

@@ -34,6 +34,9 @@ std::string SdsDayFilePath(const std::string& root, const SeedStation& station,
 std::vector<std::string> SdsStationDayFiles(const std::string& root, const SeedStation& station,
                                             const std::vector<std::string>& channels);
 
+// The years of the archive that hold a folder of the station (YEAR/NET/STA), in order.
+std::vector<int> SdsStationYears(const std::string& root, const SeedStation& station);
+
 // The channel codes the archive holds for the station (its CHA.D folders), in code order.
 std::vector<std::string> SdsStationChannels(const std::string& root, const SeedStation& station);
 

@@ -450,6 +450,90 @@ TEST(ChannelWindow, ReadsOnSeveralThreadsAtOnce) {
       << alone_fails.message();
 }
 
+// Records of a file out of time order, interleaved with another channel's, and a long record
+// whose span covers many short ones: every window still gets exactly the samples written in
+// it, the same segments and breaks as from the records in time order.
+TEST(ChannelWindow, RecordsOutOfOrderInterleavedAndLong) {
+  ScratchDir dir;
+  PackedRun a;
+  a.rate = 50.0;
+  a.start_us = UtcMicros(2024, 120, 6, 0, 0, 0);
+  a.values = RandomWalk(6000, 91);  // 120 s in records of about 8 s
+  PackedRun other = a;
+  other.channel = "HH1";
+  other.values = RandomWalk(6000, 92);
+  PackedRun long_run = a;  // constant values: Steim 2 packs minutes into one 4096-byte record
+  long_run.start_us = a.start_us - 7'000'000;
+  long_run.record_length = 4096;
+  long_run.values.assign(6000, 5.0);
+
+  const auto records = [](const PackedRun& run) {
+    const std::vector<std::uint8_t> bytes = PackWithLibmseed(run);
+    std::vector<std::vector<std::uint8_t>> out;
+    for (std::size_t at = 0; at < bytes.size(); at += static_cast<std::size_t>(run.record_length)) {
+      out.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at) + run.record_length);
+    }
+    return out;
+  };
+  std::vector<std::vector<std::uint8_t>> ours = records(a);
+  const std::vector<std::vector<std::uint8_t>> theirs = records(other);
+  const std::vector<std::vector<std::uint8_t>> longs = records(long_run);
+  ASSERT_GE(ours.size(), 10u);
+  ASSERT_LE(longs.size(), 3u);
+  const auto write = [&dir](const std::string& name,
+                            const std::vector<std::vector<std::uint8_t>>& parts) {
+    std::vector<std::uint8_t> bytes;
+    for (const auto& part : parts) {
+      bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    WriteBytes(dir.File(name), bytes);
+    return dir.File(name);
+  };
+  // In time order: the long records first (they start first), then ours.
+  std::vector<std::vector<std::uint8_t>> sorted = longs;
+  sorted.insert(sorted.end(), ours.begin(), ours.end());
+  // Shuffled: our records reversed in pairs, the other channel's between them, the long
+  // records last.
+  std::vector<std::vector<std::uint8_t>> shuffled;
+  std::reverse(ours.begin(), ours.end());
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    shuffled.push_back(ours[(i ^ 1u) < ours.size() ? (i ^ 1u) : i]);
+    shuffled.push_back(theirs[i % theirs.size()]);
+  }
+  shuffled.insert(shuffled.end(), longs.begin(), longs.end());
+  const std::vector<MiniseedIndex> in_order = IndexAll({write("sorted.mseed", sorted)});
+  const std::vector<MiniseedIndex> out_of_order = IndexAll({write("shuffled.mseed", shuffled)});
+  ASSERT_EQ(in_order.size(), 1u);
+  ASSERT_EQ(out_of_order.size(), 1u);
+
+  for (std::int64_t from = -10'000'000; from < 130'000'000; from += 3'300'000) {
+    const TimeWindow window{a.start_us + from, a.start_us + from + 4'100'000};
+    const Result<ChannelWindow> expected = ReadChannelWindow(in_order, kSource, window);
+    const Result<ChannelWindow> read = ReadChannelWindow(out_of_order, kSource, window);
+    ASSERT_TRUE(expected.ok()) << expected.message();
+    ASSERT_TRUE(read.ok()) << read.message();
+    std::vector<TimedSample> written;
+    AddWritten(a, window, written);
+    AddWritten(long_run, window, written);
+    SCOPED_TRACE(from);
+    ExpectSameSamples(written, Decoded(read.value()));
+    const ChannelWindow& w = read.value();
+    const ChannelWindow& e = expected.value();
+    ASSERT_EQ(w.segments.size(), e.segments.size());
+    for (std::size_t i = 0; i < w.segments.size(); ++i) {
+      EXPECT_EQ(w.segments[i].anchor_us, e.segments[i].anchor_us);
+      EXPECT_EQ(w.segments[i].first_index, e.segments[i].first_index);
+      EXPECT_EQ(w.segments[i].integers, e.segments[i].integers);
+    }
+    ASSERT_EQ(w.breaks.size(), e.breaks.size());
+    ASSERT_EQ(w.records.size(), e.records.size());
+    for (std::size_t i = 0; i < w.records.size(); ++i) {
+      EXPECT_EQ(w.records[i].record.start_us, e.records[i].record.start_us);
+    }
+  }
+}
+
 TEST(ChannelWindow, UnknownChannelOrEmptyWindowGivesNoSegments) {
   ScratchDir dir;
   PackedRun run;

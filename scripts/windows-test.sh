@@ -33,10 +33,11 @@ echo "== tests (Windows build, under Wine)"
 # to make it, and one of them fails.
 "$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" -w
-# One server for the whole run: left to itself it quits a few seconds after its last program
-# ends, and a test starting in that moment dies with "recvmsg: Connection reset by peer".
-"$wineserver" -p
-ctest --test-dir "$build_dir" -j2 --output-on-failure --no-tests=error
+# Wine's server quits a few seconds after its last program ends, and a test that starts in that
+# moment dies at once with "recvmsg: Connection reset by peer"; such a test is run once more.
+# (A server kept alive with -p instead keeps Wine's services alive too, holding the first
+# test's output open, and ctest then waits for it forever.)
+ctest --test-dir "$build_dir" -j2 --output-on-failure --no-tests=error --repeat until-pass:2
 
 # Byte for byte: every SEG-Y file below the first folder against the one of the same name
 # below the second.

@@ -58,10 +58,11 @@ std::unique_ptr<StationTab> Open(const std::string& path) {
   return std::move(tab).value();
 }
 
-// Paints until the canvas has the picture of its view.
+// Paints until the canvas has the picture of its view. The bound only keeps a hung worker from
+// hanging the suite: a sanitizer build on a busy machine may take many seconds.
 void Settle(SectionCanvas& canvas) {
   static_cast<void>(canvas.grab());
-  for (int i = 0; i < 2000 && canvas.drawingPending(); ++i) {
+  for (int i = 0; i < 60000 && canvas.drawingPending(); ++i) {
     QTest::qWait(5);
     static_cast<void>(canvas.grab());
   }

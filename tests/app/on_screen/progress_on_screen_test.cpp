@@ -45,9 +45,11 @@ std::string CommandOutput(const std::string& command) {
   return output;
 }
 
-// Waits until the X server maps a window of this title; false after 30 s.
+// Waits until the X server maps a window of this title; false after 5 minutes. The run waits
+// for the table's pipe meanwhile, so the window cannot come and go unseen: the bound only keeps
+// a window that never comes from hanging the suite (a sanitizer build on a busy machine is slow).
 bool WaitUntilViewable(const std::string& title) {
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     if (CommandOutput("xwininfo -name '" + title + "' 2>/dev/null").find("IsViewable") !=
         std::string::npos) {
       return true;

@@ -33,10 +33,14 @@ echo "== tests (Windows build, under Wine)"
 # to make it, and one of them fails.
 "$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" -w
-# Wine's server quits a few seconds after its last program ends, and a test that starts in that
-# moment dies at once with "recvmsg: Connection reset by peer"; such a test is run once more.
-# (A server kept alive with -p instead keeps Wine's services alive too, holding the first
-# test's output open, and ctest then waits for it forever.)
+# Left to itself, Wine's server quits a few seconds after its last program ends, and a program
+# that starts in that moment dies at once ("recvmsg: Connection reset by peer", or silently).
+# So the server is kept alive from here to the cleanup, and Wine's services are started now,
+# on /dev/null: started by the first test instead, they would hold that test's output open for
+# as long as the server lives, and ctest would wait for it forever.
+"$wineserver" -p </dev/null >/dev/null 2>&1
+"$wine" wineboot </dev/null >/dev/null 2>&1
+# A test that still fails is run once more, and reported as failed only if it fails again.
 ctest --test-dir "$build_dir" -j2 --output-on-failure --no-tests=error --repeat until-pass:2
 
 # Byte for byte: every SEG-Y file below the first folder against the one of the same name

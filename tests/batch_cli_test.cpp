@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/batch_options.h"
+#include "run/miniseed_inputs.h"
 #include "support/run_process.h"
 #include "support/scratch_dir.h"
 #include "survey_files/recorder_writer.h"
@@ -174,6 +175,17 @@ TEST(BatchUsage, MentionsEveryOption) {
                              "--show-log", "--help", "--version", "--max-clock-offset", "  --  "}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
+}
+
+// The build without libmseed (Windows) says in its help that it reads no miniSEED, where the
+// others say how they write it.
+TEST(BatchUsage, SaysWhetherThisBuildReadsMiniseed) {
+  const std::string usage = BatchUsage("obscut-batch");
+  const bool reads =
+      usage.find("miniSEED files (told apart by their content)") != std::string::npos;
+  const bool readsNone = usage.find("This build reads no miniSEED") != std::string::npos;
+  EXPECT_EQ(reads, MiniseedSupported()) << usage;
+  EXPECT_EQ(readsNone, !MiniseedSupported()) << usage;
 }
 
 #ifndef _WIN32

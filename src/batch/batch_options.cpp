@@ -8,6 +8,7 @@
 #include "base/string_printf.h"
 #include "cli/command_parser.h"
 #include "cli/option_values.h"
+#include "run/miniseed_inputs.h"
 #include "run/settings_fields.h"
 
 namespace obscut {
@@ -141,10 +142,18 @@ cli::HelpTexts BatchHelpTexts(std::string_view program) {
   texts.endOfOptions = "a recorder file";
   texts.closing =
       "Recorder files are processed in the order of the number in their names\n"
-      "(OBS01234.001 is number 1234), whatever order they are given in.\n"
-      "miniSEED files (told apart by their content) are cut on their records' own\n"
-      "times and written only as standard SEG-Y: 4-byte integers (format 2) for\n"
-      "integer data, IEEE floats (format 5) for float data, values as recorded.\n"
+      "(OBS01234.001 is number 1234), whatever order they are given in.\n";
+  if (MiniseedSupported()) {
+    texts.closing +=
+        "miniSEED files (told apart by their content) are cut on their records' own\n"
+        "times and written only as standard SEG-Y: 4-byte integers (format 2) for\n"
+        "integer data, IEEE floats (format 5) for float data, values as recorded.\n";
+  } else {
+    texts.closing +=
+        "This build reads no miniSEED (libmseed is not built for Windows): a miniSEED\n"
+        "file is refused by name, and so are --channels, --station and --sds.\n";
+  }
+  texts.closing +=
       "\n"
       "Exit status: 0 when the shot table was converted to its end, 1 when the run\n"
       "stopped (the reason is on standard error), 2 for a wrong command line.\n"

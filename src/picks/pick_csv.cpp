@@ -91,7 +91,7 @@ bool IsComment(std::string_view line) {
 }  // namespace
 
 std::string PickFilePath(const std::string& segyPath) {
-  return std::filesystem::path(segyPath).replace_extension(".picks.csv").string();
+  return std::filesystem::path(segyPath).replace_extension(kPickFileExtension).string();
 }
 
 Pick AsPickCsvKeepsIt(Pick pick) {

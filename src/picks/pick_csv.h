@@ -24,12 +24,16 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
 #include "picks/pick_set.h"
 
 namespace obscut {
+
+// What a picks file's name ends in, in place of the SEG-Y file's extension.
+inline constexpr std::string_view kPickFileExtension = ".picks.csv";
 
 // Where the picks of `segyPath` are kept: "line1ch1.sgy" gives "line1ch1.picks.csv".
 std::string PickFilePath(const std::string& segyPath);

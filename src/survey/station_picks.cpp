@@ -1,22 +1,16 @@
 #include "survey/station_picks.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "base/decimal_number.h"
 #include "picks/pick_csv.h"
 #include "platform/bounded_text.h"
 #include "platform/file_error.h"
+#include "segy/format/channel_file_name.h"
 #include "shots/shot_table.h"
 #include "survey/job_folder.h"
 
 namespace obscut {
-namespace {
-
-// The channels a job may have files of.
-constexpr int kChannels = 4;
-
-}  // namespace
 
 const TableShotLine* JobShotTable::Find(std::int32_t number) const {
   for (const TableShotLine& shot : shots) {
@@ -77,11 +71,10 @@ Result<JobPicks> ReadJobPicks(const Survey& survey, const SurveyJob& job) {
   JobPicks gathered;
   PickSet set;
   const std::string base = JobOutputBase(job, FoldersOf(survey, job).final);
-  for (int channel = 1; channel <= kChannels; ++channel) {
-    const std::string path = PickFilePath(base + "ch" + std::to_string(channel) + ".sgy");
-    if (std::error_code error; !std::filesystem::exists(path, error)) {
-      continue;
-    }
+  // As many channels as the recording had (a miniSEED station may have more than four), in
+  // the order of their numbers.
+  for (const FoundChannelFile& file : FindChannelFiles(base, kPickFileExtension)) {
+    const std::string& path = file.path;
     const Result<std::string> text = ReadBoundedText(path);
     if (!text.ok()) {
       return text.status();

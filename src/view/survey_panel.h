@@ -43,7 +43,7 @@ class SurveyPanel : public QWidget {
   // job runs.
   using RunGuard = std::function<bool(const SurveyJob& job)>;
   void SetRunGuard(RunGuard guard) { guard_ = std::move(guard); }
-  // The job's SEG-Y files that exist, channel 1 to 4.
+  // The job's SEG-Y files that exist, every channel found.
   QStringList SectionFiles(int row) const;
 
  signals:

@@ -360,6 +360,17 @@ TEST(ChannelFileName, FindsTheFilesOfASetByChannel) {
   ASSERT_EQ(upper.size(), 1u);
   EXPECT_EQ(upper[0].channel, 4);
   EXPECT_TRUE(FindChannelFiles(dir.File("missing/P1")).empty());
+
+  // An extension of two parts, as the picks files beside the SEG-Y files have.
+  for (const char* name : {"P1_OBS07ch12.picks.csv", "P1_OBS07ch3.picks.csv", "P1_OBS07.picks.csv",
+                           "P1_OBS07ch03.picks.csv", "P1_OBS07ch4.csv"}) {
+    WriteBytes(dir.File(name), std::vector<std::uint8_t>{1});
+  }
+  const std::vector<FoundChannelFile> picks = FindChannelFiles(dir.File("P1_OBS07"), ".picks.csv");
+  ASSERT_EQ(picks.size(), 2u);
+  EXPECT_EQ(picks[0].channel, 3);
+  EXPECT_EQ(picks[0].path, dir.File("P1_OBS07ch3.picks.csv"));
+  EXPECT_EQ(picks[1].channel, 12);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "survey/export_command.h"
 #include "survey/positions_file.h"
 #include "survey/relocate_command.h"
+#include "survey/station_picks.h"
 #include "survey/survey_command.h"
 #include "survey/survey_file.h"
 
@@ -182,6 +183,44 @@ TEST_F(TwoStationLine, RefusesWhatItCannotPlace) {
   auto none = ExportLineText(Read(), options, warnings);
   ASSERT_FALSE(none.ok());
   EXPECT_NE(none.message().find("no picks of the chosen phases"), std::string::npos);
+}
+
+// A station of more than four channels (a miniSEED station's, say) has picks files beyond
+// ch4; every one is read, a lower channel's pick first, whatever the number's digits.
+TEST_F(TwoStationLine, ReadsThePicksOfEveryChannelByItsNumber) {
+  Picks("B", 12, "104,3.250,2.700,0.075,3\n103,-2.000,2.300,0.050,4\n");
+  Picks("B", 6, "104,3.250,2.600,0.075,3\n");
+  // Not the picks of a channel: no number, or one with a leading zero.
+  WriteText(dir_.File("out/P1/B/P1_Bch.picks.csv"), "shot,offset_km,time_s\n103,0,9\n");
+  WriteText(dir_.File("out/P1/B/P1_Bch07.picks.csv"), "shot,offset_km,time_s\n103,0,9\n");
+  const Survey survey = Read();
+  const SurveyJob* b = nullptr;
+  for (const SurveyJob& job : survey.jobs) {
+    if (job.station == "B") {
+      b = &job;
+    }
+  }
+  ASSERT_NE(b, nullptr);
+  const auto read = ReadJobPicks(survey, *b);
+  ASSERT_TRUE(read.ok()) << read.message();
+  const std::string folder = dir_.File("out/P1/B/");
+  EXPECT_EQ(read.value().files,
+            (std::vector<std::string>{folder + "P1_Bch1.picks.csv", folder + "P1_Bch6.picks.csv",
+                                      folder + "P1_Bch12.picks.csv"}));
+  std::map<std::pair<int, int>, double> times;
+  for (const Pick& pick : read.value().picks) {
+    times[{pick.shot, pick.phase}] = pick.timeSeconds;
+  }
+  EXPECT_EQ(times, (std::map<std::pair<int, int>, double>{
+                       {{103, 1}, 2.0}, {{103, 4}, 2.3}, {{104, 3}, 2.5}, {{999, 1}, 5.0}}));
+  ASSERT_EQ(read.value().warnings.size(), 2u);
+  EXPECT_NE(
+      read.value().warnings[0].find("P1_Bch6.picks.csv: shot 104 phase 3 is picked on a lower"),
+      std::string::npos)
+      << read.value().warnings[0];
+  EXPECT_NE(read.value().warnings[1].find("P1_Bch12.picks.csv: shot 104 phase 3"),
+            std::string::npos)
+      << read.value().warnings[1];
 }
 
 // The survey file's geometry keys, and each one's faults named with the place.

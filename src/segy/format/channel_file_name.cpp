@@ -59,10 +59,16 @@ std::vector<FoundChannelFile> FindChannelFiles(const std::string& base,
   for (auto entry = std::filesystem::directory_iterator(folder, error);
        !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
     const std::string name = entry->path().filename().string();
-    const std::optional<ChannelFileParts> parts = SplitChannelFileName(name, true);
+    if (!name.ends_with(extension)) {
+      continue;
+    }
+    // The name read as the channel's SEG-Y file, so that an extension of several parts
+    // (".picks.csv") is split off whole.
+    std::string asSegy = name.substr(0, name.size() - extension.size());
+    asSegy += kSegyExtension;
+    const std::optional<ChannelFileParts> parts = SplitChannelFileName(asSegy);
     std::error_code notAFile;
-    if (parts && parts->base == stem && parts->extension == extension &&
-        entry->is_regular_file(notAFile)) {
+    if (parts && parts->base == stem && entry->is_regular_file(notAFile)) {
       found.push_back({parts->channel, (basePath.parent_path() / name).string()});
     }
   }

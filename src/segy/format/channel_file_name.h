@@ -35,6 +35,7 @@ struct FoundChannelFile {
 
 // The channel files "<base>ch<k><extension>" that exist as files (`base` may start with a
 // folder), by channel: as many as were written, whatever the recording's channel count.
+// `extension` starts with its dot and may have several parts (".picks.csv").
 std::vector<FoundChannelFile> FindChannelFiles(const std::string& base,
                                                std::string_view extension = kSegyExtension);
 

@@ -25,6 +25,7 @@ samples from its first arrival counts as wrong (on noise or on the other phase).
 import argparse
 import csv
 import datetime
+import fractions
 import math
 import os
 import pathlib
@@ -61,10 +62,12 @@ def shot_table(path):
     for line in pathlib.Path(path).read_text().splitlines()[7:]:
         fields = line.split()
         if len(fields) >= 9:
-            day, hour, minute, second = (int(fields[1]), int(fields[2]), int(fields[3]),
-                                         float(fields[4]))
+            day, hour, minute = int(fields[1]), int(fields[2]), int(fields[3])
+            # The seconds exactly as written (to the millisecond): a shot half a sample
+            # from the recorder's grid must round as the cut does.
             shots[int(fields[0])] = (float(fields[7]), float(fields[8]) / 1000.0,
-                                     ((day * 24 + hour) * 60 + minute) * 60 + second)
+                                     ((day * 24 + hour) * 60 + minute) * 60 +
+                                     fractions.Fraction(fields[4]))
     return shots
 
 
@@ -84,8 +87,10 @@ def cut_offset(shot_seconds, start_seconds, rate):
     """How much later than its time after the shot an arrival stands in the cut trace: the
     trace starts at the recorder's sample nearest the shot (halves away from zero), which
     lies this much before the shot when positive."""
-    position = (shot_seconds - start_seconds) * rate
-    return (position - math.floor(position + 0.5)) / rate
+    position = (shot_seconds - start_seconds) * fractions.Fraction(rate)
+    nearest = math.floor(position + fractions.Fraction(1, 2)) if position >= 0 else \
+        math.ceil(position - fractions.Fraction(1, 2))
+    return float(position - nearest) / rate
 
 
 def automatic_picks(path, phase):

@@ -21,6 +21,11 @@ and the time the trace holds it at (the picker's own error).
 The signal-to-noise ratio is the arrival's peak on channel 1 over the noise's root mean
 square (two uniform draws of 0 to 31 counts summed: 13.06 counts). A pick more than 10
 samples from its first arrival counts as wrong (on noise or on the other phase).
+
+The water wave is scored twice: over its range, the traces within 2.5 km where it is the
+first arrival, against its own time; and over every trace within 2.5 km, against whichever
+arrival comes first (where the refraction has overtaken it, a pick of the water wave counts
+against the refraction's time).
 """
 import argparse
 import csv

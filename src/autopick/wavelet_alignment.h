@@ -41,8 +41,7 @@ std::optional<Alignment> BestAlignment(std::span<const float> values,
 // holds the next point): an end where the correlation still rises is a wavelet half missed.
 std::vector<Alignment> CorrelationPeaks(std::span<const float> values,
                                         std::span<const double> reference, WaveletShape shape,
-                                        double lowest, double highest,
-                                        bool lookBeyondEnds = false);
+                                        double lowest, double highest, bool lookBeyondEnds = false);
 
 // Blends a newly aligned wavelet into a running reference: reference = unit(keep * reference
 // + (1 - keep) * added). Both have the same length.

@@ -106,42 +106,6 @@ double SeedCorrelation(const PickSection& section, const PhaseTracker& tracker,
   return 0.0;
 }
 
-// A seed's alignment point is its detector's onset, to half a sample and where the noise put
-// it, while every other trace of its phase is aligned by correlation to a fraction of a
-// sample. Aligning the seed in turn with the nearest picks of its phase on either side puts
-// it on the same point of the wavelet as they are.
-void AlignSeedWithItsPhase(const PickSection& section, const PhaseTracker& tracker,
-                           std::vector<TraceTrack>& tracks, std::size_t seed,
-                           const TrackerLimits& limits) {
-  std::vector<double> neighbours;
-  for (const int direction : {-1, 1}) {
-    for (std::ptrdiff_t j = static_cast<std::ptrdiff_t>(seed) + direction;
-         j >= 0 && j < static_cast<std::ptrdiff_t>(tracks.size()); j += direction) {
-      const auto trace = static_cast<std::size_t>(j);
-      if (tracks[trace].state != TraceTrack::State::kPicked)
-        continue;
-      if (tracks[trace].start == seed) {
-        const std::vector<double> cut =
-            CutWavelet(section.traces[trace].values,
-                       tracker.IndexOf(trace, tracks[trace].alignment), limits.shape);
-        if (neighbours.empty())
-          neighbours = cut;
-        else if (!cut.empty())
-          BlendInto(neighbours, cut, 0.5);
-      }
-      break;
-    }
-  }
-  if (neighbours.empty())
-    return;
-  const double index = tracker.IndexOf(seed, tracks[seed].alignment);
-  const double reach = limits.searchSeconds / section.sampleInterval;
-  const auto aligned = BestAlignment(section.traces[seed].values, neighbours, limits.shape,
-                                     index - reach, index + reach);
-  if (aligned && aligned->correlation >= limits.minCorrelation)
-    tracks[seed].alignment = tracker.TimeOf(seed, aligned->index);
-}
-
 // The results from the tracks: the picked traces' times by `time`, each with its quality.
 template <typename PickTime>
 std::vector<AutoPick> Results(const PickSection& section, const std::vector<TraceTrack>& tracks,
@@ -520,7 +484,6 @@ Result<std::vector<AutoPick>> PickFirstArrivals(const PickSection& section,
     tracker.Follow(seed.trace, -1, reference, increasing ? seed.slopeDown : seed.slopeUp);
   }
   for (const std::size_t seed : started) {
-    AlignSeedWithItsPhase(section, tracker, tracks, seed, limits);
     tracks[seed].correlation = SeedCorrelation(section, tracker, tracks, seed, limits.shape);
   }
 

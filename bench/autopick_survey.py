@@ -21,10 +21,16 @@ and the time the trace holds it at (the picker's own error).
 The signal-to-noise ratio is the arrival's peak on channel 1 over the noise's root mean
 square (two uniform draws of 0 to 31 counts summed: 13.06 counts). A pick more than 10
 samples from its first arrival counts as wrong (on noise or on the other phase).
+
+The water wave is scored twice: over its range, the traces within 2.5 km where it is the
+first arrival, against its own time; and over every trace within 2.5 km, against whichever
+arrival comes first (where the refraction has overtaken it, a pick of the water wave counts
+against the refraction's time).
 """
 import argparse
 import csv
 import datetime
+import fractions
 import math
 import os
 import pathlib
@@ -61,10 +67,12 @@ def shot_table(path):
     for line in pathlib.Path(path).read_text().splitlines()[7:]:
         fields = line.split()
         if len(fields) >= 9:
-            day, hour, minute, second = (int(fields[1]), int(fields[2]), int(fields[3]),
-                                         float(fields[4]))
+            day, hour, minute = int(fields[1]), int(fields[2]), int(fields[3])
+            # The seconds exactly as written (to the millisecond): a shot half a sample
+            # from the recorder's grid must round as the cut does.
             shots[int(fields[0])] = (float(fields[7]), float(fields[8]) / 1000.0,
-                                     ((day * 24 + hour) * 60 + minute) * 60 + second)
+                                     ((day * 24 + hour) * 60 + minute) * 60 +
+                                     fractions.Fraction(fields[4]))
     return shots
 
 
@@ -84,8 +92,10 @@ def cut_offset(shot_seconds, start_seconds, rate):
     """How much later than its time after the shot an arrival stands in the cut trace: the
     trace starts at the recorder's sample nearest the shot (halves away from zero), which
     lies this much before the shot when positive."""
-    position = (shot_seconds - start_seconds) * rate
-    return (position - math.floor(position + 0.5)) / rate
+    position = (shot_seconds - start_seconds) * fractions.Fraction(rate)
+    nearest = math.floor(position + fractions.Fraction(1, 2)) if position >= 0 else \
+        math.ceil(position - fractions.Fraction(1, 2))
+    return float(position - nearest) / rate
 
 
 def automatic_picks(path, phase):
@@ -100,9 +110,10 @@ def quantile(values, fraction):
     return ordered[min(rank, len(ordered)) - 1]
 
 
-def score(folder, stations, phase, interval, max_offset=None, in_trace=False):
+def score(folder, stations, phase, interval, max_offset=None, in_trace=False, first=None):
     """Per pick: (error in samples, snr, wrong); and the traces that ought to be picked.
-    With `in_trace`, against the time the cut trace holds the arrival at."""
+    With `in_trace`, against the time the cut trace holds the arrival at; with `first`
+    ("water" or "refracted"), only the traces whose first arrival is that wave count."""
     errors, strong_traces, strong_picked, wrong, picked, traces = [], 0, 0, 0, 0, 0
     residuals = []
     rows_by_station = {}
@@ -113,16 +124,18 @@ def score(folder, stations, phase, interval, max_offset=None, in_trace=False):
             folder / "out" / "L1" / station / ("L1_%sch1.picks.csv" % station), phase)}
         rows_by_station[station] = (shots, picks)
         for shot, (range_km, depth_km, seconds) in shots.items():
-            peak, amplitude, _ = arrivals(range_km, depth_km)
+            peak, amplitude, which = arrivals(range_km, depth_km)
             if in_trace:
                 peak += cut_offset(seconds, start, 1.0 / interval)
-            shots[shot] = (range_km, depth_km, peak, amplitude)
+            shots[shot] = (range_km, depth_km, peak, amplitude, which)
             if shot in picks and amplitude / NOISE_RMS >= 10.0:
                 residuals.append(picks[shot] - peak)
     onset = statistics.median(residuals)
     for station, (shots, picks) in rows_by_station.items():
-        for shot, (range_km, depth_km, peak, amplitude) in shots.items():
+        for shot, (range_km, depth_km, peak, amplitude, which) in shots.items():
             if max_offset is not None and abs(range_km) > max_offset:
+                continue
+            if first is not None and which != first:
                 continue
             traces += 1
             strong = amplitude / NOISE_RMS >= 3.0
@@ -198,20 +211,28 @@ def main():
           "95 % within (samples) | picked wrong | picked |")
     print("|---|---|---|---|---|---|---|---|---|")
     water = {}
+    water_range = {}
     for in_trace, against in ((False, "time after the shot"), (True, "time in the trace")):
         first = score(folder, stations, "1", 1.0 / rate, in_trace=in_trace)
         water[against] = score(folder, stations, "4", 1.0 / rate, max_offset=2.5,
                                in_trace=in_trace)
+        water_range[against] = score(folder, stations, "4", 1.0 / rate, max_offset=2.5,
+                                     in_trace=in_trace, first="water")
         print("| %s | first arrival | %d | %d | %.1f %% | %.2f | %.2f | %.2f %% | %.1f %% |" % (
             against, first["traces"], first["strong"],
             percent(first["strong_picked"], first["strong"]), first["median"], first["p95"],
             percent(first["wrong"], first["traces"]), percent(first["picked"], first["traces"])))
     print()
-    for against, w in water.items():
-        print("water wave within 2.5 km, against the %s: %d traces, %d picked, %.1f %% within 1 "
-              "sample (%.1f %% of the picks), %d picked wrong; median %.2f, 95 %% within %.2f "
-              "samples" % (against, w["traces"], w["picked"], percent(w["within1"], w["strong"]),
-                           percent(w["within1"], w["picked"]), w["wrong"], w["median"], w["p95"]))
+    # The water wave's range is where it comes first; within 2.5 km the refraction overtakes
+    # it at 2 to 2.5 km, and there the first of the two is what the picks are compared with.
+    for label, table in (("water wave where it is the first arrival, within 2.5 km", water_range),
+                         ("water wave, every trace within 2.5 km (against whichever arrival "
+                          "comes first)", water)):
+        for against, w in table.items():
+            print("%s, against the %s: %d traces, %d picked, %.1f %% within 1 sample (%.1f %% "
+                  "of the picks), %d picked wrong; median %.2f, 95 %% within %.2f samples" % (
+                      label, against, w["traces"], w["picked"], percent(w["within1"], w["strong"]),
+                      percent(w["within1"], w["picked"]), w["wrong"], w["median"], w["p95"]))
     print("onset before the peak: first arrivals %.3f s, water wave %.3f s" %
           (first["onset"], water["time in the trace"]["onset"]))
     print("pick --first-arrival -j 1 over %d stations: %.2f s" % (len(stations), seconds))

@@ -451,8 +451,15 @@ Result<std::vector<AutoPick>> PickFirstArrivals(const PickSection& section,
   std::vector<std::size_t> started;
   for (const Detection& seed : seeds) {
     TraceTrack& track = tracks[seed.trace];
-    if (track.state != TraceTrack::State::kUnvisited)
+    // Near the station a trace that a walk passed without a pick may still start the water
+    // wave: a walk is lost there where its prediction runs off the curve (over a sloping sea
+    // floor the wave steepens faster on one side of the station than on the other), and the
+    // strong arrival it missed deserves its own start. Farther out a passed trace stays
+    // passed: what a walk rejects there is more often the previous shot's water wave.
+    if (track.state == TraceTrack::State::kPicked ||
+        (track.state == TraceTrack::State::kRejected && !limits.hyperbola)) {
       continue;
+    }
     if (LaterThanPickedPhase(section, tracks, seed, tolerance)) {
       track.reason = NoPickReason::kLaterPhase;
       continue;

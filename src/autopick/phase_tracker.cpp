@@ -153,8 +153,13 @@ void PhaseTracker::Follow(std::size_t start, int direction, std::vector<double> 
     // Of the correlation's peaks near the prediction, the one whose onset stands out most
     // from the noise before it: a wavelet's later cycles correlate too, but have no quiet
     // before them.
-    const std::vector<Alignment> peaks = CorrelationPeaks(
-        values, reference, limits_.shape, IndexOf(trace, lowest), IndexOf(trace, highest));
+    // The water wave near the station is strong: a correlation still rising at the end of
+    // the range is its wavelet half missed by a prediction off the curve, no pick (the
+    // trace is sought again from a start of its own). Elsewhere such an end keeps weak
+    // phases followed.
+    const std::vector<Alignment> peaks =
+        CorrelationPeaks(values, reference, limits_.shape, IndexOf(trace, lowest),
+                         IndexOf(trace, highest), limits_.hyperbola);
     std::optional<Alignment> alignment;
     double onset_index = 0.0;
     double snr = 0.0;

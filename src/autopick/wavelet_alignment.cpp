@@ -50,7 +50,7 @@ std::vector<double> CutWavelet(std::span<const float> values, double index, Wave
 
 std::vector<Alignment> CorrelationPeaks(std::span<const float> values,
                                         std::span<const double> reference, WaveletShape shape,
-                                        double lowest, double highest) {
+                                        double lowest, double highest, bool lookBeyondEnds) {
   if (reference.size() != shape.before + shape.after || reference.empty())
     return {};
   const double first_possible = static_cast<double>(shape.before);
@@ -61,14 +61,18 @@ std::vector<Alignment> CorrelationPeaks(std::span<const float> values,
   if (!(lowest <= highest))
     return {};
 
-  const auto first = static_cast<std::size_t>(lowest);
-  const auto last = static_cast<std::size_t>(highest);
+  // One point beyond each end where the trace holds it: an end is then a peak only where
+  // the correlation falls beyond it too, not where the range cut a wavelet's rise short.
+  const std::size_t before_range = lookBeyondEnds && lowest > first_possible ? 1 : 0;
+  const std::size_t after_range = lookBeyondEnds && highest < last_possible ? 1 : 0;
+  const auto first = static_cast<std::size_t>(lowest) - before_range;
+  const auto last = static_cast<std::size_t>(highest) + after_range;
   std::vector<double> correlations(last - first + 1);
   for (std::size_t k = first; k <= last; ++k) {
     correlations[k - first] = CorrelationAt(values, reference, k - shape.before);
   }
   std::vector<Alignment> peaks;
-  for (std::size_t i = 0; i < correlations.size(); ++i) {
+  for (std::size_t i = before_range; i + after_range < correlations.size(); ++i) {
     const double c = correlations[i];
     if ((i > 0 && correlations[i - 1] > c) ||
         (i + 1 < correlations.size() && correlations[i + 1] >= c)) {

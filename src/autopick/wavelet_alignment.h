@@ -36,10 +36,12 @@ std::optional<Alignment> BestAlignment(std::span<const float> values,
                                        double lowest, double highest);
 
 // Every local maximum of that correlation within [lowest, highest], each refined in the same
-// way, best first; the range's ends count when the correlation falls away from them.
+// way, best first; the range's ends count when the correlation falls away from them inside
+// the range, and with `lookBeyondEnds` only when it falls beyond them too (where the trace
+// holds the next point): an end where the correlation still rises is a wavelet half missed.
 std::vector<Alignment> CorrelationPeaks(std::span<const float> values,
                                         std::span<const double> reference, WaveletShape shape,
-                                        double lowest, double highest);
+                                        double lowest, double highest, bool lookBeyondEnds = false);
 
 // Blends a newly aligned wavelet into a running reference: reference = unit(keep * reference
 // + (1 - keep) * added). Both have the same length.

@@ -322,26 +322,51 @@ TEST(FirstArrivals, WaterWaveNearTheStation) {
     const char* name;
     std::uint64_t seed;
     double step;
+    double depthSlope = 0.0;
+    double interval = 0.004;
+    double firstOffset = -10.0;
+    bool zeroPhase = false;
   } cases[] = {{"shots every 100 m", 12, 0.1},
                {"shots every 50 m", 13, 0.05},
                // Few traces: the walk turns at the apex and follows the curve's steepening.
                {"shots every 333 m", 14, 1.0 / 3.0},
-               {"shots every 333 m, another noise", 15, 1.0 / 3.0}};
+               {"shots every 333 m, another noise", 15, 1.0 / 3.0},
+               // The sea floor under the shots deepens along the line: the curve steepens
+               // faster past the apex than before it, no hyperbola about the station (as on
+               // obscut-synth's surveys: its wavelet, 100 samples per second, no shot above
+               // the station).
+               {"shots every 333 m, sea floor sloping", 16, 1.0 / 3.0, 0.1, 0.01, -9.83, true},
+               {"shots every 333 m, sea floor sloping the other way", 17, 1.0 / 3.0, -0.1, 0.01,
+                -9.83, true},
+               {"shots every 333 m, sea floor sloping, another noise", 18, 1.0 / 3.0, 0.12, 0.01,
+                -9.83, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SyntheticSectionPlan plan;
     plan.seed = c.seed;
     plan.offsetStepKm = c.step;
-    plan.firstOffsetKm = -10.0;
+    plan.sampleInterval = c.interval;
+    plan.firstOffsetKm = c.firstOffset;
     plan.traces = static_cast<std::size_t>(20.0 / c.step) + 1;
     plan.crustIntercept = 2.4;
     plan.mantleIntercept = 4.2;
     plan.waterDepthKm = 3.0;
+    plan.waterDepthSlope = c.depthSlope;
+    plan.zeroPhase = c.zeroPhase;
     AutoPickSettings settings;
     settings.window = SearchWindow::Velocities(1.55, 1.45, 0.0, 2.5);
     settings.window.maxOffsetKm = 2.5;
     const SyntheticSection made = MakeSyntheticSection(plan);
     const auto picks = PickOrFail(made.section, settings);
+    // A zero-phase wavelet is picked at its onset, a fixed time before the time it peaks at:
+    // the median of the picks' distances from it.
+    std::vector<double> late;
+    for (std::size_t i = 0; i < picks.size(); ++i) {
+      if (c.zeroPhase && picks[i].time)
+        late.push_back(*picks[i].time - made.waterWave[i]);
+    }
+    std::sort(late.begin(), late.end());
+    const double onset = late.empty() ? 0.0 : late[late.size() / 2];
     std::size_t inside = 0;
     std::size_t within_a_sample = 0;
     for (std::size_t i = 0; i < picks.size(); ++i) {
@@ -351,7 +376,8 @@ TEST(FirstArrivals, WaterWaveNearTheStation) {
       }
       ASSERT_LT(made.waterWave[i], made.firstArrival[i]);
       ++inside;
-      within_a_sample += ErrorSamples(picks[i], made.waterWave[i], plan.sampleInterval) <= 1.0;
+      within_a_sample +=
+          ErrorSamples(picks[i], made.waterWave[i] + onset, plan.sampleInterval) <= 1.0;
     }
     EXPECT_GE(static_cast<double>(within_a_sample), 0.99 * static_cast<double>(inside));
   }

@@ -102,7 +102,9 @@ SyntheticSection MakeSyntheticSection(const SyntheticSectionPlan& plan) {
       AddWavelet(trace.values, trace.firstSampleTime, plan.sampleInterval, reflection,
                  plan.reflectionAmplitude * decay * factor, plan.peakHz, plan.zeroPhase);
     }
-    const double water = std::hypot(distance, plan.waterDepthKm) / kWaterVelocity;
+    const double water =
+        std::hypot(distance, plan.waterDepthKm + plan.waterDepthSlope * trace.offsetKm) /
+        kWaterVelocity;
     if (plan.waterDepthKm > 0.0) {
       AddWavelet(trace.values, trace.firstSampleTime, plan.sampleInterval, water,
                  plan.waterAmplitude * decay * factor, plan.peakHz, plan.zeroPhase);

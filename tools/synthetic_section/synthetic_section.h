@@ -54,6 +54,10 @@ struct SyntheticSectionPlan {
   // it comes first when the crust's intercept includes the water's delay.
   double waterDepthKm = 0.0;
   double waterAmplitude = 40.0;
+  // The water depth of each trace's path changes by this many km per km of signed offset (a
+  // sea floor sloping under the shots, as obscut-synth takes the depth under each shot), so
+  // that the water wave's curve is steeper on one side of the station than on the other.
+  double waterDepthSlope = 0.0;
   // The previous shot's direct water wave, this many seconds earlier (as where shots follow
   // one another faster than the water wave crosses the line), with this shot's water wave's
   // amplitude; none when 0 or without water.

@@ -51,6 +51,9 @@ Result<ShotResult> ShotWindowExtractor::ExtractShotWindow(const ShotRecord& shot
         break;
       case Kind::kStop:
         return Status::Failed(step.message);
+      case Kind::kGapFilled:
+      case Kind::kOverlapSkipped:
+        break;  // for the receiver's count only
     }
   }
   return result;

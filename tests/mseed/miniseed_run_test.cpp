@@ -2,7 +2,8 @@
 // packer, one channel with a gap and an overlap. Every trace sample must equal the sample
 // recorded at its time (over the day-file boundary, a gap, an overlap, before the data), with
 // and without a clock correction; the same data as recorder files give the same samples
-// (recorder counts less 32768); the run refuses what it cannot write right, naming why.
+// (recorder counts less 32768); the run refuses what it cannot write right, naming why; the
+// check counts each window's gaps and overlaps as the run does.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "support/conversion_fixture.h"
 #include "support/recording_observer.h"
 #include "support/run_process.h"
+#include "support/sac2mseed.h"
 #include "support/scratch_dir.h"
 
 namespace obscut::testing {
@@ -309,21 +313,6 @@ TEST(MiniseedRun, FloatDataAsIeeeFloats) {
   }
 }
 
-// Converts the SAC file `sac` into `out` with Debian's sac2mseed, values kept (scale 1).
-void Sac2mseed(const ScratchDir& dir, const std::string& sac, const std::string& out, int encoding,
-               int recordLength) {
-  ASSERT_TRUE(std::string(OBSCUT_SAC2MSEED_PATH).find("NOTFOUND") == std::string::npos)
-      << "sac2mseed is missing: install Debian's sac2mseed (scripts/install-deps.sh)";
-  ProcessRequest request;
-  request.program = OBSCUT_SAC2MSEED_PATH;
-  request.arguments = {
-      "-e", std::to_string(encoding), "-r", std::to_string(recordLength), "-s", "1", "-o", out,
-      sac};
-  request.folder = dir.path();
-  const ProcessResult result = RunProcess(request);
-  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-}
-
 // miniSEED from an outside writer: sac2mseed's Steim 2 and 32-bit integers, 512- and
 // 4096-byte records, two files of one channel with a gap of 0.5 s between them.
 TEST(MiniseedRun, Sac2mseedFilesGiveTheSamplesAtTheirTimes) {
@@ -346,7 +335,7 @@ TEST(MiniseedRun, Sac2mseedFilesGiveTheSamplesAtTheirTimes) {
       const std::string sac = data.File(StringPrintf("part%d.sac", part));
       WriteSac(sac, trace);
       files.push_back(data.File(StringPrintf("part%d.mseed", part)));
-      Sac2mseed(data, sac, files.back(), encoding, recordLength);
+      ConvertWithSac2mseed(data, sac, files.back(), encoding, recordLength);
     }
     TestShot shot;
     shot.day = 4;
@@ -606,6 +595,134 @@ TEST(MiniseedCheck, WarnsAboutDriftCorrectedDataCorrectedAgain) {
   }
   ASSERT_TRUE(corrected.samplesPerTrace);
   EXPECT_EQ(*corrected.samplesPerTrace, 1000);
+}
+
+// What a shot's check and its cut count: its gap fill and overlap, and whether it continued.
+struct JoinCount {
+  int shot;
+  bool continued;
+  std::int64_t gapZeros;
+  std::int64_t overlapSamples;
+  bool operator==(const JoinCount&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const JoinCount& c) {
+  return out << "shot " << c.shot << " continued " << c.continued << " gap " << c.gapZeros
+             << " overlap " << c.overlapSamples;
+}
+JoinCount JoinCountOf(const ShotFindings& f) {
+  return {f.shot.shotNumber, f.continued, f.gapZeros, f.overlapSamples};
+}
+
+class ShotCounts : public RecordingObserver {
+ public:
+  void ShotCut(const ShotFindings& shot) override { shots.push_back(JoinCountOf(shot)); }
+  void Found(const RunFindings& found) override { findings = found; }
+  std::vector<JoinCount> shots;
+  std::optional<RunFindings> findings;
+};
+
+// The check of `request` counts `expected` for its shots, lists them under `lines` and counts
+// `overGap` windows over a gap; the run counts the same as it cuts.
+void ExpectJoinsCounted(const RunRequest& request, const std::vector<JoinCount>& expected,
+                        const std::vector<std::string>& lines, std::int64_t overGap) {
+  const PreflightFindings check = RunPreflight(request);
+  ASSERT_FALSE(check.stopMessage) << *check.stopMessage;
+  std::vector<JoinCount> checked;
+  for (const ShotForecast& forecast : check.shots) {
+    checked.push_back(JoinCountOf(forecast));
+  }
+  EXPECT_EQ(checked, expected);
+  EXPECT_EQ(check.reported.shotsOverGap, overGap);
+  const std::string report = FormatPreflightReport(check);
+  for (const std::string& line : lines) {
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  }
+  ShotCounts run;
+  ASSERT_EQ(RunConversion(request, run), RunOutcome::kFinished)
+      << (run.stops.empty() ? "" : run.stops.front().message());
+  EXPECT_EQ(run.shots, expected);
+  ASSERT_TRUE(run.findings);
+  EXPECT_EQ(run.findings->shotsOverGap, overGap);
+}
+
+// --check counts the gaps and overlaps between records inside each shot's window, as the run
+// does, in the channel that has most of them: libmseed's day files (HH1 has a gap of 150
+// samples and an overlap of 30 where HHZ has neither), and sac2mseed's files of one channel.
+TEST(MiniseedCheck, CountsTheGapsAndOverlapsInsideEachWindow) {
+  {
+    SCOPED_TRACE("libmseed's day files");
+    TestSurvey survey;
+    ScratchDir data;
+    const std::vector<std::string> files = WriteDayFiles(data, 11, 512);
+    std::vector<TestShot> shots;
+    for (const ShotAt& s : Shots()) {
+      shots.push_back(s.shot);
+    }
+    survey.SetShots(shots);
+    RunRequest request = survey.Request(survey.Settings(-2.0f, 25.0f));
+    request.recorderFiles = files;
+    request.dialect = SegyDialect::kStandard;
+    // Shot 1 (68.00 s to 95.00 s) holds the gap and the overlap, shot 2 (56.50 s on) the gap
+    // and the day files' boundary, shot 3 starts before the data.
+    ExpectJoinsCounted(
+        request, {{1, true, 150, 30}, {2, true, 150, 0}, {3, false, 0, 0}},
+        {"  continued across records with 150 fill samples (1): 2\n",
+         "  continued across records with 150 fill samples, overlapping by 30 samples (1): 1\n",
+         "  with leading zeros (1): 3\n"},
+        2);
+  }
+  // sac2mseed's files of one channel, the second starting 0.5 s after the first ends or
+  // 0.3 s before; the window runs from 25.00 s to 35.00 s.
+  struct Case {
+    const char* name;
+    int second;
+    int millisecond;
+    JoinCount expected;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"gap",
+       30,
+       500,
+       {1, true, 50, 0},
+       "  continued across records with 50 fill samples (1): 1\n"},
+      {"overlap",
+       29,
+       700,
+       {1, true, 0, 30},
+       "  continued across records overlapping by 30 samples (1): 1\n"},
+      {"touching", 30, 0, {1, true, 0, 0}, "  continued into the next file with no fill (1): 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSurvey survey;
+    ScratchDir data;
+    std::vector<std::string> files;
+    for (int part = 0; part < 2; ++part) {
+      SacTrace trace;
+      trace.year = 2024;
+      trace.day = 4;
+      trace.hour = 23;
+      trace.minute = 59;
+      trace.second = part == 0 ? 0 : c.second;
+      trace.millisecond = part == 0 ? 0 : c.millisecond;
+      trace.values.assign(3000, static_cast<float>(part + 1));
+      const std::string sac = data.File(StringPrintf("part%d.sac", part));
+      WriteSac(sac, trace);
+      files.push_back(data.File(StringPrintf("part%d.mseed", part)));
+      ConvertWithSac2mseed(data, sac, files.back(), 11, 512);
+    }
+    TestShot shot;
+    shot.day = 4;
+    shot.hour = 23;
+    shot.minute = 59;
+    shot.second = "25";
+    survey.SetShots({shot});
+    RunRequest request = survey.Request(survey.Settings(0.0f, 10.0f));
+    request.recorderFiles = files;
+    request.dialect = SegyDialect::kStandard;
+    ExpectJoinsCounted(request, {c.expected}, {c.line}, c.expected.gapZeros > 0 ? 1 : 0);
+  }
 }
 
 // obscut-batch's miniSEED options.

@@ -372,6 +372,10 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
   std::vector<Stretch> covered;
   std::vector<std::string> notes;
   std::map<std::size_t, FileUse> uses;  // by file
+  // The most zeros any channel's trace gets between its runs, and the most samples any
+  // channel drops where its runs overlap: what one output file's trace shows.
+  std::int64_t gapZeros = 0;
+  std::int64_t overlapSamples = 0;
   for (std::size_t c = 0; c < channelRecords_.size(); ++c) {
     const auto& records = channelRecords_[c];
     const double from = t0 - 0.5 * periodUs - static_cast<double>(longestRecordUs_[c]);
@@ -381,13 +385,27 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
                                });
     std::optional<IndexRun> run;
     std::int64_t channelEnd = 0;  // window samples before this are filled for the channel
+    bool inWindow = false;        // a run of the channel has reached into the window
+    std::int64_t channelGap = 0;
+    std::int64_t channelOverlap = 0;
     const auto place = [&](const IndexRun& done) {
       const std::int64_t at = RoundHalfAway((done.startUs - t0) / periodUs);
-      const std::int64_t begin = std::clamp<std::int64_t>(std::max(at, channelEnd), 0, n);
-      const std::int64_t end = std::clamp<std::int64_t>(at + done.count, 0, n);
-      if (end > begin) {
-        covered.push_back({begin, end});
-        channelEnd = end;
+      const std::int64_t runBegin = std::clamp<std::int64_t>(at, 0, n);
+      const std::int64_t runEnd = std::clamp<std::int64_t>(at + done.count, 0, n);
+      if (runEnd <= runBegin) {
+        return;  // wholly before or after the window
+      }
+      if (inWindow) {
+        // Zeros before the run's first window sample are a gap's; its samples in the place
+        // of earlier data an overlap's. Zeros before the channel's first run are leading.
+        channelGap += std::max<std::int64_t>(0, runBegin - channelEnd);
+        channelOverlap += std::max<std::int64_t>(0, std::min(channelEnd, runEnd) - runBegin);
+      }
+      inWindow = true;
+      const std::int64_t begin = std::max(runBegin, channelEnd);
+      if (runEnd > begin) {
+        covered.push_back({begin, runEnd});
+        channelEnd = runEnd;
       }
     };
     for (; it != records.end() && static_cast<double>(it->record->start_us) < tEnd - 0.5 * periodUs;
@@ -422,6 +440,8 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
     if (run) {
       place(*run);
     }
+    gapZeros = std::max(gapZeros, channelGap);
+    overlapSamples = std::max(overlapSamples, channelOverlap);
   }
   std::sort(covered.begin(), covered.end(),
             [](const Stretch& a, const Stretch& b) { return a.begin < b.begin; });
@@ -455,6 +475,12 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
     add(Kind::kZeros, lastSegment, static_cast<std::size_t>(filled),
         static_cast<std::size_t>(n - filled));
     add(Kind::kLogExtendsBeyond, lastSegment);
+  }
+  if (gapZeros > 0) {
+    add(Kind::kGapFilled, gridSegment, 0, static_cast<std::size_t>(gapZeros));
+  }
+  if (overlapSamples > 0) {
+    add(Kind::kOverlapSkipped, gridSegment, 0, static_cast<std::size_t>(overlapSamples));
   }
   add(Kind::kWriteTrace, gridSegment);
   add(Kind::kLogMatched, gridSegment);

@@ -53,6 +53,7 @@ Result<ShotResult> ShotWindowExtractor::ExtractShotWindow(const ShotRecord& shot
         return Status::Failed(step.message);
       case Kind::kGapFilled:
       case Kind::kOverlapSkipped:
+      case Kind::kPaddedAfterData:
         break;  // for the receiver's count only
     }
   }

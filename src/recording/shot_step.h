@@ -27,9 +27,10 @@ struct ShotStep {
     kStop,                  // the run stops with `message`
     // What a recording whose channels are placed each on its own finds inside the window;
     // counted for the checks and summaries, carried out by the kZeros and kFrames steps:
-    kGapFilled,       // a gap leaves `count` samples of a channel's trace zero
-    kOverlapSkipped,  // an overlap: `count` samples of a channel are not taken, earlier
-                      // data holding their place
+    kGapFilled,        // a gap leaves `count` samples of a channel's trace zero
+    kOverlapSkipped,   // an overlap: `count` samples of a channel are not taken, earlier
+                       // data holding their place
+    kPaddedAfterData,  // the window's last `count` samples are zeros after the end of the data
   };
   Kind kind;
   std::size_t file = 0;  // the segment: index in the recording (the raw recorder's catalog)

@@ -53,6 +53,9 @@ void ShotFindingsCounter::Count(const ShotStep& step) {
       findings_.overlapSamples += static_cast<std::int64_t>(step.count);
       findings_.continued = true;
       break;
+    case ShotStep::Kind::kPaddedAfterData:
+      findings_.padded = true;
+      break;
     case ShotStep::Kind::kWriteTrace:
       findings_.trace = true;
       break;

@@ -597,20 +597,22 @@ TEST(MiniseedCheck, WarnsAboutDriftCorrectedDataCorrectedAgain) {
   EXPECT_EQ(*corrected.samplesPerTrace, 1000);
 }
 
-// What a shot's check and its cut count: its gap fill and overlap, and whether it continued.
+// What a shot's check and its cut count: its gap fill and overlap, whether it continued and
+// whether it is padded after the data.
 struct JoinCount {
   int shot;
   bool continued;
   std::int64_t gapZeros;
   std::int64_t overlapSamples;
+  bool padded = false;
   bool operator==(const JoinCount&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const JoinCount& c) {
   return out << "shot " << c.shot << " continued " << c.continued << " gap " << c.gapZeros
-             << " overlap " << c.overlapSamples;
+             << " overlap " << c.overlapSamples << " padded " << c.padded;
 }
 JoinCount JoinCountOf(const ShotFindings& f) {
-  return {f.shot.shotNumber, f.continued, f.gapZeros, f.overlapSamples};
+  return {f.shot.shotNumber, f.continued, f.gapZeros, f.overlapSamples, f.padded};
 }
 
 class ShotCounts : public RecordingObserver {
@@ -646,8 +648,9 @@ void ExpectJoinsCounted(const RunRequest& request, const std::vector<JoinCount>&
 }
 
 // --check counts the gaps and overlaps between records inside each shot's window, as the run
-// does, in the channel that has most of them: libmseed's day files (HH1 has a gap of 150
-// samples and an overlap of 30 where HHZ has neither), and sac2mseed's files of one channel.
+// does, in the channel that has most of them, and the windows padded after the data's end:
+// libmseed's day files (HH1 has a gap of 150 samples and an overlap of 30 where HHZ has
+// neither), and sac2mseed's files of one channel.
 TEST(MiniseedCheck, CountsTheGapsAndOverlapsInsideEachWindow) {
   {
     SCOPED_TRACE("libmseed's day files");
@@ -658,6 +661,13 @@ TEST(MiniseedCheck, CountsTheGapsAndOverlapsInsideEachWindow) {
     for (const ShotAt& s : Shots()) {
       shots.push_back(s.shot);
     }
+    TestShot late;  // 110 s: its window runs past the data's end at 120 s
+    late.number = 4;
+    late.day = 5;
+    late.hour = 0;
+    late.minute = 0;
+    late.second = "50";
+    shots.push_back(late);
     survey.SetShots(shots);
     RunRequest request = survey.Request(survey.Settings(-2.0f, 25.0f));
     request.recorderFiles = files;
@@ -665,10 +675,10 @@ TEST(MiniseedCheck, CountsTheGapsAndOverlapsInsideEachWindow) {
     // Shot 1 (68.00 s to 95.00 s) holds the gap and the overlap, shot 2 (56.50 s on) the gap
     // and the day files' boundary, shot 3 starts before the data.
     ExpectJoinsCounted(
-        request, {{1, true, 150, 30}, {2, true, 150, 0}, {3, false, 0, 0}},
+        request, {{1, true, 150, 30}, {2, true, 150, 0}, {3, false, 0, 0}, {4, false, 0, 0, true}},
         {"  continued across records with 150 fill samples (1): 2\n",
          "  continued across records with 150 fill samples, overlapping by 30 samples (1): 1\n",
-         "  with leading zeros (1): 3\n"},
+         "  with leading zeros (1): 3\n", "  padded after the last file (1): 4\n"},
         2);
   }
   // sac2mseed's files of one channel, the second starting 0.5 s after the first ends or

@@ -475,6 +475,15 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
     add(Kind::kZeros, lastSegment, static_cast<std::size_t>(filled),
         static_cast<std::size_t>(n - filled));
     add(Kind::kLogExtendsBeyond, lastSegment);
+    // Padded after the data unless a channel's records go on after the window (its end then
+    // falls in a gap).
+    const bool dataEnd =
+        std::all_of(channelRecords_.begin(), channelRecords_.end(), [&](const auto& records) {
+          return static_cast<double>(records.back().record->start_us) < tEnd - 0.5 * periodUs;
+        });
+    if (dataEnd) {
+      add(Kind::kPaddedAfterData, lastSegment, 0, static_cast<std::size_t>(n - filled));
+    }
   }
   if (gapZeros > 0) {
     add(Kind::kGapFilled, gridSegment, 0, static_cast<std::size_t>(gapZeros));

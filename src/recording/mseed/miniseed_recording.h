@@ -11,7 +11,8 @@
 // steps name the grid record as `file` and the window sample's place on that record's grid
 // as `firstFrame`, from which ReadSamples finds the time again. A gap or overlap inside the
 // window is told by a kGapFilled or kOverlapSkipped step with the most samples any channel's
-// trace gets or drops, so that checks count it as they count the recorder files' joins.
+// trace gets or drops, so that checks count it as they count the recorder files' joins; a
+// window that runs past the end of the data gets a kPaddedAfterData step.
 //
 // Samples travel as 32-bit integers; float data as their single-precision IEEE bits
 // (RecordedValues::kFloatBits), 64-bit floats narrowed to 32 bits (a warning says so).

@@ -26,6 +26,7 @@ Result<ShotResult> ShotWindowExtractor::ExtractShotWindow(const ShotRecord& shot
       case Kind::kLogMeetsLastFile:
       case Kind::kLogMatched:
       case Kind::kLogAlsoMatched:
+      case Kind::kLogAlsoMatchedBeside:
       case Kind::kLogNote:
         receiver_.LogShotStep(step, shot, recording_.SegmentName(step.file));
         break;

@@ -25,8 +25,11 @@ struct ShotStep {
     kLogAlsoMatched,        // the window was completed from `file`
     kLogNote,               // a line of the recording's own: `message`, about `file`
     kStop,                  // the run stops with `message`
-    // What a recording whose channels are placed each on its own finds inside the window;
-    // counted for the checks and summaries, carried out by the kZeros and kFrames steps:
+    // For a recording whose channels are placed each on its own (miniSEED):
+    kLogAlsoMatchedBeside,  // kLogAlsoMatched's line for `file`, which holds other channels of
+                            // the same time: not a window continued into a later file
+    // and what it finds inside the window, counted for the checks and summaries (the kZeros
+    // and kFrames steps carry it out):
     kGapFilled,        // a gap leaves `count` samples of a channel's trace zero
     kOverlapSkipped,   // an overlap: `count` samples of a channel are not taken, earlier
                        // data holding their place

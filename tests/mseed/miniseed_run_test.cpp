@@ -650,7 +650,7 @@ void ExpectJoinsCounted(const RunRequest& request, const std::vector<JoinCount>&
 // --check counts the gaps and overlaps between records inside each shot's window, as the run
 // does, in the channel that has most of them, and the windows padded after the data's end:
 // libmseed's day files (HH1 has a gap of 150 samples and an overlap of 30 where HHZ has
-// neither), and sac2mseed's files of one channel.
+// neither), a file a channel and day, and sac2mseed's files of one channel.
 TEST(MiniseedCheck, CountsTheGapsAndOverlapsInsideEachWindow) {
   {
     SCOPED_TRACE("libmseed's day files");
@@ -680,6 +680,34 @@ TEST(MiniseedCheck, CountsTheGapsAndOverlapsInsideEachWindow) {
          "  continued across records with 150 fill samples, overlapping by 30 samples (1): 1\n",
          "  with leading zeros (1): 3\n", "  padded after the last file (1): 4\n"},
         2);
+  }
+  {
+    // One file a channel and day, as in an SDS archive: the other channel's file of the same
+    // day is no continuation; the next day's is.
+    SCOPED_TRACE("a file a channel and day");
+    TestSurvey survey;
+    ScratchDir data;
+    std::vector<std::string> files;
+    for (const char* channel : {"HHZ", "HH1"}) {
+      const int c = std::string(channel) == "HHZ" ? 0 : 1;
+      for (const int day : {4, 5}) {
+        files.push_back(data.File(StringPrintf("XX.OBS01.00.%s.D.2024.%03d", channel, day)));
+        const std::int64_t from = day == 4 ? 0 : 6000;
+        AppendWithLibmseed(files.back(),
+                           PackRun(channel, from, Values(c, from, from + 6000), 11, 512));
+      }
+    }
+    std::vector<TestShot> shots;
+    for (const ShotAt& s : Shots()) {
+      shots.push_back(s.shot);
+    }
+    survey.SetShots(shots);
+    RunRequest request = survey.Request(survey.Settings(-2.0f, 25.0f));
+    request.recorderFiles = files;
+    request.dialect = SegyDialect::kStandard;
+    ExpectJoinsCounted(
+        request, {{1, false, 0, 0}, {2, true, 0, 0}, {3, false, 0, 0}},
+        {"  from one file (1): 1\n", "  continued into the next file with no fill (1): 2\n"}, 0);
   }
   // sac2mseed's files of one channel, the second starting 0.5 s after the first ends or
   // 0.3 s before; the window runs from 25.00 s to 35.00 s.

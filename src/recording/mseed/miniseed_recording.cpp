@@ -376,6 +376,9 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
   // channel drops where its runs overlap: what one output file's trace shows.
   std::int64_t gapZeros = 0;
   std::int64_t overlapSamples = 0;
+  // Whether a channel runs on from one file into another; otherwise the files are each
+  // other's channels, side by side (an SDS archive's day files).
+  bool intoNextFile = false;
   for (std::size_t c = 0; c < channelRecords_.size(); ++c) {
     const auto& records = channelRecords_[c];
     const double from = t0 - 0.5 * periodUs - static_cast<double>(longestRecordUs_[c]);
@@ -388,6 +391,7 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
     bool inWindow = false;        // a run of the channel has reached into the window
     std::int64_t channelGap = 0;
     std::int64_t channelOverlap = 0;
+    std::set<std::size_t> channelFiles;
     const auto place = [&](const IndexRun& done) {
       const std::int64_t at = RoundHalfAway((done.startUs - t0) / periodUs);
       const std::int64_t runBegin = std::clamp<std::int64_t>(at, 0, n);
@@ -420,6 +424,7 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
       use.lastByte = std::max(use.lastByte, r.offset + r.length);
       ++use.records;
       use.channels.insert(sources_[c]);
+      channelFiles.insert(ref.file);
       const auto start = static_cast<double>(r.start_us);
       if (run) {
         const double due = run->DueUs(rate_);
@@ -442,6 +447,7 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
     }
     gapZeros = std::max(gapZeros, channelGap);
     overlapSamples = std::max(overlapSamples, channelOverlap);
+    intoNextFile = intoNextFile || channelFiles.size() > 1;
   }
   std::sort(covered.begin(), covered.end(),
             [](const Stretch& a, const Stretch& b) { return a.begin < b.begin; });
@@ -497,7 +503,7 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
     // The segment of the file's first record names the file in the log.
     const std::size_t segment = fileFirstSegment_[file];
     if (file != segments_[gridSegment].file) {
-      add(Kind::kLogAlsoMatched, segment);
+      add(intoNextFile ? Kind::kLogAlsoMatched : Kind::kLogAlsoMatchedBeside, segment);
     }
     std::vector<std::string> channels(use.channels.begin(), use.channels.end());
     add(Kind::kLogNote, segment, 0, 0, 0,

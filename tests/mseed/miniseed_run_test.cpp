@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -183,6 +184,42 @@ std::vector<ShotAt> Shots() {
   return shots;
 }
 
+// The shot lines of Shots().
+std::vector<TestShot> ShotLines() {
+  std::vector<TestShot> shots;
+  for (const ShotAt& s : Shots()) {
+    shots.push_back(s.shot);
+  }
+  return shots;
+}
+
+// A standard run of `shots` over `files`, windows from -2 to 25 s.
+RunRequest ShotsRequest(TestSurvey& survey, const std::vector<TestShot>& shots,
+                        std::vector<std::string> files) {
+  survey.SetShots(shots);
+  RunRequest request = survey.Request(survey.Settings(-2.0f, 25.0f));
+  request.recorderFiles = std::move(files);
+  request.dialect = SegyDialect::kStandard;
+  return request;
+}
+
+// One file a channel (HHZ, HH1) and day (4, 5), as in an SDS archive, named pathOf(channel,
+// day), each holding its channel's samples of its day.
+std::vector<std::string> WriteChannelDayFiles(
+    const std::function<std::string(const std::string&, int)>& pathOf) {
+  std::vector<std::string> files;
+  for (const char* channel : {"HHZ", "HH1"}) {
+    const int c = std::string(channel) == "HHZ" ? 0 : 1;
+    for (const int day : {4, 5}) {
+      files.push_back(pathOf(channel, day));
+      const std::int64_t from = day == 4 ? 0 : 6000;
+      AppendWithLibmseed(files.back(),
+                         PackRun(channel, from, Values(c, from, from + 6000), 11, 512));
+    }
+  }
+  return files;
+}
+
 struct RunCase {
   const char* name;
   int encoding;
@@ -197,11 +234,7 @@ TEST_P(MiniseedRun, EveryTraceSampleIsTheSampleRecordedAtItsTime) {
   TestSurvey survey;
   ScratchDir data;
   const std::vector<std::string> files = WriteDayFiles(data, c.encoding, c.recordLength);
-  std::vector<TestShot> shots;
-  for (const ShotAt& s : Shots()) {
-    shots.push_back(s.shot);
-  }
-  survey.SetShots(shots);
+  survey.SetShots(ShotLines());
   constexpr float kMinTime = -2.0f;
   constexpr float kMaxTime = 25.0f;
   RunRequest request = survey.Request(survey.Settings(kMinTime, kMaxTime));
@@ -313,39 +346,62 @@ TEST(MiniseedRun, FloatDataAsIeeeFloats) {
   }
 }
 
+// Two files of one channel that sac2mseed converts, 3000 samples at 100 samples/s each: the
+// first from 2024 day 4 23:59:00, the second from 23:59:`second`.`millisecond`. Sample i of
+// part p is value(p, i).
+struct Sac2mseedParts {
+  int second = 30;
+  int millisecond = 0;
+  std::function<float(int, int)> value;
+  int encoding = 11;
+  int recordLength = 512;
+};
+std::vector<std::string> WriteSac2mseedParts(const ScratchDir& data, const Sac2mseedParts& parts) {
+  std::vector<std::string> files;
+  for (int part = 0; part < 2; ++part) {
+    SacTrace trace;
+    trace.year = 2024;
+    trace.day = 4;
+    trace.hour = 23;
+    trace.minute = 59;
+    trace.second = part == 0 ? 0 : parts.second;
+    trace.millisecond = part == 0 ? 0 : parts.millisecond;
+    for (int i = 0; i < 3000; ++i) {
+      trace.values.push_back(parts.value(part, i));
+    }
+    const std::string sac = data.File(StringPrintf("part%d.sac", part));
+    WriteSac(sac, trace);
+    files.push_back(data.File(StringPrintf("part%d.mseed", part)));
+    ConvertWithSac2mseed(data, sac, files.back(), parts.encoding, parts.recordLength);
+  }
+  return files;
+}
+
+// A standard run over `files` of one shot at day 4 23:59:`second`, window 0 to 10 s.
+RunRequest OneShotRequest(TestSurvey& survey, const char* second, std::vector<std::string> files) {
+  TestShot shot;
+  shot.day = 4;
+  shot.hour = 23;
+  shot.minute = 59;
+  shot.second = second;
+  survey.SetShots({shot});
+  RunRequest request = survey.Request(survey.Settings(0.0f, 10.0f));
+  request.recorderFiles = std::move(files);
+  request.dialect = SegyDialect::kStandard;
+  return request;
+}
+
 // miniSEED from an outside writer: sac2mseed's Steim 2 and 32-bit integers, 512- and
 // 4096-byte records, two files of one channel with a gap of 0.5 s between them.
 TEST(MiniseedRun, Sac2mseedFilesGiveTheSamplesAtTheirTimes) {
   for (const auto& [encoding, recordLength] : {std::pair{11, 512}, std::pair{3, 4096}}) {
     TestSurvey survey;
     ScratchDir data;
-    std::vector<std::string> files;
-    for (int part = 0; part < 2; ++part) {
-      SacTrace trace;
-      trace.station = "OBS02";
-      trace.year = 2024;
-      trace.day = 4;
-      trace.hour = 23;
-      trace.minute = 59;
-      trace.second = part == 0 ? 0 : 30;
-      trace.millisecond = part == 0 ? 0 : 500;
-      for (int i = 0; i < 3000; ++i) {
-        trace.values.push_back(static_cast<float>((part + 1) * 100000 + i * 7 - 9000));
-      }
-      const std::string sac = data.File(StringPrintf("part%d.sac", part));
-      WriteSac(sac, trace);
-      files.push_back(data.File(StringPrintf("part%d.mseed", part)));
-      ConvertWithSac2mseed(data, sac, files.back(), encoding, recordLength);
-    }
-    TestShot shot;
-    shot.day = 4;
-    shot.hour = 23;
-    shot.minute = 59;
-    shot.second = "25.004";
-    survey.SetShots({shot});
-    RunRequest request = survey.Request(survey.Settings(0.0f, 10.0f));
-    request.recorderFiles = files;
-    request.dialect = SegyDialect::kStandard;
+    const auto value = [](int part, int i) {
+      return static_cast<float>((part + 1) * 100000 + i * 7 - 9000);
+    };
+    const RunRequest request = OneShotRequest(
+        survey, "25.004", WriteSac2mseedParts(data, {30, 500, value, encoding, recordLength}));
     RecordingObserver observer;
     ASSERT_EQ(RunConversion(request, observer), RunOutcome::kFinished)
         << (observer.stops.empty() ? "" : observer.stops.front().message());
@@ -420,30 +476,17 @@ TEST(MiniseedRun, SdsArchiveGivesTheSameTracesAsTheFiles) {
   TestSurvey survey;
   ScratchDir data;
   const std::string root = data.File("sds");
-  std::vector<std::string> files;
-  for (const char* channel : {"HHZ", "HH1"}) {
-    const int c = std::string(channel) == "HHZ" ? 0 : 1;
-    for (const int day : {4, 5}) {
-      const std::filesystem::path folder =
-          std::filesystem::path(root) / "2024" / "XX" / "OBS01" / (std::string(channel) + ".D");
-      std::filesystem::create_directories(folder);
-      files.push_back((folder / StringPrintf("XX.OBS01.00.%s.D.2024.%03d", channel, day)).string());
-      const std::int64_t from = day == 4 ? 0 : 6000;
-      AppendWithLibmseed(files.back(),
-                         PackRun(channel, from, Values(c, from, from + 6000), 11, 512));
-    }
-  }
+  const std::vector<std::string> files =
+      WriteChannelDayFiles([&root](const std::string& channel, int day) {
+        const std::filesystem::path folder =
+            std::filesystem::path(root) / "2024" / "XX" / "OBS01" / (channel + ".D");
+        std::filesystem::create_directories(folder);
+        return (folder / StringPrintf("XX.OBS01.00.%s.D.2024.%03d", channel.c_str(), day)).string();
+      });
   // Another year of the archive without these days, and another station.
   std::filesystem::create_directories(std::filesystem::path(root) / "2023" / "XX" / "OBS01");
   std::filesystem::create_directories(std::filesystem::path(root) / "2024" / "XX" / "OBS02");
-  std::vector<TestShot> shots;
-  for (const ShotAt& s : Shots()) {
-    shots.push_back(s.shot);
-  }
-  survey.SetShots(shots);
-  RunRequest byName = survey.Request(survey.Settings(-2.0f, 25.0f));
-  byName.recorderFiles = files;
-  byName.dialect = SegyDialect::kStandard;
+  const RunRequest byName = ShotsRequest(survey, ShotLines(), files);
   RecordingObserver observer;
   ASSERT_EQ(RunConversion(byName, observer), RunOutcome::kFinished);
   const Traces hh1ByName = ReadTraces(survey.OutputPath(1));
@@ -656,11 +699,7 @@ TEST(MiniseedCheck, CountsTheGapsAndOverlapsInsideEachWindow) {
     SCOPED_TRACE("libmseed's day files");
     TestSurvey survey;
     ScratchDir data;
-    const std::vector<std::string> files = WriteDayFiles(data, 11, 512);
-    std::vector<TestShot> shots;
-    for (const ShotAt& s : Shots()) {
-      shots.push_back(s.shot);
-    }
+    std::vector<TestShot> shots = ShotLines();
     TestShot late;  // 110 s: its window runs past the data's end at 120 s
     late.number = 4;
     late.day = 5;
@@ -668,10 +707,7 @@ TEST(MiniseedCheck, CountsTheGapsAndOverlapsInsideEachWindow) {
     late.minute = 0;
     late.second = "50";
     shots.push_back(late);
-    survey.SetShots(shots);
-    RunRequest request = survey.Request(survey.Settings(-2.0f, 25.0f));
-    request.recorderFiles = files;
-    request.dialect = SegyDialect::kStandard;
+    const RunRequest request = ShotsRequest(survey, shots, WriteDayFiles(data, 11, 512));
     // Shot 1 (68.00 s to 95.00 s) holds the gap and the overlap, shot 2 (56.50 s on) the gap
     // and the day files' boundary, shot 3 starts before the data.
     ExpectJoinsCounted(
@@ -687,24 +723,10 @@ TEST(MiniseedCheck, CountsTheGapsAndOverlapsInsideEachWindow) {
     SCOPED_TRACE("a file a channel and day");
     TestSurvey survey;
     ScratchDir data;
-    std::vector<std::string> files;
-    for (const char* channel : {"HHZ", "HH1"}) {
-      const int c = std::string(channel) == "HHZ" ? 0 : 1;
-      for (const int day : {4, 5}) {
-        files.push_back(data.File(StringPrintf("XX.OBS01.00.%s.D.2024.%03d", channel, day)));
-        const std::int64_t from = day == 4 ? 0 : 6000;
-        AppendWithLibmseed(files.back(),
-                           PackRun(channel, from, Values(c, from, from + 6000), 11, 512));
-      }
-    }
-    std::vector<TestShot> shots;
-    for (const ShotAt& s : Shots()) {
-      shots.push_back(s.shot);
-    }
-    survey.SetShots(shots);
-    RunRequest request = survey.Request(survey.Settings(-2.0f, 25.0f));
-    request.recorderFiles = files;
-    request.dialect = SegyDialect::kStandard;
+    const RunRequest request = ShotsRequest(
+        survey, ShotLines(), WriteChannelDayFiles([&data](const std::string& channel, int day) {
+          return data.File(StringPrintf("XX.OBS01.00.%s.D.2024.%03d", channel.c_str(), day));
+        }));
     ExpectJoinsCounted(
         request, {{1, false, 0, 0}, {2, true, 0, 0}, {3, false, 0, 0}},
         {"  from one file (1): 1\n", "  continued into the next file with no fill (1): 2\n"}, 0);
@@ -735,30 +757,9 @@ TEST(MiniseedCheck, CountsTheGapsAndOverlapsInsideEachWindow) {
     SCOPED_TRACE(c.name);
     TestSurvey survey;
     ScratchDir data;
-    std::vector<std::string> files;
-    for (int part = 0; part < 2; ++part) {
-      SacTrace trace;
-      trace.year = 2024;
-      trace.day = 4;
-      trace.hour = 23;
-      trace.minute = 59;
-      trace.second = part == 0 ? 0 : c.second;
-      trace.millisecond = part == 0 ? 0 : c.millisecond;
-      trace.values.assign(3000, static_cast<float>(part + 1));
-      const std::string sac = data.File(StringPrintf("part%d.sac", part));
-      WriteSac(sac, trace);
-      files.push_back(data.File(StringPrintf("part%d.mseed", part)));
-      ConvertWithSac2mseed(data, sac, files.back(), 11, 512);
-    }
-    TestShot shot;
-    shot.day = 4;
-    shot.hour = 23;
-    shot.minute = 59;
-    shot.second = "25";
-    survey.SetShots({shot});
-    RunRequest request = survey.Request(survey.Settings(0.0f, 10.0f));
-    request.recorderFiles = files;
-    request.dialect = SegyDialect::kStandard;
+    const auto value = [](int part, int) { return static_cast<float>(part + 1); };
+    const RunRequest request =
+        OneShotRequest(survey, "25", WriteSac2mseedParts(data, {c.second, c.millisecond, value}));
     ExpectJoinsCounted(request, {c.expected}, {c.line}, c.expected.gapZeros > 0 ? 1 : 0);
   }
 }

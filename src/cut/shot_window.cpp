@@ -26,6 +26,7 @@ Result<ShotResult> ShotWindowExtractor::ExtractShotWindow(const ShotRecord& shot
       case Kind::kLogMeetsLastFile:
       case Kind::kLogMatched:
       case Kind::kLogAlsoMatched:
+      case Kind::kLogAlsoMatchedBeside:
       case Kind::kLogNote:
         receiver_.LogShotStep(step, shot, recording_.SegmentName(step.file));
         break;
@@ -51,6 +52,10 @@ Result<ShotResult> ShotWindowExtractor::ExtractShotWindow(const ShotRecord& shot
         break;
       case Kind::kStop:
         return Status::Failed(step.message);
+      case Kind::kGapFilled:
+      case Kind::kOverlapSkipped:
+      case Kind::kPaddedAfterData:
+        break;  // for the receiver's count only
     }
   }
   return result;

@@ -25,6 +25,15 @@ struct ShotStep {
     kLogAlsoMatched,        // the window was completed from `file`
     kLogNote,               // a line of the recording's own: `message`, about `file`
     kStop,                  // the run stops with `message`
+    // For a recording whose channels are placed each on its own (miniSEED):
+    kLogAlsoMatchedBeside,  // kLogAlsoMatched's line for `file`, which holds other channels of
+                            // the same time: not a window continued into a later file
+    // and what it finds inside the window, counted for the checks and summaries (the kZeros
+    // and kFrames steps carry it out):
+    kGapFilled,        // a gap leaves `count` samples of a channel's trace zero
+    kOverlapSkipped,   // an overlap: `count` samples of a channel are not taken, earlier
+                       // data holding their place
+    kPaddedAfterData,  // the window's last `count` samples are zeros after the end of the data
   };
   Kind kind;
   std::size_t file = 0;  // the segment: index in the recording (the raw recorder's catalog)

@@ -59,6 +59,25 @@ std::string ContinuationText(std::int64_t fillSamples, std::int64_t overlapSampl
   return "continued into the next file with no fill";
 }
 
+// What becomes of a miniSEED window whose channels run over a gap or an overlap between
+// records (of one file or of the next), or on into the next file with neither.
+std::string MiniseedJoinText(std::int64_t fillSamples, std::int64_t overlapSamples) {
+  const auto samples = [](const char* format, std::int64_t count) {
+    return StringPrintf(format, static_cast<long long>(count), count == 1 ? "" : "s");
+  };
+  if (fillSamples > 0 && overlapSamples > 0) {
+    return samples("continued across records with %lld fill sample%s", fillSamples) +
+           samples(", overlapping by %lld sample%s", overlapSamples);
+  }
+  if (fillSamples > 0) {
+    return samples("continued across records with %lld fill sample%s", fillSamples);
+  }
+  if (overlapSamples > 0) {
+    return samples("continued across records overlapping by %lld sample%s", overlapSamples);
+  }
+  return ContinuationText(0, 0);
+}
+
 // The boundary between `file` and `next`, the next in processing order. Exact placement joins
 // files at a count of samples the files' times fix, at one rate; native placement counts the
 // fill of each window from its shot's time, so only the files' times are told here and each
@@ -294,7 +313,9 @@ void AppendContinuedShots(const PreflightFindings& findings, std::string& report
   for (const auto& join : joins) {
     const std::int64_t overlap = join.first;
     const std::int64_t fill = join.second;
-    const std::string label = ContinuationText(fill, overlap);
+    const std::string label = findings.miniseedDescription.empty()
+                                  ? ContinuationText(fill, overlap)
+                                  : MiniseedJoinText(fill, overlap);
     AppendShotList(
         findings, label.c_str(),
         [&](const ShotForecast& f) {

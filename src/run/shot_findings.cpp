@@ -45,6 +45,17 @@ void ShotFindingsCounter::Count(const ShotStep& step) {
     case ShotStep::Kind::kLogAlsoMatched:
       findings_.continued = true;
       break;
+    case ShotStep::Kind::kGapFilled:
+      findings_.gapZeros += static_cast<std::int64_t>(step.count);
+      findings_.continued = true;
+      break;
+    case ShotStep::Kind::kOverlapSkipped:
+      findings_.overlapSamples += static_cast<std::int64_t>(step.count);
+      findings_.continued = true;
+      break;
+    case ShotStep::Kind::kPaddedAfterData:
+      findings_.padded = true;
+      break;
     case ShotStep::Kind::kWriteTrace:
       findings_.trace = true;
       break;

@@ -15,11 +15,16 @@ struct ShotFindings {
   ShotRecord shot;
   bool trace = false;         // a trace is written
   bool leadingZeros = false;  // the window starts before its file's first sample
-  bool continued = false;     // the window runs on into the next file
-  bool padded = false;        // the window is padded with zeros after the last file
-  std::int64_t gapZeros = 0;  // zeros for a recording gap in a continued window
+  // The window runs on into the next file, or (miniSEED) over a gap or overlap between runs
+  // of records.
+  bool continued = false;
+  bool padded = false;  // the window is padded with zeros after the last file
+  // Zeros for a recording gap in a continued window (miniSEED: in the channel's trace that
+  // gets the most).
+  std::int64_t gapZeros = 0;
   // Samples of a later file not taken because earlier samples already fill their place
-  // (exact placement; native placement takes them, late by the overlap).
+  // (exact placement; native placement takes them, late by the overlap; miniSEED: in the
+  // channel that drops the most).
   std::int64_t overlapSamples = 0;
 
   // Continued over a recording gap, with fill samples between the files.

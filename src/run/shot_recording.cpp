@@ -25,6 +25,7 @@ void ShotRecording::LogShotStep(const ShotStep& step, const ShotRecord& shot,
       log_.Append(log_format::kMatched, shot.shotNumber, path);
       break;
     case Kind::kLogAlsoMatched:
+    case Kind::kLogAlsoMatchedBeside:
       log_.Append(log_format::kAlsoMatched, shot.shotNumber, path);
       break;
     case Kind::kLogNote:

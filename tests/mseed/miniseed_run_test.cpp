@@ -2,7 +2,8 @@
 // packer, one channel with a gap and an overlap. Every trace sample must equal the sample
 // recorded at its time (over the day-file boundary, a gap, an overlap, before the data), with
 // and without a clock correction; the same data as recorder files give the same samples
-// (recorder counts less 32768); the run refuses what it cannot write right, naming why.
+// (recorder counts less 32768); the run refuses what it cannot write right, naming why; the
+// check counts each window's gaps and overlaps as the run does.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,6 +11,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,7 @@
 #include "support/conversion_fixture.h"
 #include "support/recording_observer.h"
 #include "support/run_process.h"
+#include "support/sac2mseed.h"
 #include "support/scratch_dir.h"
 
 namespace obscut::testing {
@@ -179,6 +184,42 @@ std::vector<ShotAt> Shots() {
   return shots;
 }
 
+// The shot lines of Shots().
+std::vector<TestShot> ShotLines() {
+  std::vector<TestShot> shots;
+  for (const ShotAt& s : Shots()) {
+    shots.push_back(s.shot);
+  }
+  return shots;
+}
+
+// A standard run of `shots` over `files`, windows from -2 to 25 s.
+RunRequest ShotsRequest(TestSurvey& survey, const std::vector<TestShot>& shots,
+                        std::vector<std::string> files) {
+  survey.SetShots(shots);
+  RunRequest request = survey.Request(survey.Settings(-2.0f, 25.0f));
+  request.recorderFiles = std::move(files);
+  request.dialect = SegyDialect::kStandard;
+  return request;
+}
+
+// One file a channel (HHZ, HH1) and day (4, 5), as in an SDS archive, named pathOf(channel,
+// day), each holding its channel's samples of its day.
+std::vector<std::string> WriteChannelDayFiles(
+    const std::function<std::string(const std::string&, int)>& pathOf) {
+  std::vector<std::string> files;
+  for (const char* channel : {"HHZ", "HH1"}) {
+    const int c = std::string(channel) == "HHZ" ? 0 : 1;
+    for (const int day : {4, 5}) {
+      files.push_back(pathOf(channel, day));
+      const std::int64_t from = day == 4 ? 0 : 6000;
+      AppendWithLibmseed(files.back(),
+                         PackRun(channel, from, Values(c, from, from + 6000), 11, 512));
+    }
+  }
+  return files;
+}
+
 struct RunCase {
   const char* name;
   int encoding;
@@ -193,11 +234,7 @@ TEST_P(MiniseedRun, EveryTraceSampleIsTheSampleRecordedAtItsTime) {
   TestSurvey survey;
   ScratchDir data;
   const std::vector<std::string> files = WriteDayFiles(data, c.encoding, c.recordLength);
-  std::vector<TestShot> shots;
-  for (const ShotAt& s : Shots()) {
-    shots.push_back(s.shot);
-  }
-  survey.SetShots(shots);
+  survey.SetShots(ShotLines());
   constexpr float kMinTime = -2.0f;
   constexpr float kMaxTime = 25.0f;
   RunRequest request = survey.Request(survey.Settings(kMinTime, kMaxTime));
@@ -309,19 +346,49 @@ TEST(MiniseedRun, FloatDataAsIeeeFloats) {
   }
 }
 
-// Converts the SAC file `sac` into `out` with Debian's sac2mseed, values kept (scale 1).
-void Sac2mseed(const ScratchDir& dir, const std::string& sac, const std::string& out, int encoding,
-               int recordLength) {
-  ASSERT_TRUE(std::string(OBSCUT_SAC2MSEED_PATH).find("NOTFOUND") == std::string::npos)
-      << "sac2mseed is missing: install Debian's sac2mseed (scripts/install-deps.sh)";
-  ProcessRequest request;
-  request.program = OBSCUT_SAC2MSEED_PATH;
-  request.arguments = {
-      "-e", std::to_string(encoding), "-r", std::to_string(recordLength), "-s", "1", "-o", out,
-      sac};
-  request.folder = dir.path();
-  const ProcessResult result = RunProcess(request);
-  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+// Two files of one channel that sac2mseed converts, 3000 samples at 100 samples/s each: the
+// first from 2024 day 4 23:59:00, the second from 23:59:`second`.`millisecond`. Sample i of
+// part p is value(p, i).
+struct Sac2mseedParts {
+  int second = 30;
+  int millisecond = 0;
+  std::function<float(int, int)> value;
+  int encoding = 11;
+  int recordLength = 512;
+};
+std::vector<std::string> WriteSac2mseedParts(const ScratchDir& data, const Sac2mseedParts& parts) {
+  std::vector<std::string> files;
+  for (int part = 0; part < 2; ++part) {
+    SacTrace trace;
+    trace.year = 2024;
+    trace.day = 4;
+    trace.hour = 23;
+    trace.minute = 59;
+    trace.second = part == 0 ? 0 : parts.second;
+    trace.millisecond = part == 0 ? 0 : parts.millisecond;
+    for (int i = 0; i < 3000; ++i) {
+      trace.values.push_back(parts.value(part, i));
+    }
+    const std::string sac = data.File(StringPrintf("part%d.sac", part));
+    WriteSac(sac, trace);
+    files.push_back(data.File(StringPrintf("part%d.mseed", part)));
+    ConvertWithSac2mseed(data, sac, files.back(), parts.encoding, parts.recordLength);
+  }
+  return files;
+}
+
+// A standard run over `files` of one shot at day 4 23:59:`second`, window 0 to 10 s.
+RunRequest OneShotRequest(TestSurvey& survey, const char* second, std::vector<std::string> files) {
+  TestShot shot;
+  shot.day = 4;
+  shot.hour = 23;
+  shot.minute = 59;
+  shot.second = second;
+  survey.SetShots({shot});
+  RunRequest request = survey.Request(survey.Settings(0.0f, 10.0f));
+  request.recorderFiles = std::move(files);
+  request.dialect = SegyDialect::kStandard;
+  return request;
 }
 
 // miniSEED from an outside writer: sac2mseed's Steim 2 and 32-bit integers, 512- and
@@ -330,33 +397,11 @@ TEST(MiniseedRun, Sac2mseedFilesGiveTheSamplesAtTheirTimes) {
   for (const auto& [encoding, recordLength] : {std::pair{11, 512}, std::pair{3, 4096}}) {
     TestSurvey survey;
     ScratchDir data;
-    std::vector<std::string> files;
-    for (int part = 0; part < 2; ++part) {
-      SacTrace trace;
-      trace.station = "OBS02";
-      trace.year = 2024;
-      trace.day = 4;
-      trace.hour = 23;
-      trace.minute = 59;
-      trace.second = part == 0 ? 0 : 30;
-      trace.millisecond = part == 0 ? 0 : 500;
-      for (int i = 0; i < 3000; ++i) {
-        trace.values.push_back(static_cast<float>((part + 1) * 100000 + i * 7 - 9000));
-      }
-      const std::string sac = data.File(StringPrintf("part%d.sac", part));
-      WriteSac(sac, trace);
-      files.push_back(data.File(StringPrintf("part%d.mseed", part)));
-      Sac2mseed(data, sac, files.back(), encoding, recordLength);
-    }
-    TestShot shot;
-    shot.day = 4;
-    shot.hour = 23;
-    shot.minute = 59;
-    shot.second = "25.004";
-    survey.SetShots({shot});
-    RunRequest request = survey.Request(survey.Settings(0.0f, 10.0f));
-    request.recorderFiles = files;
-    request.dialect = SegyDialect::kStandard;
+    const auto value = [](int part, int i) {
+      return static_cast<float>((part + 1) * 100000 + i * 7 - 9000);
+    };
+    const RunRequest request = OneShotRequest(
+        survey, "25.004", WriteSac2mseedParts(data, {30, 500, value, encoding, recordLength}));
     RecordingObserver observer;
     ASSERT_EQ(RunConversion(request, observer), RunOutcome::kFinished)
         << (observer.stops.empty() ? "" : observer.stops.front().message());
@@ -431,30 +476,17 @@ TEST(MiniseedRun, SdsArchiveGivesTheSameTracesAsTheFiles) {
   TestSurvey survey;
   ScratchDir data;
   const std::string root = data.File("sds");
-  std::vector<std::string> files;
-  for (const char* channel : {"HHZ", "HH1"}) {
-    const int c = std::string(channel) == "HHZ" ? 0 : 1;
-    for (const int day : {4, 5}) {
-      const std::filesystem::path folder =
-          std::filesystem::path(root) / "2024" / "XX" / "OBS01" / (std::string(channel) + ".D");
-      std::filesystem::create_directories(folder);
-      files.push_back((folder / StringPrintf("XX.OBS01.00.%s.D.2024.%03d", channel, day)).string());
-      const std::int64_t from = day == 4 ? 0 : 6000;
-      AppendWithLibmseed(files.back(),
-                         PackRun(channel, from, Values(c, from, from + 6000), 11, 512));
-    }
-  }
+  const std::vector<std::string> files =
+      WriteChannelDayFiles([&root](const std::string& channel, int day) {
+        const std::filesystem::path folder =
+            std::filesystem::path(root) / "2024" / "XX" / "OBS01" / (channel + ".D");
+        std::filesystem::create_directories(folder);
+        return (folder / StringPrintf("XX.OBS01.00.%s.D.2024.%03d", channel.c_str(), day)).string();
+      });
   // Another year of the archive without these days, and another station.
   std::filesystem::create_directories(std::filesystem::path(root) / "2023" / "XX" / "OBS01");
   std::filesystem::create_directories(std::filesystem::path(root) / "2024" / "XX" / "OBS02");
-  std::vector<TestShot> shots;
-  for (const ShotAt& s : Shots()) {
-    shots.push_back(s.shot);
-  }
-  survey.SetShots(shots);
-  RunRequest byName = survey.Request(survey.Settings(-2.0f, 25.0f));
-  byName.recorderFiles = files;
-  byName.dialect = SegyDialect::kStandard;
+  const RunRequest byName = ShotsRequest(survey, ShotLines(), files);
   RecordingObserver observer;
   ASSERT_EQ(RunConversion(byName, observer), RunOutcome::kFinished);
   const Traces hh1ByName = ReadTraces(survey.OutputPath(1));
@@ -606,6 +638,130 @@ TEST(MiniseedCheck, WarnsAboutDriftCorrectedDataCorrectedAgain) {
   }
   ASSERT_TRUE(corrected.samplesPerTrace);
   EXPECT_EQ(*corrected.samplesPerTrace, 1000);
+}
+
+// What a shot's check and its cut count: its gap fill and overlap, whether it continued and
+// whether it is padded after the data.
+struct JoinCount {
+  int shot;
+  bool continued;
+  std::int64_t gapZeros;
+  std::int64_t overlapSamples;
+  bool padded = false;
+  bool operator==(const JoinCount&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const JoinCount& c) {
+  return out << "shot " << c.shot << " continued " << c.continued << " gap " << c.gapZeros
+             << " overlap " << c.overlapSamples << " padded " << c.padded;
+}
+JoinCount JoinCountOf(const ShotFindings& f) {
+  return {f.shot.shotNumber, f.continued, f.gapZeros, f.overlapSamples, f.padded};
+}
+
+class ShotCounts : public RecordingObserver {
+ public:
+  void ShotCut(const ShotFindings& shot) override { shots.push_back(JoinCountOf(shot)); }
+  void Found(const RunFindings& found) override { findings = found; }
+  std::vector<JoinCount> shots;
+  std::optional<RunFindings> findings;
+};
+
+// The check of `request` counts `expected` for its shots, lists them under `lines` and counts
+// `overGap` windows over a gap; the run counts the same as it cuts.
+void ExpectJoinsCounted(const RunRequest& request, const std::vector<JoinCount>& expected,
+                        const std::vector<std::string>& lines, std::int64_t overGap) {
+  const PreflightFindings check = RunPreflight(request);
+  ASSERT_FALSE(check.stopMessage) << *check.stopMessage;
+  std::vector<JoinCount> checked;
+  for (const ShotForecast& forecast : check.shots) {
+    checked.push_back(JoinCountOf(forecast));
+  }
+  EXPECT_EQ(checked, expected);
+  EXPECT_EQ(check.reported.shotsOverGap, overGap);
+  const std::string report = FormatPreflightReport(check);
+  for (const std::string& line : lines) {
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  }
+  ShotCounts run;
+  ASSERT_EQ(RunConversion(request, run), RunOutcome::kFinished)
+      << (run.stops.empty() ? "" : run.stops.front().message());
+  EXPECT_EQ(run.shots, expected);
+  ASSERT_TRUE(run.findings);
+  EXPECT_EQ(run.findings->shotsOverGap, overGap);
+}
+
+// --check counts the gaps and overlaps between records inside each shot's window, as the run
+// does, in the channel that has most of them, and the windows padded after the data's end:
+// libmseed's day files (HH1 has a gap of 150 samples and an overlap of 30 where HHZ has
+// neither), a file a channel and day, and sac2mseed's files of one channel.
+TEST(MiniseedCheck, CountsTheGapsAndOverlapsInsideEachWindow) {
+  {
+    SCOPED_TRACE("libmseed's day files");
+    TestSurvey survey;
+    ScratchDir data;
+    std::vector<TestShot> shots = ShotLines();
+    TestShot late;  // 110 s: its window runs past the data's end at 120 s
+    late.number = 4;
+    late.day = 5;
+    late.hour = 0;
+    late.minute = 0;
+    late.second = "50";
+    shots.push_back(late);
+    const RunRequest request = ShotsRequest(survey, shots, WriteDayFiles(data, 11, 512));
+    // Shot 1 (68.00 s to 95.00 s) holds the gap and the overlap, shot 2 (56.50 s on) the gap
+    // and the day files' boundary, shot 3 starts before the data.
+    ExpectJoinsCounted(
+        request, {{1, true, 150, 30}, {2, true, 150, 0}, {3, false, 0, 0}, {4, false, 0, 0, true}},
+        {"  continued across records with 150 fill samples (1): 2\n",
+         "  continued across records with 150 fill samples, overlapping by 30 samples (1): 1\n",
+         "  with leading zeros (1): 3\n", "  padded after the last file (1): 4\n"},
+        2);
+  }
+  {
+    // One file a channel and day, as in an SDS archive: the other channel's file of the same
+    // day is no continuation; the next day's is.
+    SCOPED_TRACE("a file a channel and day");
+    TestSurvey survey;
+    ScratchDir data;
+    const RunRequest request = ShotsRequest(
+        survey, ShotLines(), WriteChannelDayFiles([&data](const std::string& channel, int day) {
+          return data.File(StringPrintf("XX.OBS01.00.%s.D.2024.%03d", channel.c_str(), day));
+        }));
+    ExpectJoinsCounted(
+        request, {{1, false, 0, 0}, {2, true, 0, 0}, {3, false, 0, 0}},
+        {"  from one file (1): 1\n", "  continued into the next file with no fill (1): 2\n"}, 0);
+  }
+  // sac2mseed's files of one channel, the second starting 0.5 s after the first ends or
+  // 0.3 s before; the window runs from 25.00 s to 35.00 s.
+  struct Case {
+    const char* name;
+    int second;
+    int millisecond;
+    JoinCount expected;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"gap",
+       30,
+       500,
+       {1, true, 50, 0},
+       "  continued across records with 50 fill samples (1): 1\n"},
+      {"overlap",
+       29,
+       700,
+       {1, true, 0, 30},
+       "  continued across records overlapping by 30 samples (1): 1\n"},
+      {"touching", 30, 0, {1, true, 0, 0}, "  continued into the next file with no fill (1): 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSurvey survey;
+    ScratchDir data;
+    const auto value = [](int part, int) { return static_cast<float>(part + 1); };
+    const RunRequest request =
+        OneShotRequest(survey, "25", WriteSac2mseedParts(data, {c.second, c.millisecond, value}));
+    ExpectJoinsCounted(request, {c.expected}, {c.line}, c.expected.gapZeros > 0 ? 1 : 0);
+  }
 }
 
 // obscut-batch's miniSEED options.

@@ -4,13 +4,11 @@
 // knows the file.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "mseed/channel_window.h"
 #include "mseed/record_header.h"
 #include "mseed/record_index.h"
 #include "mseed_writers.h"
-#include "support/run_process.h"
+#include "support/sac2mseed.h"
 #include "support/scratch_dir.h"
 
 namespace obscut::testing {
@@ -20,22 +18,6 @@ using mseed::ChannelWindow;
 using mseed::IndexMiniseedFile;
 using mseed::MiniseedIndex;
 using mseed::ReadChannelWindow;
-
-// Converts the SAC file `sac` into `out` with sac2mseed, values kept as they are (scale 1).
-void Convert(const ScratchDir& dir, const std::string& sac, const std::string& out, int encoding,
-             int record_length) {
-  ASSERT_TRUE(std::string(OBSCUT_SAC2MSEED_PATH).find("NOTFOUND") == std::string::npos)
-      << "sac2mseed is missing: install Debian's sac2mseed (scripts/install-deps.sh)";
-  ProcessRequest request;
-  request.program = OBSCUT_SAC2MSEED_PATH;
-  request.arguments = {
-      "-e", std::to_string(encoding), "-r", std::to_string(record_length), "-s", "1", "-o", out,
-      sac};
-  request.folder = dir.path();
-  const ProcessResult result = RunProcess(request);
-  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-  ASSERT_TRUE(std::filesystem::exists(out));
-}
 
 TEST(Sac2mseed, EverySampleAtItsTime) {
   struct Case {
@@ -77,8 +59,8 @@ TEST(Sac2mseed, EverySampleAtItsTime) {
     WriteSac(dir.File("early.sac"), early);
     const std::string day1 = dir.File("XX.OBS02..HHZ.D.2024.366");
     const std::string day2 = dir.File("XX.OBS02..HHZ.D.2025.001");
-    Convert(dir, dir.File("late.sac"), day1, c.encoding, c.record_length);
-    Convert(dir, dir.File("early.sac"), day2, c.encoding, c.record_length);
+    ConvertWithSac2mseed(dir, dir.File("late.sac"), day1, c.encoding, c.record_length);
+    ConvertWithSac2mseed(dir, dir.File("early.sac"), day2, c.encoding, c.record_length);
 
     EXPECT_TRUE(mseed::LooksLikeMiniseed(ReadBytes(day1)));
     std::vector<MiniseedIndex> files;

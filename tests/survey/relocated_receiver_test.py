@@ -25,7 +25,6 @@ import math
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 
@@ -34,9 +33,10 @@ try:
 except ImportError:
     sys.exit(f"segyio cannot be imported by {sys.executable}: install Debian's python3-segyio")
 
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+from survey_script import check, finish, make_survey, run  # noqa: E402
+
 SURVEY, SYNTH, MAKER = sys.argv[1:4]
-FAILURES = []
-CHECKED = [0]
 
 HEADER = ("station,y_km,x_km,depth_m,water_velocity_km_s,time_term_s,y_2sigma_m,x_2sigma_m,"
           "depth_2sigma_m,rms_ms,picks_used,picks_rejected,drift_m,drift_azimuth_deg")
@@ -50,24 +50,16 @@ OBS02_ROW = "OBS02,4938.4000,612.9000,3290.0,1.4950,0.0000,9.0,9.0,14.0,2.80,12,
 L1_PROFILE = "profile = [[4945.0, 618.0], [4925.0, 604.0]]"
 
 
-def check(condition, what):
-    CHECKED[0] += 1
-    if not condition:
-        FAILURES.append(what)
-        print("FAILED: " + what, file=sys.stderr)
-
-
 def survey(*arguments):
-    done = subprocess.run([SURVEY, *arguments], capture_output=True, text=True)
-    return done.returncode, done.stdout + done.stderr
+    """obscut-survey's exit code and its output, standard error after standard output."""
+    code, out, err = run(SURVEY, *arguments)
+    return code, out + err
 
 
 def make(folder, dialect):
-    subprocess.run([sys.executable, MAKER, "--synth", SYNTH, "--out", folder,
-                    "--stations", "2", "--lines", "2", "--files", "1",
-                    "--file-seconds", "1200", "--sample-rate", "50",
-                    "--shot-interval", "30", "--max-time", "4", "--max-range", "8",
-                    "--segy-format", dialect], check=True, capture_output=True)
+    make_survey(MAKER, SYNTH, folder, "--stations", "2", "--lines", "2", "--files", "1",
+                "--file-seconds", "1200", "--sample-rate", "50", "--shot-interval", "30",
+                "--max-time", "4", "--max-range", "8", "--segy-format", dialect)
     path = os.path.join(folder, "survey.toml")
     text = open(path).read()
     text = text.replace('name = "L1"\n', 'name = "L1"\n' + L1_PROFILE + "\n")
@@ -227,10 +219,8 @@ def main():
         native_survey(scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
-    if FAILURES:
-        sys.exit(f"{len(FAILURES)} check(s) failed")
-    print(f"relocated receiver: all {CHECKED[0]} checks passed")
+    return finish("relocated receiver")
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

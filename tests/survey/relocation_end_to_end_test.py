@@ -18,21 +18,16 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+from survey_script import check, finish, run as run_program  # noqa: E402
+
 SURVEY, SYNTH, MAKER = sys.argv[1:4]
-FAILURES = []
 OFFSET_M = 600.0
 AZIMUTH_DEG = 200.0
 
 
-def check(condition, what):
-    if not condition:
-        FAILURES.append(what)
-        print("FAILED: " + what, file=sys.stderr)
-
-
 def run(*arguments):
-    done = subprocess.run([SURVEY, *arguments], capture_output=True, text=True)
-    return done.returncode, done.stdout, done.stderr
+    return run_program(SURVEY, *arguments)
 
 
 def split_table():
@@ -120,10 +115,7 @@ def main():
             check(file.read() == before, "positions.csv stays as it was")
     finally:
         shutil.rmtree(scratch)
-    if FAILURES:
-        print("%d checks failed" % len(FAILURES), file=sys.stderr)
-        return 1
-    return 0
+    return finish("relocation end to end")
 
 
 if __name__ == "__main__":

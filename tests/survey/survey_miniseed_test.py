@@ -17,9 +17,11 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+from survey_script import check, finish, make_survey, run as run_program  # noqa: E402
+
 SURVEY, SYNTH, MAKER, BATCH = (os.path.abspath(path) for path in sys.argv[1:5])
 STATIONS = ["OBS01", "OBS02"]
-FAILURES = []
 
 try:
     import numpy
@@ -28,22 +30,14 @@ except ImportError as error:
     sys.exit(f"survey_miniseed_test: needs segyio and numpy (Debian python3-segyio): {error}")
 
 
-def check(condition, what):
-    if not condition:
-        FAILURES.append(what)
-        print("FAILED: " + what, file=sys.stderr)
-
-
 def run(*arguments):
-    done = subprocess.run([SURVEY, *arguments], capture_output=True, text=True)
-    return done.returncode, done.stdout, done.stderr
+    return run_program(SURVEY, *arguments)
 
 
 def make(folder, *options):
-    subprocess.run([sys.executable, MAKER, "--synth", SYNTH, "--out", folder, "--stations",
-                    str(len(STATIONS)), "--lines", "1", "--files", "3", "--file-seconds", "600",
-                    "--gap", "3", "--sample-rate", "100", "--seed", "5", "--segy-format",
-                    "standard", *options], check=True, stdout=subprocess.DEVNULL)
+    make_survey(MAKER, SYNTH, folder, "--stations", str(len(STATIONS)), "--lines", "1",
+                "--files", "3", "--file-seconds", "600", "--gap", "3", "--sample-rate", "100",
+                "--seed", "5", "--segy-format", "standard", *options)
 
 
 def traces(path):
@@ -133,10 +127,8 @@ def main():
             check(state_of(out, "OBS01") == "done", f"{kind}: L1/OBS01 is done again:\n{out}")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
-    if FAILURES:
-        sys.exit(f"{len(FAILURES)} checks failed")
-    print("survey_miniseed_test: all checks passed")
+    return finish("survey_miniseed_test")
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

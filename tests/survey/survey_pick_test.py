@@ -17,20 +17,15 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+from survey_script import check, finish, make_survey, run as run_program  # noqa: E402
+
 SURVEY, SYNTH, MAKER = sys.argv[1:4]
 INTERVAL = 0.01  # s: 100 samples per second
-FAILURES = []
-
-
-def check(condition, what):
-    if not condition:
-        FAILURES.append(what)
-        print("FAILED: " + what, file=sys.stderr)
 
 
 def run(*arguments):
-    done = subprocess.run([SURVEY, *arguments], capture_output=True, text=True)
-    return done.returncode, done.stdout, done.stderr
+    return run_program(SURVEY, *arguments)
 
 
 def picks_of(path):
@@ -63,11 +58,9 @@ def interrupted_pick(scratch):
     second job starts, until the test has sent the interrupt and empties the pipe: no timing
     involved."""
     folder = os.path.join(scratch, "interrupted")
-    subprocess.run([sys.executable, MAKER, "--synth", SYNTH, "--out", folder,
-                    "--stations", "3", "--lines", "1", "--files", "1",
-                    "--file-seconds", "600", "--sample-rate", "100",
-                    "--shot-interval", "20", "--max-time", "12", "--max-range", "8"],
-                   check=True, capture_output=True)
+    make_survey(MAKER, SYNTH, folder, "--stations", "3", "--lines", "1", "--files", "1",
+                "--file-seconds", "600", "--sample-rate", "100", "--shot-interval", "20",
+                "--max-time", "12", "--max-range", "8")
     survey = os.path.join(folder, "survey.toml")
     code, _, err = run("run", survey)
     check(code == 0, "the run of the survey to interrupt finishes: " + err)
@@ -137,11 +130,9 @@ def interrupted_pick(scratch):
 def main():
     scratch = tempfile.mkdtemp(prefix="survey-pick-")
     try:
-        subprocess.run([sys.executable, MAKER, "--synth", SYNTH, "--out", scratch,
-                        "--stations", "2", "--lines", "1", "--files", "1",
-                        "--file-seconds", "1200", "--sample-rate", "100",
-                        "--shot-interval", "20", "--max-time", "12", "--max-range", "8"],
-                       check=True, capture_output=True)
+        make_survey(MAKER, SYNTH, scratch, "--stations", "2", "--lines", "1", "--files", "1",
+                    "--file-seconds", "1200", "--sample-rate", "100", "--shot-interval", "20",
+                    "--max-time", "12", "--max-range", "8")
         survey = os.path.join(scratch, "survey.toml")
         code, _, err = run("run", survey)
         check(code == 0, "the run finishes: " + err)
@@ -306,10 +297,7 @@ def main():
         interrupted_pick(scratch)
     finally:
         shutil.rmtree(scratch)
-    if FAILURES:
-        print("%d checks failed" % len(FAILURES), file=sys.stderr)
-        return 1
-    return 0
+    return finish("survey pick")
 
 
 if __name__ == "__main__":

@@ -372,6 +372,13 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
   std::vector<Stretch> covered;
   std::vector<std::string> notes;
   std::map<std::size_t, FileUse> uses;  // by file
+  // The most zeros any channel's trace gets between its runs, and the most samples any
+  // channel drops where its runs overlap: what one output file's trace shows.
+  std::int64_t gapZeros = 0;
+  std::int64_t overlapSamples = 0;
+  // Whether a channel runs on from one file into another; otherwise the files are each
+  // other's channels, side by side (an SDS archive's day files).
+  bool intoNextFile = false;
   for (std::size_t c = 0; c < channelRecords_.size(); ++c) {
     const auto& records = channelRecords_[c];
     const double from = t0 - 0.5 * periodUs - static_cast<double>(longestRecordUs_[c]);
@@ -381,13 +388,28 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
                                });
     std::optional<IndexRun> run;
     std::int64_t channelEnd = 0;  // window samples before this are filled for the channel
+    bool inWindow = false;        // a run of the channel has reached into the window
+    std::int64_t channelGap = 0;
+    std::int64_t channelOverlap = 0;
+    std::set<std::size_t> channelFiles;
     const auto place = [&](const IndexRun& done) {
       const std::int64_t at = RoundHalfAway((done.startUs - t0) / periodUs);
-      const std::int64_t begin = std::clamp<std::int64_t>(std::max(at, channelEnd), 0, n);
-      const std::int64_t end = std::clamp<std::int64_t>(at + done.count, 0, n);
-      if (end > begin) {
-        covered.push_back({begin, end});
-        channelEnd = end;
+      const std::int64_t runBegin = std::clamp<std::int64_t>(at, 0, n);
+      const std::int64_t runEnd = std::clamp<std::int64_t>(at + done.count, 0, n);
+      if (runEnd <= runBegin) {
+        return;  // wholly before or after the window
+      }
+      if (inWindow) {
+        // Zeros before the run's first window sample are a gap's; its samples in the place
+        // of earlier data an overlap's. Zeros before the channel's first run are leading.
+        channelGap += std::max<std::int64_t>(0, runBegin - channelEnd);
+        channelOverlap += std::max<std::int64_t>(0, std::min(channelEnd, runEnd) - runBegin);
+      }
+      inWindow = true;
+      const std::int64_t begin = std::max(runBegin, channelEnd);
+      if (runEnd > begin) {
+        covered.push_back({begin, runEnd});
+        channelEnd = runEnd;
       }
     };
     for (; it != records.end() && static_cast<double>(it->record->start_us) < tEnd - 0.5 * periodUs;
@@ -402,6 +424,7 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
       use.lastByte = std::max(use.lastByte, r.offset + r.length);
       ++use.records;
       use.channels.insert(sources_[c]);
+      channelFiles.insert(ref.file);
       const auto start = static_cast<double>(r.start_us);
       if (run) {
         const double due = run->DueUs(rate_);
@@ -422,6 +445,9 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
     if (run) {
       place(*run);
     }
+    gapZeros = std::max(gapZeros, channelGap);
+    overlapSamples = std::max(overlapSamples, channelOverlap);
+    intoNextFile = intoNextFile || channelFiles.size() > 1;
   }
   std::sort(covered.begin(), covered.end(),
             [](const Stretch& a, const Stretch& b) { return a.begin < b.begin; });
@@ -455,6 +481,21 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
     add(Kind::kZeros, lastSegment, static_cast<std::size_t>(filled),
         static_cast<std::size_t>(n - filled));
     add(Kind::kLogExtendsBeyond, lastSegment);
+    // Padded after the data unless a channel's records go on after the window (its end then
+    // falls in a gap).
+    const bool dataEnd =
+        std::all_of(channelRecords_.begin(), channelRecords_.end(), [&](const auto& records) {
+          return static_cast<double>(records.back().record->start_us) < tEnd - 0.5 * periodUs;
+        });
+    if (dataEnd) {
+      add(Kind::kPaddedAfterData, lastSegment, 0, static_cast<std::size_t>(n - filled));
+    }
+  }
+  if (gapZeros > 0) {
+    add(Kind::kGapFilled, gridSegment, 0, static_cast<std::size_t>(gapZeros));
+  }
+  if (overlapSamples > 0) {
+    add(Kind::kOverlapSkipped, gridSegment, 0, static_cast<std::size_t>(overlapSamples));
   }
   add(Kind::kWriteTrace, gridSegment);
   add(Kind::kLogMatched, gridSegment);
@@ -462,7 +503,7 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
     // The segment of the file's first record names the file in the log.
     const std::size_t segment = fileFirstSegment_[file];
     if (file != segments_[gridSegment].file) {
-      add(Kind::kLogAlsoMatched, segment);
+      add(intoNextFile ? Kind::kLogAlsoMatched : Kind::kLogAlsoMatchedBeside, segment);
     }
     std::vector<std::string> channels(use.channels.begin(), use.channels.end());
     add(Kind::kLogNote, segment, 0, 0, 0,

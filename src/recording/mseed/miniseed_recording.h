@@ -9,7 +9,13 @@
 // samples nearest its first sample's time, a gap is filled with zeros, and where runs overlap
 // the earlier data are kept. The plan reads nothing: it works from the index, and its kFrames
 // steps name the grid record as `file` and the window sample's place on that record's grid
-// as `firstFrame`, from which ReadSamples finds the time again.
+// as `firstFrame`, from which ReadSamples finds the time again. A gap or overlap inside the
+// window is told by a kGapFilled or kOverlapSkipped step with the most samples any channel's
+// trace gets or drops, so that checks count it as they count the recorder files' joins; a
+// window that runs past the end of the data gets a kPaddedAfterData step. The files a window
+// takes besides the grid record's are logged as also matched; they continue the window only
+// where a channel runs on from one file into another (kLogAlsoMatched), else they hold other
+// channels of the same time (kLogAlsoMatchedBeside: one file a channel and day, as in SDS).
 //
 // Samples travel as 32-bit integers; float data as their single-precision IEEE bits
 // (RecordedValues::kFloatBits), 64-bit floats narrowed to 32 bits (a warning says so).

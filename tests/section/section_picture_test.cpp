@@ -172,8 +172,8 @@ PreparedSection MadeUpSection(std::size_t traces) {
     for (std::size_t k = 0; k < counts.size(); ++k) {
       const double time = 0.01 * static_cast<double>(k) - onset;
       counts[k] = static_cast<float>(
-          100.0 + (time > 0.0 ? 50.0 * std::exp(-2.0 * time) * std::sin(6.283 * hertz * time)
-                              : 0.0));
+          100.0 +
+          (time > 0.0 ? 50.0 * std::exp(-2.0 * time) * std::sin(6.283 * hertz * time) : 0.0));
     }
   };
   section.band.emplace(1.0, 20.0, 100.0);

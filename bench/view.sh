@@ -12,6 +12,10 @@
 #
 #   bench/view.sh [BUILD_DIR] [SCRATCH_DIR] [all|survey|picking]
 #
+# OBSCUT_BENCH_PRIORITY, when set, is a command that obscut-view-bench runs under, for example
+# "chrt -r 1" (ahead of every other program: what an otherwise idle machine gives) or
+# "nice -n -5" on a machine that other builds keep busy.
+#
 # BUILD_DIR defaults to build/release (obscut-synth, obscut-batch, obscut-section and
 # obscut-view-bench are taken from there); the surveys are made once in SCRATCH_DIR (default
 # ${TMPDIR:-/tmp}/obscut-bench-view, about 1.2 GB) and reused.
@@ -41,8 +45,9 @@ make_channel() {
   cat "$folder/out/line1ch1.sgy" >/dev/null
 }
 
+read -ra priority <<<"${OBSCUT_BENCH_PRIORITY:-}"
 view_bench() {
-  "$build/bench/obscut-view-bench" "$@" 2>&1 | grep -v XDG_RUNTIME_DIR
+  "${priority[@]}" "$build/bench/obscut-view-bench" "$@" 2>&1 | grep -v XDG_RUNTIME_DIR
 }
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"

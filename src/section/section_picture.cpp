@@ -5,7 +5,10 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "section/section_geometry.h"
 #include "section/trace_envelopes.h"
@@ -315,6 +318,37 @@ void DrawPlotColumns(QImage& plot, const PreparedSection& section, DrawStyle sty
 QImage DrawPlot(const PreparedSection& section, DrawStyle style, const PlotFrame& frame) {
   QImage plot(static_cast<int>(frame.width), static_cast<int>(frame.height), QImage::Format_RGB32);
   DrawPlotColumns(plot, section, style, frame, {0, plot.width()});
+  return plot;
+}
+
+QImage DrawPlotOnThreads(const PreparedSection& section, DrawStyle style, const PlotFrame& frame,
+                         int threads) {
+  QImage plot(static_cast<int>(frame.width), static_cast<int>(frame.height), QImage::Format_RGB32);
+  const int width = plot.width();
+  const int bands = std::clamp(threads, 1, std::max(1, width));
+  const auto band = [&](int b) { return PlotColumns{width * b / bands, width * (b + 1) / bands}; };
+  // Band 0 is drawn into `plot` on this thread, the others into pictures of their own.
+  std::vector<QImage> others;
+  for (int b = 1; b < bands; ++b) {
+    others.emplace_back(plot.size(), plot.format());
+  }
+  {
+    std::vector<std::jthread> workers;
+    for (int b = 1; b < bands; ++b) {
+      workers.emplace_back(
+          [&, b] { DrawPlotColumns(others[b - 1], section, style, frame, band(b)); });
+    }
+    DrawPlotColumns(plot, section, style, frame, band(0));
+  }
+  for (int b = 1; b < bands; ++b) {
+    const PlotColumns columns = band(b);
+    const auto bytes = static_cast<std::size_t>(columns.to - columns.from) * sizeof(QRgb);
+    for (int row = 0; row < plot.height(); ++row) {
+      std::memcpy(reinterpret_cast<QRgb*>(plot.scanLine(row)) + columns.from,
+                  reinterpret_cast<const QRgb*>(others[b - 1].constScanLine(row)) + columns.from,
+                  bytes);
+    }
+  }
   return plot;
 }
 

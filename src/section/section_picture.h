@@ -37,6 +37,11 @@ struct PlotColumns {
 // the plot's size; only the traces within section.x are read.
 QImage DrawPlot(const PreparedSection& section, DrawStyle style, const PlotFrame& frame);
 
+// DrawPlot's picture drawn on `threads` threads, each drawing a band of its columns: the
+// same pixels, sooner where the traces are read and processed as they are drawn. The
+// section's reader must allow reads from several threads.
+QImage DrawPlotOnThreads(const PreparedSection& section, DrawStyle style, const PlotFrame& frame,
+                         int threads);
 // Draws the columns `drawn` of DrawPlot's picture again into `plot`, leaving the others: what
 // a view panned by whole pixels needs after the rest was shifted. The same pixels as
 // DrawPlot gives there.

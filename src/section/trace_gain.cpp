@@ -5,7 +5,7 @@
 
 namespace obscut {
 
-std::vector<double> Debias(std::span<const float> counts) {
+double RecordedMean(std::span<const float> counts) {
   double sum = 0.0;
   std::size_t recorded = 0;
   for (float count : counts) {
@@ -14,16 +14,14 @@ std::vector<double> Debias(std::span<const float> counts) {
       ++recorded;
     }
   }
-  std::vector<double> trace(counts.size(), 0.0);
-  if (recorded == 0) {
-    return trace;
-  }
-  const double mean = sum / static_cast<double>(recorded);
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    if (counts[i] != 0.0f) {
-      trace[i] = static_cast<double>(counts[i]) - mean;
-    }
-  }
+  return recorded == 0 ? 0.0 : sum / static_cast<double>(recorded);
+}
+
+std::vector<double> Debias(std::span<const float> counts) {
+  const double mean = RecordedMean(counts);
+  std::vector<double> trace(counts.size());
+  std::transform(counts.begin(), counts.end(), trace.begin(),
+                 [mean](float count) { return Debiased(count, mean); });
   return trace;
 }
 

@@ -12,6 +12,12 @@ namespace obscut {
 // are left out of the mean and come out as 0, so a gap shows as a quiet stretch rather than
 // as a step of half the recorder's scale. A trace without data is all zeros.
 std::vector<double> Debias(std::span<const float> counts);
+// The mean Debias takes off: of the counts other than 0, or 0 when there are none.
+double RecordedMean(std::span<const float> counts);
+// One count less `mean`, as Debias gives it (0 stays 0).
+inline double Debiased(float count, double mean) {
+  return count != 0.0f ? static_cast<double>(count) - mean : 0.0;
+}
 
 // Divides the trace by its largest absolute value within [first, last), so that the peak
 // there is 1. A trace that is zero there is left as it is.

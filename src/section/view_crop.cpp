@@ -54,9 +54,10 @@ PreparedSection CropToView(const PreparedSection& view, double marginSeconds) {
     const auto from = static_cast<std::ptrdiff_t>((*starts)[trace]);
     const auto to = from + static_cast<std::ptrdiff_t>(counts.size());
     if (debias) {
-      const std::vector<double> debiased = Debias(all);
-      std::transform(debiased.begin() + from, debiased.begin() + to, counts.begin(),
-                     [](double value) { return static_cast<float>(value); });
+      // Only the mean needs the whole trace.
+      const double mean = RecordedMean(all);
+      std::transform(all.begin() + from, all.begin() + to, counts.begin(),
+                     [mean](float count) { return static_cast<float>(Debiased(count, mean)); });
     } else {
       std::copy(all.begin() + from, all.begin() + to, counts.begin());
     }

@@ -298,11 +298,13 @@ void SectionCanvas::StartDrawing(const PlotFrame& frame) {
         if (build) {
           // A first look while every trace is processed: the samples of the traces nearest
           // to every fourth pixel column, only as far as the view reaches (filtered and
-          // gained there alone), widened to the plot.
+          // gained there alone), widened to the plot; on every worker thread, as nothing
+          // else runs yet.
           PlotFrame quick = frame;
           quick.width = std::max(1.0, std::floor(frame.width / 4.0));
           DrawnPlot look = drawn;
-          look.plot = DrawPlot(CropToView(view, CropMarginSeconds(view)), style, quick)
+          look.plot = DrawPlotOnThreads(CropToView(view, CropMarginSeconds(view)), style, quick,
+                                        WorkerThreads())
                           .scaled(static_cast<int>(frame.width), static_cast<int>(frame.height),
                                   Qt::IgnoreAspectRatio, Qt::FastTransformation);
           look.firstLook = true;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -153,6 +154,53 @@ TEST(DrawSection, DrawsTheSpikeDarkOnMidGreyInTheGreyStyle) {
 }
 
 #ifndef _WIN32
+// A section made up in memory, no file: `traces` traces of 400 samples at 100 per second,
+// 1 km apart, each a burst of its own frequency and arrival time on a small offset, shown
+// band-passed from -0.5 to 3.5 s.
+PreparedSection MadeUpSection(std::size_t traces) {
+  PreparedSection section;
+  section.sampleInterval = 0.01;
+  section.samplesPerTrace = 400;
+  section.x = {-1.0, static_cast<double>(traces)};
+  section.t = {-0.5, 3.5};
+  for (std::size_t i = 0; i < traces; ++i) {
+    section.traces.push_back({static_cast<double>(i), 0.0, {}});
+  }
+  section.readCounts = [](std::size_t trace, std::span<float> counts) {
+    const double onset = 0.5 + 0.1 * static_cast<double>(trace % 23);
+    const double hertz = 3.0 + static_cast<double>(trace % 7);
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+      const double time = 0.01 * static_cast<double>(k) - onset;
+      counts[k] = static_cast<float>(
+          100.0 +
+          (time > 0.0 ? 50.0 * std::exp(-2.0 * time) * std::sin(6.283 * hertz * time) : 0.0));
+    }
+  };
+  section.band.emplace(1.0, 20.0, 100.0);
+  section.bandLimits = BandLimits{1.0, 20.0};
+  return section;
+}
+
+TEST(DrawPlotOnThreads, GivesDrawPlotsPixelsWhateverTheThreads) {
+  struct Case {
+    std::size_t traces;
+    DrawStyle style;
+    const char* what;
+  };
+  const Case cases[] = {{12, DrawStyle::kWiggle, "wiggles"},
+                        {12, DrawStyle::kGrey, "grey traces"},
+                        {1500, DrawStyle::kWiggle, "traces denser than the pixels"}};
+  for (const Case& c : cases) {
+    const PreparedSection section = MadeUpSection(c.traces);
+    const PlotFrame frame = SectionFrame(section, 640, 400);
+    const QImage whole = DrawPlot(section, c.style, frame);
+    for (int threads : {1, 2, 3, 7}) {
+      EXPECT_TRUE(DrawPlotOnThreads(section, c.style, frame, threads) == whole)
+          << c.what << ", " << threads << " threads";
+    }
+  }
+}
+
 testing::ProcessResult RunProgram(const std::string& program, std::vector<std::string> arguments,
                                   const std::filesystem::path& folder) {
   testing::ProcessRequest request;

@@ -1,9 +1,11 @@
 #include "cli/command_parser.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "cli/command_line.h"
 #include "cli/help_layout.h"
+#include "cli/option_values.h"
 
 namespace obscut::cli {
 namespace {
@@ -90,6 +92,34 @@ CLI::Option* CommandParser::AddValue(CLI::App& on, const std::string& names,
   if (!defaultText.empty()) {
     option->default_str(defaultText);
   }
+  return option;
+}
+
+CLI::Option* CommandParser::AddChoice(CLI::App& on, const std::string& names,
+                                      const std::string& label, std::vector<std::string> choices,
+                                      std::function<void(std::size_t)> chosen,
+                                      const std::string& help) {
+  std::string oneOf = "one of ";
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    oneOf += i == 0 ? "" : ", ";
+    oneOf += choices[i];
+  }
+  // Named as CLI11 names it (the first long name), once it is declared.
+  const auto name = std::make_shared<std::string>();
+  CLI::Option* option = AddValue(
+      on, names, label,
+      [choices, chosen = std::move(chosen), oneOf,
+       name](const std::string& text) -> std::optional<std::string> {
+        const auto found = std::find(choices.begin(), choices.end(), text);
+        if (found == choices.end()) {
+          return IsNot(*name, text, oneOf);
+        }
+        chosen(static_cast<std::size_t>(found - choices.begin()));
+        return std::nullopt;
+      },
+      help);
+  *name = option->get_name();
+  choices_.emplace_back(option, std::move(choices));
   return option;
 }
 
@@ -199,6 +229,28 @@ std::optional<std::string> CommandParser::FirstStrayArgument() const {
   return std::nullopt;
 }
 
+// CLI11 refuses the first required option missing, the program's before the command's, in
+// the order they were declared: when it is one of AddChoice, its values are named too.
+std::optional<std::string> CommandParser::MissingChoice() const {
+  for (const CLI::App* on : {static_cast<const CLI::App*>(app_.get()), GivenCommand()}) {
+    if (on == nullptr) {
+      continue;
+    }
+    for (const CLI::Option* option : on->get_options()) {
+      if (!option->get_required() || option->count() != 0) {
+        continue;
+      }
+      for (const auto& [choiceOption, choices] : choices_) {
+        if (choiceOption == option) {
+          return option->get_name() + " is required: " + ListOfNames(choices);
+        }
+      }
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 Parsed CommandParser::Parse(std::span<const std::string_view> arguments) {
   Parsed parsed;
   auto refused = [&](std::string problem) {
@@ -224,6 +276,8 @@ Parsed CommandParser::Parse(std::span<const std::string_view> arguments) {
     return parsed;
   } catch (const Refusal& refusal) {
     return refused(refusal.what());
+  } catch (const CLI::RequiredError& missing) {
+    return refused(MissingChoice().value_or(missing.what()));
   } catch (const CLI::ArgumentMismatch& mismatch) {
     // A value can only be missing at the end of the line: the option is the last argument.
     if (LooksLikeOption(last) && !FirstStrayArgument()) {

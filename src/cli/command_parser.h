@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -61,6 +62,30 @@ class CommandParser {
                         ValueReader reader, const std::string& help,
                         const std::string& defaultText = "");
 
+  // An option on `on` whose value is one of `choices`, named in this order by its messages:
+  // another value is refused as "--format: 'segy' is not one of txin, tomo2d, fast", and when
+  // the option is made required its absence as "--format is required: txin, tomo2d or fast".
+  // `chosen` gets the index of the value given, once the whole line is read.
+  CLI::Option* AddChoice(CLI::App& on, const std::string& names, const std::string& label,
+                         std::vector<std::string> choices, std::function<void(std::size_t)> chosen,
+                         const std::string& help);
+  // The same with each value's text beside what it stores into `into`.
+  template <typename Value>
+  CLI::Option* AddChoice(CLI::App& on, const std::string& names, const std::string& label,
+                         std::vector<std::pair<std::string, Value>> choices, Value& into,
+                         const std::string& help) {
+    std::vector<std::string> texts;
+    for (const auto& choice : choices) {
+      texts.push_back(choice.first);
+    }
+    return AddChoice(
+        on, names, label, std::move(texts),
+        [choices = std::move(choices), &into](std::size_t chosen) {
+          into = choices[chosen].second;
+        },
+        help);
+  }
+
   // `on` (app() or a command) takes arguments, any number: the command checks how many.
   void AddArguments(const CLI::App& on);
   // The arguments given to `on`, in order: those among its options, then all after "--".
@@ -81,11 +106,14 @@ class CommandParser {
   bool TakesArguments(const CLI::App& on) const;
   const CLI::App& Innermost() const;
   std::optional<std::string> FirstStrayArgument() const;
+  std::optional<std::string> MissingChoice() const;
 
   std::string program_;
   std::unique_ptr<CLI::App> app_;
   std::vector<const CLI::App*> takesArguments_;
   std::vector<std::string> afterOptions_;  // every argument after "--"
+  // The options of AddChoice and their values, for the message of a missing one.
+  std::vector<std::pair<const CLI::Option*, std::vector<std::string>>> choices_;
 };
 
 }  // namespace obscut::cli

@@ -55,26 +55,18 @@ class Preflight : private InputSteps {
 
   void Walk() {
     RunInputs inputs;
-    const Status opened = OpenRunInputs(request_, *this, inputs);
-    tally_.InputsOpened(inputs.catalog, inputs.clock, inputs.clockScan);
-    for (const RecorderEntry& entry : inputs.recorderFiles) {
-      findings_.recorderFiles.push_back(entry.path);
+    Status opened = Status::Ok();
+    try {
+      opened = OpenRunInputs(request_, *this, inputs);
+    } catch (const FileError&) {
+      // A miniSEED file that cannot be read: the report still tells what the inputs are. A
+      // recorder run's report names the file in its stop message alone.
+      if (inputs.miniseed) {
+        TakeInputs(inputs);
+      }
+      throw;
     }
-    findings_.catalog = inputs.catalog;  // the recording refers to the inputs' own
-    findings_.recordingWarnings = inputs.recordingWarnings;
-    if (inputs.recording && inputs.recording->Values() != RecordedValues::kRecorderCounts) {
-      const std::span<const std::uint8_t> text = inputs.recording->Description(0);
-      findings_.miniseedDescription.assign(text.begin(), text.end());
-      findings_.miniseedSamples = inputs.recording->Values() == RecordedValues::kFloatBits
-                                      ? "IEEE floats (format 5)"
-                                      : "4-byte integers (format 2)";
-      findings_.placement = Placement::kExact;
-    }
-    if (inputs.shotTable) {
-      findings_.tableHeader = inputs.shotTable->header();
-    }
-    findings_.clock = std::move(inputs.clock);
-    findings_.clockScan = std::move(inputs.clockScan);
+    TakeInputs(inputs);
     if (!opened.ok()) {
       return Stop(opened.message());
     }
@@ -94,6 +86,32 @@ class Preflight : private InputSteps {
     if (!findings_.stopMessage && outputProblem) {
       throw *outputProblem;
     }
+  }
+
+  // What the inputs are, as far as they were opened.
+  void TakeInputs(RunInputs& inputs) {
+    tally_.InputsOpened(inputs.catalog, inputs.clock, inputs.clockScan);
+    for (const RecorderEntry& entry : inputs.recorderFiles) {
+      findings_.recorderFiles.push_back(entry.path);
+    }
+    findings_.catalog = inputs.catalog;  // the recording refers to the inputs' own
+    findings_.recordingWarnings = inputs.recordingWarnings;
+    findings_.miniseed = inputs.miniseed;
+    if (inputs.miniseed) {
+      findings_.placement = Placement::kExact;  // miniSEED is always placed exactly
+    }
+    if (inputs.recording && inputs.recording->Values() != RecordedValues::kRecorderCounts) {
+      const std::span<const std::uint8_t> text = inputs.recording->Description(0);
+      findings_.miniseedDescription.assign(text.begin(), text.end());
+      findings_.miniseedSamples = inputs.recording->Values() == RecordedValues::kFloatBits
+                                      ? "IEEE floats (format 5)"
+                                      : "4-byte integers (format 2)";
+    }
+    if (inputs.shotTable) {
+      findings_.tableHeader = inputs.shotTable->header();
+    }
+    findings_.clock = std::move(inputs.clock);
+    findings_.clockScan = std::move(inputs.clockScan);
   }
 
   void ForecastShots(ShotTable& table, const Recording& planner,

@@ -49,8 +49,12 @@ struct PreflightFindings {
   // What the recording's files hold that the run warns about (miniSEED: data flagged
   // drift-corrected with a clock correction too, 64-bit floats narrowed), one sentence each.
   std::vector<std::string> recordingWarnings;
+  // The inputs are miniSEED (told by their content before anything else is read): the report
+  // names them so, with the placement and samples of a miniSEED run, however early it stops.
+  bool miniseed = false;
   // miniSEED: the recording's description (its channels, rate, encodings, qualities) in
-  // lines of 76 characters, and the sample format its files get; empty for recorder files.
+  // lines of 76 characters, and the sample format its files get; empty for recorder files and
+  // until the miniSEED files are read.
   std::string miniseedDescription;
   std::string miniseedSamples;
   // Why the run would stop, in the words it would use; nothing when it would finish.

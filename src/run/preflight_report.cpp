@@ -136,7 +136,7 @@ void AppendMiniseedFiles(const PreflightFindings& findings, std::string& report)
 }
 
 void AppendRecorderFiles(const PreflightFindings& findings, std::string& report) {
-  if (!findings.miniseedDescription.empty()) {
+  if (findings.miniseed) {
     return AppendMiniseedFiles(findings, report);
   }
   report +=
@@ -195,9 +195,17 @@ void AppendTraceLength(const PreflightFindings& findings, std::string& report) {
         "  native placement: offsets from a file's start in single precision, a gap's fill "
         "counted from the shot's time\n";
   }
-  if (!findings.miniseedSamples.empty()) {
-    report += "  written as standard SEG-Y (revision 1, big-endian, samples as " +
-              findings.miniseedSamples + ", values as recorded)\n";
+  if (findings.miniseed) {
+    // Before the files are read their samples are told by the rule that will choose them.
+    const std::string samples =
+        findings.miniseedSamples.empty()
+            ? "4-byte integers (format 2) for integer data, IEEE floats (format 5) for float data"
+            : findings.miniseedSamples;
+    if (findings.dialect == SegyDialect::kStandard) {
+      report += "  written as standard SEG-Y (revision 1, big-endian, samples as ";
+      report += samples;
+      report += ", values as recorded)\n";
+    }
   } else if (findings.dialect == SegyDialect::kStandard) {
     report += "  written as standard SEG-Y (revision 1, big-endian, samples = count - 32768)\n";
   }
@@ -313,9 +321,8 @@ void AppendContinuedShots(const PreflightFindings& findings, std::string& report
   for (const auto& join : joins) {
     const std::int64_t overlap = join.first;
     const std::int64_t fill = join.second;
-    const std::string label = findings.miniseedDescription.empty()
-                                  ? ContinuationText(fill, overlap)
-                                  : MiniseedJoinText(fill, overlap);
+    const std::string label =
+        findings.miniseed ? MiniseedJoinText(fill, overlap) : ContinuationText(fill, overlap);
     AppendShotList(
         findings, label.c_str(),
         [&](const ShotForecast& f) {

@@ -106,32 +106,41 @@ Status OpenTableAndOutputs(RunInputs& inputs, std::size_t channels) {
   return Status::Ok();
 }
 
-// Whether the run reads miniSEED: an SDS archive, or files whose content is miniSEED. A
-// selection that mixes miniSEED with other files is refused, naming the first other file.
-Result<bool> ReadsMiniseed(const RunRequest& request) {
-  bool miniseed = !request.miniseed.sdsRoot.empty();
+// What a run reads: miniSEED (an SDS archive, or files whose content is miniSEED) or recorder
+// files, and whether the selection is refused: one that mixes miniSEED with other files (a
+// miniSEED run, naming the first other file), miniSEED in a build without it, or a miniSEED
+// choice without miniSEED.
+struct InputKind {
+  bool miniseed = false;
+  Status refusal = Status::Ok();
+};
+
+InputKind KindOfInputs(const RunRequest& request) {
+  InputKind kind;
+  kind.miniseed = !request.miniseed.sdsRoot.empty();
   std::string other;
   for (const std::string& name : request.recorderFiles) {
     if (name.empty()) {
       continue;
     }
     if (LooksLikeMiniseedFile(name)) {
+      kind.miniseed = true;
       if (!MiniseedSupported()) {
-        return Result<bool>::Failed(run_message::MiniseedNotInThisBuild(name));
+        kind.refusal = Status::Failed(run_message::MiniseedNotInThisBuild(name));
+        return kind;
       }
-      miniseed = true;
     } else if (other.empty()) {
       other = name;
     }
   }
-  if (miniseed && !other.empty()) {
-    return Result<bool>::Failed(run_message::NotMiniseed(other));
+  if (kind.miniseed && !other.empty()) {
+    kind.refusal = Status::Failed(run_message::NotMiniseed(other));
+  } else if (!kind.miniseed &&
+             (!request.miniseed.station.empty() || !request.miniseed.channels.empty())) {
+    kind.refusal = Status::Failed(MiniseedSupported() ? run_message::kChoiceWithoutMiniseed
+                                                      : run_message::kNoMiniseedInThisBuild);
   }
-  if (!miniseed && (!request.miniseed.station.empty() || !request.miniseed.channels.empty())) {
-    return Result<bool>::Failed(MiniseedSupported() ? run_message::kChoiceWithoutMiniseed
-                                                    : run_message::kNoMiniseedInThisBuild);
-  }
-  return miniseed;
+  return kind;
 }
 
 // The inputs of a miniSEED run, in the steps of a recorder run: the files indexed (and the
@@ -141,10 +150,8 @@ Status OpenMiniseedInputs(const RunRequest& request, InputSteps& steps, RunInput
     return Status::Failed(run_message::kMiniseedNeedsStandard);
   }
   std::vector<std::string> named;
-  for (const std::string& name : request.recorderFiles) {
-    if (!name.empty()) {
-      named.push_back(name);
-    }
+  for (const RecorderEntry& entry : inputs.recorderFiles) {
+    named.push_back(entry.path);
   }
   Result<OpenedMiniseed> opened =
       OpenMiniseed(named, request.miniseed, inputs.settings.shotTablePath, inputs.settings.minTime,
@@ -152,7 +159,10 @@ Status OpenMiniseedInputs(const RunRequest& request, InputSteps& steps, RunInput
   if (!opened.ok()) {
     return opened.status();
   }
+  // From here on the recording describes the inputs, however the later steps end.
   OpenedMiniseed& made = opened.value();
+  inputs.recording = std::move(made.recording);
+  inputs.recorderFiles.clear();
   for (const std::string& file : made.files) {
     inputs.recorderFiles.push_back({file, 0});
   }
@@ -162,7 +172,7 @@ Status OpenMiniseedInputs(const RunRequest& request, InputSteps& steps, RunInput
   }
   const RunSettings& settings = inputs.settings;
   if (Status fits = CheckTraceFits(request.dialect, settings.minTime, settings.maxTime,
-                                   static_cast<float>(made.recording->SampleRate(0)));
+                                   static_cast<float>(inputs.recording->SampleRate(0)));
       !fits.ok()) {
     return fits;
   }
@@ -194,8 +204,7 @@ Status OpenMiniseedInputs(const RunRequest& request, InputSteps& steps, RunInput
   if (inputs.clock) {
     steps.ClockCorrected(*inputs.clock, inputs.clockScan);
   }
-  steps.MiniseedOpened(*made.recording, made.files, inputs.recordingWarnings);
-  inputs.recording = std::move(made.recording);
+  steps.MiniseedOpened(*inputs.recording, made.files, inputs.recordingWarnings);
   return OpenTableAndOutputs(inputs, inputs.recording->ChannelCount());
 }
 
@@ -215,11 +224,20 @@ Status OpenRunInputs(const RunRequest& request, InputSteps& steps, RunInputs& in
   if (Status selection = CheckRecorderSelection(request.recorderFiles); !selection.ok()) {
     return selection;
   }
-  const Result<bool> miniseed = ReadsMiniseed(request);
-  if (!miniseed.ok()) {
-    return miniseed.status();
+  const InputKind kind = KindOfInputs(request);
+  inputs.miniseed = kind.miniseed;
+  if (inputs.miniseed) {
+    // The files as given, until the recording is made of them (with an archive's day files).
+    for (const std::string& name : request.recorderFiles) {
+      if (!name.empty()) {
+        inputs.recorderFiles.push_back({name, 0});
+      }
+    }
   }
-  if (miniseed.value()) {
+  if (!kind.refusal.ok()) {
+    return kind.refusal;
+  }
+  if (inputs.miniseed) {
     inputs.settings = request.settings;
     inputs.logPath = LogPathFor(inputs.settings.outputPath);
     inputs.settings.outputPath = NormaliseOutputPath(inputs.settings.outputPath);

@@ -31,6 +31,10 @@ namespace obscut {
 inline constexpr std::size_t kMaxRecorderFiles = 999;
 
 struct RunInputs {
+  // The run reads miniSEED (files whose content is miniSEED, or an SDS archive), known before
+  // any other step; `recorderFiles` are then the files as given until the recording is made,
+  // and the files read after.
+  bool miniseed = false;
   std::vector<RecorderEntry> recorderFiles;  // in processing order
   RecorderCatalog catalog;                   // the files whose header was read, in order
   RunSettings settings;                      // with the output path ending in ".sgy"
@@ -41,7 +45,8 @@ struct RunInputs {
   std::optional<ShotClock> clock;
   ShotClockScan clockScan;
   // The recording the shots are cut from, once its files are read: the recorder files of
-  // `catalog`, or miniSEED files.
+  // `catalog` (after their header pass), or miniSEED files (once indexed, before the steps
+  // that follow).
   std::unique_ptr<Recording> recording;
   // miniSEED: where the shots' years are counted from (the first record), and what the run
   // warns about, one sentence each.

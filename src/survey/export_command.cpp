@@ -68,21 +68,11 @@ Result<std::vector<std::string>> PhaseNames(const Survey& survey,
 void DeclareExportOptions(cli::CommandParser& parser, CLI::App& command,
                           ExportCommandOptions& options) {
   parser
-      .AddValue(
-          command, "--format", "F",
-          [&options](const std::string& text) -> std::optional<std::string> {
-            if (text == "txin") {
-              options.format = ExportFormat::kTxIn;
-            } else if (text == "tomo2d") {
-              options.format = ExportFormat::kTomo2d;
-            } else if (text == "fast") {
-              options.format = ExportFormat::kFast;
-            } else {
-              return cli::IsNot("--format", text, "one of txin, tomo2d, fast");
-            }
-            return std::nullopt;
-          },
-          "txin (RAYINVR's tx.in), tomo2d or fast; required")
+      .AddChoice<ExportFormat>(command, "--format", "F",
+                               {{"txin", ExportFormat::kTxIn},
+                                {"tomo2d", ExportFormat::kTomo2d},
+                                {"fast", ExportFormat::kFast}},
+                               options.format, "txin (RAYINVR's tx.in), tomo2d or fast; required")
       ->required();
   parser.AddValue(
       command, "--line", "LINE",

@@ -162,6 +162,64 @@ TEST(CommandParser, NamesTheCommandsWhenNoneOrAWrongOneIsGiven) {
   EXPECT_EQ(parse({"--version", "third"}).action, cli::Action::kVersion);
 }
 
+// An option with a fixed set of values names them when a value is refused and, when it is
+// required, when it is missing; a required option missing before it is named as ever.
+TEST(CommandParser, NamesTheValuesOfAChoice) {
+  enum class Mode { kNone, kFast, kSlow, kExact };
+  struct Chosen {
+    cli::Parsed parsed;
+    Mode mode = Mode::kNone;
+  };
+  const auto parse = [](std::vector<std::string_view> arguments) {
+    Chosen chosen;
+    cli::CommandParser parser("tool", {"tool COMMAND", "", "", ""});
+    std::string ignored;
+    parser
+        .AddValue(
+            parser.app(), "--user", "U",
+            [&ignored](const std::string& text) -> std::optional<std::string> {
+              ignored = text;
+              return std::nullopt;
+            },
+            "who")
+        ->required();
+    CLI::App* run = parser.AddCommand("run", "run it");
+    parser
+        .AddChoice<Mode>(*run, "-m,--mode", "M",
+                         {{"fast", Mode::kFast}, {"slow", Mode::kSlow}, {"exact", Mode::kExact}},
+                         chosen.mode, "fast, slow or exact")
+        ->required();
+    chosen.parsed = parser.Parse(arguments);
+    return chosen;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    Mode mode;
+    std::string problem;
+  } cases[] = {
+      {"chosen", {"--user", "u", "run", "--mode", "slow"}, Mode::kSlow, ""},
+      {"by its short name, the last counts",
+       {"--user", "u", "run", "-m", "fast", "--mode=exact"},
+       Mode::kExact,
+       ""},
+      {"missing", {"--user", "u", "run"}, Mode::kNone, "--mode is required: fast, slow or exact"},
+      {"refused",
+       {"--user", "u", "run", "--mode", "Fast"},
+       Mode::kNone,
+       "--mode: 'Fast' is not one of fast, slow, exact"},
+      {"an earlier required option missing", {"run"}, Mode::kNone, "--user is required"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Chosen chosen = parse(c.arguments);
+    EXPECT_EQ(chosen.parsed.action,
+              c.problem.empty() ? cli::Action::kRun : cli::Action::kUsageError);
+    EXPECT_EQ(chosen.parsed.problem, c.problem);
+    EXPECT_EQ(chosen.mode, c.mode);
+  }
+}
+
 // An option that several commands declare alike is listed once among the program's options;
 // one that a command declares its own way, or alone, under that command.
 TEST(CommandHelp, ListsAnOptionDeclaredAlikeOnceAndAnOwnOneUnderItsCommand) {

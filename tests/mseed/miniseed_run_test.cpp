@@ -640,6 +640,122 @@ TEST(MiniseedCheck, WarnsAboutDriftCorrectedDataCorrectedAgain) {
   EXPECT_EQ(*corrected.samplesPerTrace, 1000);
 }
 
+// However early the run would stop, --check tells the miniSEED inputs as they are: the files,
+// what the recording holds once they are read, exact placement and the samples a miniSEED
+// run writes; never the recorder files' wording.
+TEST(MiniseedCheck, DescribesTheMiniseedInputsHoweverEarlyTheRunWouldStop) {
+  TestSurvey survey;
+  ScratchDir data;
+  const std::vector<std::string> files = WriteDayFiles(data, 11, 512);
+  const std::string other = data.File("XX.OBS02.00.D.2024.004");
+  AppendWithLibmseed(other, [] {
+    PackedRun run = PackRun("HHZ", 0, Values(0, 0, 100), 11, 512);
+    run.station = "OBS02";
+    return run;
+  }());
+  const std::string text = data.File("notes.txt");
+  std::ofstream(text) << "not a recording at all, but long enough to be read as one header\n";
+  const std::string narrowSyncs = survey.File("narrow-syncs.txt");
+  std::ofstream(narrowSyncs) << "reference instrument\n"
+                             << "2024-01-05T00:00:00.000Z 2024-01-05T00:00:00.100Z\n"
+                             << "2024-01-05T00:00:30.000Z 2024-01-05T00:00:30.100Z\n";
+  survey.SetShots(ShotLines());
+
+  const std::string description =
+      "  MINISEED XX.OBS01.00.HH1 XX.OBS01.00.HHZ\n  RATE 100 SAMPLES/S\n";
+  const std::string integers = "samples as 4-byte integers (format 2), values as recorded";
+  const std::string eitherRule =
+      "samples as 4-byte integers (format 2) for integer data, IEEE floats (format 5) for float "
+      "data, values as recorded";
+  struct Case {
+    const char* name;
+    std::function<void(RunRequest&)> change;
+    std::string stop;                       // in the stop message
+    std::vector<std::string> listed;        // the files the report names, in order
+    std::vector<std::string> alsoInReport;  // the recording's description, the samples
+  };
+  const std::vector<Case> cases = {
+      {"output folder missing",
+       [&](RunRequest& r) { r.settings.outputPath = data.File("no-such-folder/line"); },
+       "Can not open a temporaty file",  // the run's own words, typo included
+       files,
+       {description, integers}},
+      {"window too long for standard SEG-Y",
+       [](RunRequest& r) { r.settings.maxTime = 400.0f; },
+       "32767",
+       files,
+       {description, integers}},
+      {"clock synchronisations missing",
+       [&](RunRequest& r) { r.clockSyncsPath = survey.File("no-syncs.txt"); },
+       "no-syncs.txt",
+       files,
+       {description, integers}},
+      {"shots outside the synchronisations",
+       [&](RunRequest& r) { r.clockSyncsPath = narrowSyncs; },
+       "synchronisations",
+       files,
+       {description, integers}},
+      {"native dialect",
+       [](RunRequest& r) { r.dialect = SegyDialect::kNative; },
+       "written only as standard SEG-Y",
+       files,
+       {}},
+      {"several stations",
+       [&](RunRequest& r) {
+         r.recorderFiles = {files[0], other};
+       },
+       "several stations",
+       {files[0], other},
+       {eitherRule}},
+      {"a file that is not miniSEED",
+       [&](RunRequest& r) {
+         r.recorderFiles = {files[0], text};
+       },
+       "is not miniSEED",
+       {files[0], text},
+       {eitherRule}},
+      {"archive without a station",
+       [&](RunRequest& r) {
+         r.recorderFiles.clear();
+         r.miniseed.sdsRoot = data.path().string();
+       },
+       "choose it as NET.STA.LOC",
+       {},
+       {eitherRule}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunRequest request = survey.Request(survey.Settings(-2.0f, 25.0f));
+    request.recorderFiles = files;
+    request.dialect = SegyDialect::kStandard;
+    c.change(request);
+    const PreflightFindings check = RunPreflight(request);
+    ASSERT_TRUE(check.stopMessage);
+    EXPECT_NE(check.stopMessage->find(c.stop), std::string::npos) << *check.stopMessage;
+    EXPECT_EQ(check.recorderFiles, c.listed);
+    const std::string report = FormatPreflightReport(check);
+    std::string named = StringPrintf("miniSEED files: %zu\n", c.listed.size());
+    for (const std::string& file : c.listed) {
+      named += "  " + file + "\n";
+    }
+    EXPECT_EQ(report.rfind(named, 0), 0u) << report;
+    std::vector<std::string> expected = c.alsoInReport;
+    expected.push_back("  placed exactly: every recorded sample at its own time\n");
+    for (const std::string& line : expected) {
+      EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+    }
+    for (const char* recorderWording :
+         {"Recorder files", "not read)", "native placement", "count - 32768",
+          "Files whose date is not recognised", "Sample rate changes"}) {
+      EXPECT_EQ(report.find(recorderWording), std::string::npos) << recorderWording << "\n"
+                                                                 << report;
+    }
+    if (request.dialect == SegyDialect::kNative) {
+      EXPECT_EQ(report.find("written as"), std::string::npos) << report;
+    }
+  }
+}
+
 // What a shot's check and its cut count: its gap fill and overlap, whether it continued and
 // whether it is padded after the data.
 struct JoinCount {

@@ -524,7 +524,7 @@ TEST(SurveyGeometryCommands, RefuseBadCommandLines) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"export", survey}, 2, "--format is required"},
+      {{"export", survey}, 2, "--format is required: txin, tomo2d or fast"},
       {{"export", survey, "--format", "segy"}, 2, "--format: 'segy' is not"},
       {{"export", survey, "--format", "txin", "--codes", "Pg"}, 2, "--codes: 'Pg' is not"},
       {{"export", survey, "--format", "txin", "--bogus", "1"}, 2, "unknown option --bogus"},

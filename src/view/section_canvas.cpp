@@ -185,8 +185,8 @@ void SectionCanvas::ShiftBy(int pixels) {
     const PlotColumns drawn = pixels > 0
                                   ? PlotColumns{plot_.width() - pixels - margin, plot_.width()}
                                   : PlotColumns{0, -pixels + margin};
-    PreparedSection view = ViewSection();
-    DrawPlotColumns(plot_, view, settings_.style, SectionFrame(view, width(), height()), drawn);
+    const PlotFrame now = Frame();  // of the view shifted
+    DrawPlotColumns(plot_, DrawnSection(now), settings_.style, now, drawn);
     ++generation_;  // a picture being drawn of the view before is not this one
   } else {
     PlotChanged();
@@ -233,6 +233,15 @@ PreparedSection SectionCanvas::ViewSection() const {
   return view;
 }
 
+PreparedSection SectionCanvas::DrawnSection(const PlotFrame& frame) const {
+  PreparedSection view = ViewSection();
+  if (view.envelopes && EnvelopesDraw(view, frame, view.envelopes->runSamples())) {
+    return view;
+  }
+  view.envelopes.reset();
+  return CropToView(view, CropMarginSeconds(view));
+}
+
 void SectionCanvas::PlotChanged() {
   plotStale_ = true;
   firstLook_ = false;
@@ -266,7 +275,7 @@ bool SectionCanvas::DrawsInBackground(const PlotFrame& frame) const {
       traces = std::min(traces, static_cast<std::size_t>(frame.width) + 1);
     }
   }
-  return traces * prepared_.samplesPerTrace > gBackgroundDrawingFrom;
+  return traces * DrawnSection(frame).samplesPerTrace > gBackgroundDrawingFrom;
 }
 
 bool SectionCanvas::ColumnsCheap(const PlotFrame& frame, int columns) const {
@@ -278,7 +287,7 @@ bool SectionCanvas::ColumnsCheap(const PlotFrame& frame, int columns) const {
     return false;  // drawn whole, making them
   }
   // At most a trace a pixel column where they are denser, fewer where they are not.
-  return static_cast<std::size_t>(columns + 1) * prepared_.samplesPerTrace <=
+  return static_cast<std::size_t>(columns + 1) * DrawnSection(frame).samplesPerTrace <=
          gBackgroundDrawingFrom;
 }
 
@@ -286,8 +295,8 @@ void SectionCanvas::StartDrawing(const PlotFrame& frame) {
   if (drawing_->isRunning()) {
     return;  // its end starts the next one
   }
-  PreparedSection view = ViewSection();
   const bool build = NeedsEnvelopes(frame);
+  PreparedSection view = build ? ViewSection() : DrawnSection(frame);
   madeEnvelopes_ = std::make_shared<std::shared_ptr<const SectionEnvelopes>>();
   drawing_->setFuture(QtConcurrent::run(
       [view = std::move(view), build, frame, style = settings_.style, generation = generation_,
@@ -368,7 +377,7 @@ PlotFrame SectionCanvas::Frame() const {
 }
 
 QImage SectionCanvas::Render(int width, int height, bool overlays) const {
-  QImage image = DrawSection(ViewSection(), settings_.style, width, height);
+  QImage image = DrawSection(DrawnSection(FrameFor(width, height)), settings_.style, width, height);
   if (!overlays) {
     return image;
   }
@@ -493,12 +502,10 @@ void SectionCanvas::paintEvent(QPaintEvent*) {
       }
       StartDrawing(frame);
     } else {
-      PreparedSection view = ViewSection();
       if (NeedsEnvelopes(frame)) {
-        envelopes_ = BuildEnvelopes(view, 1);
-        view.envelopes = envelopes_;
+        envelopes_ = BuildEnvelopes(ViewSection(), 1);
       }
-      plot_ = DrawPlot(view, settings_.style, frame);
+      plot_ = DrawPlot(DrawnSection(frame), settings_.style, frame);
       plotStale_ = false;
       pictureStale_ = true;
     }

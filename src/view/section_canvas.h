@@ -111,6 +111,10 @@ class SectionCanvas : public QWidget {
   };
 
   PreparedSection ViewSection() const;
+  // What a plot of the view at `frame` is drawn from: the kept envelopes where they draw it,
+  // otherwise the traces cut to the reduced times in view and a settling margin
+  // (view_crop.h), so a view of a few seconds filters a few seconds of each trace.
+  PreparedSection DrawnSection(const PlotFrame& frame) const;
   // Marks the plot for drawing again (a new view, new settings).
   void PlotChanged();
   // Whether drawing the plot of `frame` needs the envelopes made first, or reads so many

@@ -169,24 +169,23 @@ void SectionCanvas::SetView(TimeInterval x, TimeInterval t) {
 }
 
 void SectionCanvas::ShiftBy(int pixels) {
-  const PlotFrame frame = Frame();
-  const double perPixel = (viewX_.to - viewX_.from) / frame.width;
+  const double perPixel = (viewX_.to - viewX_.from) / Frame().width;
   viewX_ = Shifted(viewX_, pixels * perPixel);
+  const PlotFrame frame = Frame();
   // The columns that come into view, and those the traces there swing into.
   const int margin = static_cast<int>(std::ceil(SpacingPixels(prepared_, frame))) + 2;
-  if (!plotStale_ && !drawing_->isRunning() && ColumnsCheap(frame, std::abs(pixels) + margin) &&
-      plot_.width() == static_cast<int>(frame.width) &&
-      plot_.height() == static_cast<int>(frame.height) && std::abs(pixels) < plot_.width()) {
+  const int width = static_cast<int>(frame.width);
+  const PlotColumns drawn =
+      pixels > 0 ? PlotColumns{width - pixels - margin, width} : PlotColumns{0, -pixels + margin};
+  if (!plotStale_ && !drawing_->isRunning() && plot_.width() == width &&
+      plot_.height() == static_cast<int>(frame.height) && std::abs(pixels) < width &&
+      ColumnsCheap(frame, drawn)) {
     QImage shifted(plot_.size(), plot_.format());
     QPainter painter(&shifted);
     painter.drawImage(QPoint(-pixels, 0), plot_);
     painter.end();
     plot_ = std::move(shifted);
-    const PlotColumns drawn = pixels > 0
-                                  ? PlotColumns{plot_.width() - pixels - margin, plot_.width()}
-                                  : PlotColumns{0, -pixels + margin};
-    const PlotFrame now = Frame();  // of the view shifted
-    DrawPlotColumns(plot_, DrawnSection(now), settings_.style, now, drawn);
+    DrawPlotColumns(plot_, DrawnSection(frame), settings_.style, frame, drawn);
     ++generation_;  // a picture being drawn of the view before is not this one
   } else {
     PlotChanged();
@@ -278,7 +277,7 @@ bool SectionCanvas::DrawsInBackground(const PlotFrame& frame) const {
   return traces * DrawnSection(frame).samplesPerTrace > gBackgroundDrawingFrom;
 }
 
-bool SectionCanvas::ColumnsCheap(const PlotFrame& frame, int columns) const {
+bool SectionCanvas::ColumnsCheap(const PlotFrame& frame, PlotColumns columns) const {
   const PreparedSection view = ViewSection();
   if (envelopes_ && EnvelopesDraw(view, frame, envelopes_->runSamples())) {
     return true;
@@ -286,9 +285,18 @@ bool SectionCanvas::ColumnsCheap(const PlotFrame& frame, int columns) const {
   if (NeedsEnvelopes(frame)) {
     return false;  // drawn whole, making them
   }
-  // At most a trace a pixel column where they are denser, fewer where they are not.
-  return static_cast<std::size_t>(columns + 1) * DrawnSection(frame).samplesPerTrace <=
-         gBackgroundDrawingFrom;
+  // The traces that reach into the columns (a trace spacing either side, as their wiggles
+  // may), and at most one a pixel column where they are denser.
+  const double perPixel = (frame.x.to - frame.x.from) / frame.width;
+  const double from = frame.x.from + columns.from * perPixel - prepared_.spacing;
+  const double to = frame.x.from + columns.to * perPixel + prepared_.spacing;
+  const auto first =
+      std::lower_bound(byPosition_.begin(), byPosition_.end(), std::pair{from, std::size_t{0}});
+  const auto last = std::upper_bound(byPosition_.begin(), byPosition_.end(),
+                                     std::pair{to, std::numeric_limits<std::size_t>::max()});
+  const auto traces = std::min(static_cast<std::size_t>(last - first),
+                               static_cast<std::size_t>(columns.to - columns.from) + 1);
+  return traces * DrawnSection(frame).samplesPerTrace <= gBackgroundDrawingFrom;
 }
 
 void SectionCanvas::StartDrawing(const PlotFrame& frame) {

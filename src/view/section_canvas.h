@@ -20,6 +20,7 @@
 #include "picks/pick_set.h"
 #include "section/prepared_section.h"
 #include "section/section_geometry.h"
+#include "section/section_picture.h"
 #include "section/segy_section.h"
 #include "section/trace_envelopes.h"
 
@@ -121,9 +122,9 @@ class SectionCanvas : public QWidget {
   // samples that it belongs on the worker thread.
   bool NeedsEnvelopes(const PlotFrame& frame) const;
   bool DrawsInBackground(const PlotFrame& frame) const;
-  // Whether drawing `columns` pixel columns of the view (what a pan brings into view) is
+  // Whether drawing the pixel columns `columns` of the view (what a pan brings into view) is
   // cheap enough for the GUI thread.
-  bool ColumnsCheap(const PlotFrame& frame, int columns) const;
+  bool ColumnsCheap(const PlotFrame& frame, PlotColumns columns) const;
   void StartDrawing(const PlotFrame& frame);
   void DrawingFinished();
   void FirstLookDrawn(int index);

@@ -1,8 +1,9 @@
 // The record section of one SEG-Y file on screen: drawn by the renderer obscut-section uses,
 // zoomed with the wheel or a rubber band (a right-drag in either mode, or a shift-drag), panned by
 // dragging or with the arrow keys, with the picks and the direct water wave drawn over it. A large
-// section's traces are processed once per display setting and kept (trace_envelopes.h), and its
-// pictures are drawn on a worker thread while the last one stays on screen. It reports what lies
+// section's traces are processed once per display setting and kept (trace_envelopes.h), a view
+// zoomed in past them processes only the times in view (view_crop.h), and large pictures are
+// drawn on a worker thread while the last one stays on screen. It reports what lies
 // under the cursor and asks for picks to be set or deleted; the tab that owns it keeps the picks.
 #pragma once
 

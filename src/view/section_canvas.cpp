@@ -257,22 +257,23 @@ bool SectionCanvas::NeedsEnvelopes(const PlotFrame& frame) const {
 }
 
 bool SectionCanvas::DrawsInBackground(const PlotFrame& frame) const {
-  const PreparedSection view = ViewSection();
-  std::size_t traces = 0;
   if (NeedsEnvelopes(frame)) {
-    traces = prepared_.traces.size();
-  } else if (envelopes_ && EnvelopesDraw(view, frame, envelopes_->runSamples())) {
-    traces = 0;
-  } else {
-    // The traces in view, at most one a pixel column where they are denser.
-    const auto from = std::lower_bound(byPosition_.begin(), byPosition_.end(),
-                                       std::pair{viewX_.from, std::size_t{0}});
-    const auto to = std::upper_bound(byPosition_.begin(), byPosition_.end(),
-                                     std::pair{viewX_.to, std::numeric_limits<std::size_t>::max()});
-    traces = static_cast<std::size_t>(to - from);
-    if (SpacingPixels(view, frame) < kDensestWigglePixels) {
-      traces = std::min(traces, static_cast<std::size_t>(frame.width) + 1);
-    }
+    // Every trace processed whole.
+    return prepared_.traces.size() * prepared_.samplesPerTrace > gBackgroundDrawingFrom;
+  }
+  const PreparedSection view = ViewSection();
+  if (envelopes_ && EnvelopesDraw(view, frame, envelopes_->runSamples())) {
+    return false;  // nothing read
+  }
+  // The traces in view, at most one a pixel column where they are denser, each as far as
+  // the view reaches.
+  const auto from = std::lower_bound(byPosition_.begin(), byPosition_.end(),
+                                     std::pair{viewX_.from, std::size_t{0}});
+  const auto to = std::upper_bound(byPosition_.begin(), byPosition_.end(),
+                                   std::pair{viewX_.to, std::numeric_limits<std::size_t>::max()});
+  auto traces = static_cast<std::size_t>(to - from);
+  if (SpacingPixels(view, frame) < kDensestWigglePixels) {
+    traces = std::min(traces, static_cast<std::size_t>(frame.width) + 1);
   }
   return traces * DrawnSection(frame).samplesPerTrace > gBackgroundDrawingFrom;
 }

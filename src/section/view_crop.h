@@ -1,7 +1,8 @@
 // A section cut to what one view of it needs: each trace only as far as the view's reduced
-// times reach, with a margin either side. Drawing a quick first picture from it filters and
-// gains a fraction of long traces (a 16 s view of 120 s traces), where the whole picture
-// processes every sample once and keeps the result (trace_envelopes.h).
+// times reach, with a margin either side. Drawing from it filters and gains a fraction of
+// long traces (a 16 s view of 120 s traces): the viewer's quick first look, and every view it
+// draws from the samples (zoomed in to wiggles), where the whole picture processes every
+// sample once and keeps the result (trace_envelopes.h).
 #pragma once
 
 #include "section/prepared_section.h"

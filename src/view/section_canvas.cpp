@@ -169,24 +169,23 @@ void SectionCanvas::SetView(TimeInterval x, TimeInterval t) {
 }
 
 void SectionCanvas::ShiftBy(int pixels) {
-  const PlotFrame frame = Frame();
-  const double perPixel = (viewX_.to - viewX_.from) / frame.width;
+  const double perPixel = (viewX_.to - viewX_.from) / Frame().width;
   viewX_ = Shifted(viewX_, pixels * perPixel);
+  const PlotFrame frame = Frame();
   // The columns that come into view, and those the traces there swing into.
   const int margin = static_cast<int>(std::ceil(SpacingPixels(prepared_, frame))) + 2;
-  if (!plotStale_ && !drawing_->isRunning() && ColumnsCheap(frame, std::abs(pixels) + margin) &&
-      plot_.width() == static_cast<int>(frame.width) &&
-      plot_.height() == static_cast<int>(frame.height) && std::abs(pixels) < plot_.width()) {
+  const int width = static_cast<int>(frame.width);
+  const PlotColumns drawn =
+      pixels > 0 ? PlotColumns{width - pixels - margin, width} : PlotColumns{0, -pixels + margin};
+  if (!plotStale_ && !drawing_->isRunning() && plot_.width() == width &&
+      plot_.height() == static_cast<int>(frame.height) && std::abs(pixels) < width &&
+      ColumnsCheap(frame, drawn)) {
     QImage shifted(plot_.size(), plot_.format());
     QPainter painter(&shifted);
     painter.drawImage(QPoint(-pixels, 0), plot_);
     painter.end();
     plot_ = std::move(shifted);
-    const PlotColumns drawn = pixels > 0
-                                  ? PlotColumns{plot_.width() - pixels - margin, plot_.width()}
-                                  : PlotColumns{0, -pixels + margin};
-    PreparedSection view = ViewSection();
-    DrawPlotColumns(plot_, view, settings_.style, SectionFrame(view, width(), height()), drawn);
+    DrawPlotColumns(plot_, DrawnSection(frame), settings_.style, frame, drawn);
     ++generation_;  // a picture being drawn of the view before is not this one
   } else {
     PlotChanged();
@@ -233,6 +232,15 @@ PreparedSection SectionCanvas::ViewSection() const {
   return view;
 }
 
+PreparedSection SectionCanvas::DrawnSection(const PlotFrame& frame) const {
+  PreparedSection view = ViewSection();
+  if (view.envelopes && EnvelopesDraw(view, frame, view.envelopes->runSamples())) {
+    return view;
+  }
+  view.envelopes.reset();
+  return CropToView(view, CropMarginSeconds(view));
+}
+
 void SectionCanvas::PlotChanged() {
   plotStale_ = true;
   firstLook_ = false;
@@ -249,27 +257,28 @@ bool SectionCanvas::NeedsEnvelopes(const PlotFrame& frame) const {
 }
 
 bool SectionCanvas::DrawsInBackground(const PlotFrame& frame) const {
-  const PreparedSection view = ViewSection();
-  std::size_t traces = 0;
   if (NeedsEnvelopes(frame)) {
-    traces = prepared_.traces.size();
-  } else if (envelopes_ && EnvelopesDraw(view, frame, envelopes_->runSamples())) {
-    traces = 0;
-  } else {
-    // The traces in view, at most one a pixel column where they are denser.
-    const auto from = std::lower_bound(byPosition_.begin(), byPosition_.end(),
-                                       std::pair{viewX_.from, std::size_t{0}});
-    const auto to = std::upper_bound(byPosition_.begin(), byPosition_.end(),
-                                     std::pair{viewX_.to, std::numeric_limits<std::size_t>::max()});
-    traces = static_cast<std::size_t>(to - from);
-    if (SpacingPixels(view, frame) < kDensestWigglePixels) {
-      traces = std::min(traces, static_cast<std::size_t>(frame.width) + 1);
-    }
+    // Every trace processed whole.
+    return prepared_.traces.size() * prepared_.samplesPerTrace > gBackgroundDrawingFrom;
   }
-  return traces * prepared_.samplesPerTrace > gBackgroundDrawingFrom;
+  const PreparedSection view = ViewSection();
+  if (envelopes_ && EnvelopesDraw(view, frame, envelopes_->runSamples())) {
+    return false;  // nothing read
+  }
+  // The traces in view, at most one a pixel column where they are denser, each as far as
+  // the view reaches.
+  const auto from = std::lower_bound(byPosition_.begin(), byPosition_.end(),
+                                     std::pair{viewX_.from, std::size_t{0}});
+  const auto to = std::upper_bound(byPosition_.begin(), byPosition_.end(),
+                                   std::pair{viewX_.to, std::numeric_limits<std::size_t>::max()});
+  auto traces = static_cast<std::size_t>(to - from);
+  if (SpacingPixels(view, frame) < kDensestWigglePixels) {
+    traces = std::min(traces, static_cast<std::size_t>(frame.width) + 1);
+  }
+  return traces * DrawnSection(frame).samplesPerTrace > gBackgroundDrawingFrom;
 }
 
-bool SectionCanvas::ColumnsCheap(const PlotFrame& frame, int columns) const {
+bool SectionCanvas::ColumnsCheap(const PlotFrame& frame, PlotColumns columns) const {
   const PreparedSection view = ViewSection();
   if (envelopes_ && EnvelopesDraw(view, frame, envelopes_->runSamples())) {
     return true;
@@ -277,17 +286,26 @@ bool SectionCanvas::ColumnsCheap(const PlotFrame& frame, int columns) const {
   if (NeedsEnvelopes(frame)) {
     return false;  // drawn whole, making them
   }
-  // At most a trace a pixel column where they are denser, fewer where they are not.
-  return static_cast<std::size_t>(columns + 1) * prepared_.samplesPerTrace <=
-         gBackgroundDrawingFrom;
+  // The traces that reach into the columns (a trace spacing either side, as their wiggles
+  // may), and at most one a pixel column where they are denser.
+  const double perPixel = (frame.x.to - frame.x.from) / frame.width;
+  const double from = frame.x.from + columns.from * perPixel - prepared_.spacing;
+  const double to = frame.x.from + columns.to * perPixel + prepared_.spacing;
+  const auto first =
+      std::lower_bound(byPosition_.begin(), byPosition_.end(), std::pair{from, std::size_t{0}});
+  const auto last = std::upper_bound(byPosition_.begin(), byPosition_.end(),
+                                     std::pair{to, std::numeric_limits<std::size_t>::max()});
+  const auto traces = std::min(static_cast<std::size_t>(last - first),
+                               static_cast<std::size_t>(columns.to - columns.from) + 1);
+  return traces * DrawnSection(frame).samplesPerTrace <= gBackgroundDrawingFrom;
 }
 
 void SectionCanvas::StartDrawing(const PlotFrame& frame) {
   if (drawing_->isRunning()) {
     return;  // its end starts the next one
   }
-  PreparedSection view = ViewSection();
   const bool build = NeedsEnvelopes(frame);
+  PreparedSection view = build ? ViewSection() : DrawnSection(frame);
   madeEnvelopes_ = std::make_shared<std::shared_ptr<const SectionEnvelopes>>();
   drawing_->setFuture(QtConcurrent::run(
       [view = std::move(view), build, frame, style = settings_.style, generation = generation_,
@@ -368,7 +386,7 @@ PlotFrame SectionCanvas::Frame() const {
 }
 
 QImage SectionCanvas::Render(int width, int height, bool overlays) const {
-  QImage image = DrawSection(ViewSection(), settings_.style, width, height);
+  QImage image = DrawSection(DrawnSection(FrameFor(width, height)), settings_.style, width, height);
   if (!overlays) {
     return image;
   }
@@ -493,12 +511,10 @@ void SectionCanvas::paintEvent(QPaintEvent*) {
       }
       StartDrawing(frame);
     } else {
-      PreparedSection view = ViewSection();
       if (NeedsEnvelopes(frame)) {
-        envelopes_ = BuildEnvelopes(view, 1);
-        view.envelopes = envelopes_;
+        envelopes_ = BuildEnvelopes(ViewSection(), 1);
       }
-      plot_ = DrawPlot(view, settings_.style, frame);
+      plot_ = DrawPlot(DrawnSection(frame), settings_.style, frame);
       plotStale_ = false;
       pictureStale_ = true;
     }

@@ -1,8 +1,9 @@
 // The record section of one SEG-Y file on screen: drawn by the renderer obscut-section uses,
 // zoomed with the wheel or a rubber band (a right-drag in either mode, or a shift-drag), panned by
 // dragging or with the arrow keys, with the picks and the direct water wave drawn over it. A large
-// section's traces are processed once per display setting and kept (trace_envelopes.h), and its
-// pictures are drawn on a worker thread while the last one stays on screen. It reports what lies
+// section's traces are processed once per display setting and kept (trace_envelopes.h), a view
+// zoomed in past them processes only the times in view (view_crop.h), and large pictures are
+// drawn on a worker thread while the last one stays on screen. It reports what lies
 // under the cursor and asks for picks to be set or deleted; the tab that owns it keeps the picks.
 #pragma once
 
@@ -20,6 +21,7 @@
 #include "picks/pick_set.h"
 #include "section/prepared_section.h"
 #include "section/section_geometry.h"
+#include "section/section_picture.h"
 #include "section/segy_section.h"
 #include "section/trace_envelopes.h"
 
@@ -111,15 +113,19 @@ class SectionCanvas : public QWidget {
   };
 
   PreparedSection ViewSection() const;
+  // What a plot of the view at `frame` is drawn from: the kept envelopes where they draw it,
+  // otherwise the traces cut to the reduced times in view and a settling margin
+  // (view_crop.h), so a view of a few seconds filters a few seconds of each trace.
+  PreparedSection DrawnSection(const PlotFrame& frame) const;
   // Marks the plot for drawing again (a new view, new settings).
   void PlotChanged();
   // Whether drawing the plot of `frame` needs the envelopes made first, or reads so many
   // samples that it belongs on the worker thread.
   bool NeedsEnvelopes(const PlotFrame& frame) const;
   bool DrawsInBackground(const PlotFrame& frame) const;
-  // Whether drawing `columns` pixel columns of the view (what a pan brings into view) is
+  // Whether drawing the pixel columns `columns` of the view (what a pan brings into view) is
   // cheap enough for the GUI thread.
-  bool ColumnsCheap(const PlotFrame& frame, int columns) const;
+  bool ColumnsCheap(const PlotFrame& frame, PlotColumns columns) const;
   void StartDrawing(const PlotFrame& frame);
   void DrawingFinished();
   void FirstLookDrawn(int index);

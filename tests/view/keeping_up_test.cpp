@@ -230,6 +230,64 @@ TEST_F(BackgroundDrawing, ShowsTheLastPictureUntilTheWorkerHasDrawnTheNewOne) {
             0);
 }
 
+// Zoomed in to wiggles of a few tenths of a second, band-passed and gained, the traces are
+// processed only around the times in view; the picture, drawn at once or on the worker thread
+// and panned by its new columns, is still that of the whole traces' values.
+TEST_F(BackgroundDrawing, ZoomedInBandPassedViewsShowTheWholeTracesValues) {
+  ScratchDir dir;
+  auto tab = Open(WriteLongTraces(dir));
+  tab->resize(900, 600);
+  SectionCanvas& canvas = tab->canvas();
+  canvas.resize(900, 600);
+  SectionSettings settings = canvas.settings();
+  settings.reduceVelocity = 0.0;
+  settings.timeRange = TimeInterval{0.0, 6.0};
+  settings.band = BandLimits{5.0, 50.0};
+  settings.gain = TraceGain::kAutomatic;
+  settings.agcWindowSeconds = 0.2;
+  ASSERT_FALSE(canvas.SetSettings(settings));
+  const auto whole = [&] {
+    PreparedSection view = canvas.prepared();
+    view.x = canvas.viewX();
+    view.t = canvas.viewT();
+    return DrawSection(view, settings.style, canvas.width(), canvas.height())
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  // Grey levels apart by more than a little antialiasing: a trace's start or end settling in
+  // view would differ along whole wiggles. (The view's edges lie between samples: a sample
+  // exactly on an edge may fall either side of it once the trace's first time is moved.)
+  const auto differing = [](const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+      for (int x = 0; x < a.width(); ++x) {
+        count += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 8;
+      }
+    }
+    return count;
+  };
+  struct Case {
+    const char* name;
+    std::size_t backgroundFrom;
+  };
+  for (const Case& c : {Case{"at once", 4'000'000}, Case{"on the worker thread", 0}}) {
+    SCOPED_TRACE(c.name);
+    SectionCanvas::SetBackgroundDrawingFrom(c.backgroundFrom);
+    // 20 traces 45 pixels apart, the spike's arrival in view.
+    canvas.SetView({5.0, 6.0}, {1.8003, 2.3003});
+    Settle(canvas);
+    ASSERT_GE(SpacingPixels(canvas.prepared(), canvas.Frame()), kDensestWigglePixels);
+    QImage shown = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(differing(shown, whole()), 0);
+    EXPECT_EQ(Differing(shown, canvas.Render(canvas.width(), canvas.height(), true)), 0);
+    for (const double step : {0.1, -0.25}) {
+      canvas.PanBy(step, 0.0);
+      Settle(canvas);
+      shown = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+      EXPECT_EQ(differing(shown, whole()), 0) << step;
+    }
+  }
+}
+
 TEST(SectionCanvas, KeepsThePlaceInViewWhenTheSettingsChange) {
   ScratchDir dir;
   auto tab = Open(WriteLongTraces(dir));

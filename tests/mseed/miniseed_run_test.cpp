@@ -96,6 +96,15 @@ std::vector<std::string> WriteDayFiles(const ScratchDir& dir, int encoding, int 
   return {day4, day5};
 }
 
+// A day file of a second station, OBS02, beside the first one's.
+std::string WriteSecondStationDayFile(const ScratchDir& dir) {
+  const std::string path = dir.File("XX.OBS02.00.D.2024.004");
+  PackedRun run = PackRun("HHZ", 0, Values(0, 0, 100), 11, 512);
+  run.station = "OBS02";
+  AppendWithLibmseed(path, run);
+  return path;
+}
+
 // The samples of every trace of a standard file: 4-byte integers (format 2), 2-byte integers
 // (3) or IEEE floats (5, given as their bits), whichever the binary header names.
 struct Traces {
@@ -518,12 +527,7 @@ TEST(MiniseedRunRefuses, WhatItCannotWriteRight) {
   TestSurvey survey;
   ScratchDir data;
   const std::vector<std::string> files = WriteDayFiles(data, 11, 512);
-  const std::string other = data.File("XX.OBS02.00.D.2024.004");
-  AppendWithLibmseed(other, [] {
-    PackedRun run = PackRun("HHZ", 0, Values(0, 0, 100), 11, 512);
-    run.station = "OBS02";
-    return run;
-  }());
+  const std::string other = WriteSecondStationDayFile(data);
   const std::string fast = data.File("fast.mseed");
   AppendWithLibmseed(fast, PackRun("HHZ", 0, Values(0, 0, 1000), 11, 512));
   AppendWithLibmseed(fast, [] {
@@ -647,12 +651,7 @@ TEST(MiniseedCheck, DescribesTheMiniseedInputsHoweverEarlyTheRunWouldStop) {
   TestSurvey survey;
   ScratchDir data;
   const std::vector<std::string> files = WriteDayFiles(data, 11, 512);
-  const std::string other = data.File("XX.OBS02.00.D.2024.004");
-  AppendWithLibmseed(other, [] {
-    PackedRun run = PackRun("HHZ", 0, Values(0, 0, 100), 11, 512);
-    run.station = "OBS02";
-    return run;
-  }());
+  const std::string other = WriteSecondStationDayFile(data);
   const std::string text = data.File("notes.txt");
   std::ofstream(text) << "not a recording at all, but long enough to be read as one header\n";
   const std::string narrowSyncs = survey.File("narrow-syncs.txt");

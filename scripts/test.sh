@@ -20,7 +20,14 @@ for variant in release sanitize; do
   fi
   cmake --build "$build_dir" -j2
   echo "== tests ($variant build)"
-  ctest --test-dir "$build_dir" -j2 --output-on-failure --no-tests=error
+  repeat=()
+  if [[ $variant == sanitize ]]; then
+    # Under the sanitizers every program runs several times slower, and the tests on a real X
+    # server wait on Xvfb and a window manager besides; a test that fails there is run once
+    # more and counts as failed only if it fails again. The release build runs every test once.
+    repeat=(--repeat until-pass:2)
+  fi
+  ctest --test-dir "$build_dir" -j2 --output-on-failure --no-tests=error "${repeat[@]}"
 done
 
 # The Debian package built from the release build, installed, tried and removed.

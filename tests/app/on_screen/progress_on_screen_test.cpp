@@ -45,12 +45,30 @@ std::string CommandOutput(const std::string& command) {
   return output;
 }
 
-// Waits until the X server maps a window of this title; false after 5 minutes. The run waits
-// for the table's pipe meanwhile, so the window cannot come and go unseen: the bound only keeps
-// a window that never comes from hanging the suite (a sanitizer build on a busy machine is slow).
+// Every bound below stays under the suite's 180 s for this test, so that a window that never
+// comes, or an X client that stops answering, is a failure with its cause rather than a hang
+// the suite can only kill. The run waits for the table's pipe meanwhile, so the window cannot
+// come and go unseen: the bounds are for a sanitizer build on a busy machine, not for timing.
+constexpr int kTenthsToWait = 1000;
+
+// Opens the shot table's pipe for writing once the run has opened it for reading; -1 when it
+// has not within the bound (a run that stopped before reading its table).
+int OpenWhenTheRunReads(const std::string& table) {
+  for (int i = 0; i < kTenthsToWait; ++i) {
+    const int pipe = ::open(table.c_str(), O_WRONLY | O_NONBLOCK);
+    if (pipe >= 0) {
+      (void)::fcntl(pipe, F_SETFL, ::fcntl(pipe, F_GETFL) & ~O_NONBLOCK);
+      return pipe;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return -1;
+}
+
+// Waits until the X server maps a window of this title; false after the bound.
 bool WaitUntilViewable(const std::string& title) {
-  for (int i = 0; i < 3000; ++i) {
-    if (CommandOutput("xwininfo -name '" + title + "' 2>/dev/null").find("IsViewable") !=
+  for (int i = 0; i < kTenthsToWait; ++i) {
+    if (CommandOutput("timeout 10 xwininfo -name '" + title + "' 2>/dev/null").find("IsViewable") !=
         std::string::npos) {
       return true;
     }
@@ -61,7 +79,7 @@ bool WaitUntilViewable(const std::string& title) {
 
 // Reads the window's pixels back from the X server, as a screenshot program does.
 bool GrabFromScreen(const std::string& title, const std::string& png) {
-  const std::string command = "import -silent -window '" + title + "' png:'" + png + "'";
+  const std::string command = "timeout 20 import -silent -window '" + title + "' png:'" + png + "'";
   return std::system(command.c_str()) == 0;
 }
 
@@ -184,11 +202,16 @@ void ProgressOnScreenTest::theProgressWindowIsPaintedWhileTheRunIsUnderWay() {
   const std::string title = QCoreApplication::applicationName().toStdString();
   const std::string png = PicturePath(busy ? "progress-busy" : "progress-quiet");
   std::filesystem::remove(png);
+  bool opened = false;
   bool viewable = false;
   bool grabbed = false;
   GrabVerdict verdict;
   std::thread user([&] {
-    const int pipe = ::open(table.c_str(), O_WRONLY);  // waits for the run to open the table
+    const int pipe = OpenWhenTheRunReads(table);
+    if (pipe < 0) {
+      return;
+    }
+    opened = true;
     std::string text = kTestShotTableHeader;
     for (int shot = 1; shot <= 3; ++shot) {
       text += ShotLine(shot);
@@ -220,7 +243,12 @@ void ProgressOnScreenTest::theProgressWindowIsPaintedWhileTheRunIsUnderWay() {
   QTest::mouseClick(dialog.findChild<QPushButton*>("ok"), Qt::LeftButton);
   user.join();
 
-  QVERIFY2(viewable, "the progress window never appeared on the screen");
+  QVERIFY2(opened, "the run never opened its shot table");
+  QVERIFY2(
+      viewable,
+      qPrintable("the progress window never appeared on the screen; the windows "
+                 "there:\n" +
+                 QString::fromStdString(CommandOutput("timeout 10 xwininfo -root -tree 2>&1"))));
   QVERIFY2(grabbed, "the screen could not be grabbed");
   QVERIFY2(verdict.painted, qPrintable("the progress window is not painted: " + verdict.why +
                                        " (see " + QString::fromStdString(png) + ")"));

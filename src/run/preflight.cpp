@@ -75,8 +75,10 @@ class Preflight : private InputSteps {
     // no shot gets that far, the final trace count's.
     std::optional<FileError> outputProblem;
     const RunSettings& settings = inputs.settings;
-    for (const std::string& output : OutputFileNames(settings.outputPath, settings.outputChannel,
-                                                     inputs.recording->ChannelCount())) {
+    findings_.outputFiles = OutputFileNames(settings.outputPath, settings.outputChannel,
+                                            inputs.recording->ChannelCount());
+    findings_.bytesPerSample = BytesPerSample(OutputOptionsFor(request_, inputs).sampleFormat);
+    for (const std::string& output : findings_.outputFiles) {
       if (const int problem = FileCreationProblem(output); problem != 0 && !outputProblem) {
         outputProblem = FileError::FromErrno(output, problem);
       }

@@ -42,6 +42,10 @@ struct PreflightFindings {
   // Fixed by the first file that a shot gets as far as; the rate comes from that file.
   std::optional<std::uint16_t> samplesPerTrace;
   float traceSampleRate = 0.0f;
+  // The SEG-Y files the run would write and the bytes of each sample in them: with the traces
+  // and their samples, what the run would write (a scheduler's estimate of a job's size).
+  std::vector<std::string> outputFiles;
+  std::size_t bytesPerSample = 0;
   // What the files would hold that some readers or users do not expect, one sentence each
   // without the leading "warning: " ("more than 32767 samples per trace; ..."), in the order
   // the report shows them.

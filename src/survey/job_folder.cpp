@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/bounded_text.h"
 #include "platform/file_error.h"
 #include "platform/file_handle.h"
+#include "platform/processes.h"
 #include "platform/system.h"
 #include "survey/job_files.h"
 #include "survey/job_record.h"
@@ -130,7 +132,19 @@ Result<JobLock> JobLock::Take(const JobFolders& folders) {
     }
     return Status::Failed("Cannot lock the job: " + PathAndReason(folders.lock, error_number));
   }
+  // Who holds it, for status on any machine; the lock alone decides, this is only shown.
+  const std::string holder = ThisProcessText() + "\n";
+  std::fwrite(holder.data(), 1, holder.size(), file.get());
+  std::fflush(file.get());
   return JobLock(std::move(file));
+}
+
+std::string JobLockHolder(const JobFolders& folders) {
+  if (!JobInUse(folders)) {
+    return "";
+  }
+  const Result<std::string> text = ReadBoundedText(folders.lock, TextLimits{4096, 4096});
+  return text.ok() ? text.value().substr(0, text.value().find('\n')) : std::string();
 }
 
 Status ClearPartialFolder(const SurveyJob& job, const JobFolders& folders) {

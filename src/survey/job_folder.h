@@ -40,6 +40,10 @@ std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& 
 // nothing, so a look never keeps a run from taking the lock.
 bool JobInUse(const JobFolders& folders);
 
+// Which process holds the job's lock ("host NAME, process N"); empty when none does, or when
+// the holder cannot be read (Windows keeps a locked file's bytes from other processes).
+std::string JobLockHolder(const JobFolders& folders);
+
 // The job's lock, held while it lives; taken without waiting. A lock of the open file (flock
 // on POSIX systems, LockFileEx on Windows): two opens conflict whether they are in one
 // process (threads) or in two.

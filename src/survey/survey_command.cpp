@@ -7,9 +7,14 @@
 #include "cli/command_parser.h"
 #include "cli/option_values.h"
 #include "platform/file_error.h"
+#include "platform/file_system_kind.h"
 #include "run/preflight.h"
 #include "survey/job_folder.h"
+#include "survey/job_size.h"
 #include "survey/job_status.h"
+#include "survey/lock_reach.h"
+#include "survey/slurm_scripts.h"
+#include "survey/status_json.h"
 #include "survey/survey_file.h"
 #include "survey/survey_forecast.h"
 #include "survey/survey_scheduler.h"
@@ -62,18 +67,6 @@ std::vector<SummaryRow> SummaryRows(const Survey& survey) {
   return rows;
 }
 
-// The preflight of `job` as the run would see it, writing nothing: its outputs go to the
-// deepest folder that already stands on the way to its final folder.
-PreflightFindings CheckJob(const Survey& survey, const SurveyJob& job) {
-  std::filesystem::path folder = FoldersOf(survey, job).final;
-  std::error_code error;
-  while (!std::filesystem::exists(folder, error) && folder.has_parent_path() &&
-         folder != folder.parent_path()) {
-    folder = folder.parent_path();
-  }
-  return RunPreflight(JobRunRequest(survey, job, folder.string()));
-}
-
 int ShowCheck(const Survey& survey, const std::vector<const SurveyJob*>& jobs, std::FILE* out) {
   std::vector<std::vector<std::string>> rows{{"job", "files", "shots", "traces", "without trace",
                                               "over a gap", "clock first", "clock last", "drift",
@@ -83,7 +76,7 @@ int ShowCheck(const Survey& survey, const std::vector<const SurveyJob*>& jobs, s
   for (const SurveyJob* job : jobs) {
     std::vector<std::string> row{job->id()};
     try {
-      const PreflightFindings findings = CheckJob(survey, *job);
+      const PreflightFindings findings = JobPreflight(survey, *job);
       const RunFindings& found = findings.reported;
       const ClockOffsets clock = ClockOffsetsOf(found);
       const auto shown = [](const std::string& text) { return text.empty() ? "-" : text; };
@@ -112,11 +105,16 @@ int ShowCheck(const Survey& survey, const std::vector<const SurveyJob*>& jobs, s
   for (const std::string& warning : warnings) {
     std::fputs(warning.c_str(), out);
   }
+  const FileSystemFacts facts = FileSystemOf(survey.outputFolder);
+  const LockReach reach = JudgeLockReach(facts);
+  std::fprintf(out, "%s%s\n",
+               reach.holdsAcrossMachines ? "" : "warning: ", LockReachLine(facts, reach).c_str());
   std::fflush(out);
   return allFinish ? kSurveyExitFinished : kSurveyExitStopped;
 }
 
-int ShowStatus(const Survey& survey, const std::vector<const SurveyJob*>& jobs, std::FILE* out) {
+int ShowStatus(const Survey& survey, const std::vector<const SurveyJob*>& jobs, bool json,
+               std::FILE* out) {
   std::vector<std::vector<std::string>> rows{{"job", "state", "traces", "notes"}};
   bool allDone = true;
   for (const SurveyJob* job : jobs) {
@@ -126,9 +124,60 @@ int ShowStatus(const Survey& survey, const std::vector<const SurveyJob*>& jobs, 
     rows.push_back(
         {job->id(), row.outcome, status.record ? std::to_string(row.traces) : "-", row.notes});
   }
-  std::fputs(AlignedTable(rows).c_str(), out);
+  std::fputs(json ? StatusJson(survey, jobs).c_str() : AlignedTable(rows).c_str(), out);
   std::fflush(out);
   return allDone ? kSurveyExitFinished : kSurveyExitStopped;
+}
+
+// The summary table on `out` and the summary files, from the jobs' records alone; false when
+// the files could not be written.
+bool ShowAndWriteSummary(const Survey& survey, std::FILE* out, ProgressDisplay& display) {
+  const std::vector<SummaryRow> rows = SummaryRows(survey);
+  std::fputs(SummaryTable(rows).c_str(), out);
+  std::fflush(out);
+  if (Status written = WriteSummaryFiles(survey, rows); !written.ok()) {
+    display.Say(written.message());
+    return false;
+  }
+  return true;
+}
+
+// summary: what run writes at its end, without running anything; 0 when every job is done.
+int WriteSummary(const Survey& survey, std::FILE* out, std::FILE* err) {
+  ProgressDisplay display(err, false);
+  bool allDone = ShowAndWriteSummary(survey, out, display);
+  for (const SurveyJob& job : survey.jobs) {
+    allDone = allDone && InspectJob(survey, job).state == JobState::kDone;
+  }
+  return allDone ? kSurveyExitFinished : kSurveyExitStopped;
+}
+
+// jobs --sizes: each job's bytes to read and to write, shots and traces, as the preflight
+// forecasts them, with the whole selection's sum.
+int ShowJobSizes(const Survey& survey, const std::vector<const SurveyJob*>& jobs, std::FILE* out) {
+  std::vector<std::vector<std::string>> rows{
+      {"job", "bytes to read", "bytes to write", "shots", "traces", "samples", "notes"}};
+  JobSize total;
+  std::vector<JobSize> sizes;
+  for (const SurveyJob* job : jobs) {
+    const JobSize size = MeasureJobSize(survey, *job);
+    rows.push_back({job->id(), std::to_string(size.bytesRead), std::to_string(size.bytesWritten),
+                    std::to_string(size.shots), std::to_string(size.traces),
+                    std::to_string(size.samplesPerTrace),
+                    size.problem.empty() ? "" : "would stop: " + size.problem});
+    total.bytesRead += size.bytesRead;
+    total.bytesWritten += size.bytesWritten;
+    sizes.push_back(size);
+  }
+  std::fputs(AlignedTable(rows).c_str(), out);
+  const TaskResources resources = TaskResourcesFor(sizes);
+  std::fprintf(
+      out, "%zu jobs: %s to read, %s to write; a task asks for %lld MiB and %s by default\n",
+      jobs.size(), ByteCountText(total.bytesRead).c_str(),
+      ByteCountText(total.bytesWritten).c_str(), static_cast<long long>(resources.memoryMiB),
+      SlurmTimeText(resources.minutes).c_str());
+  std::fflush(out);
+  return kSurveyExitFinished;
 }
 
 // Clears what a killed redo of a done job left in .partial, under the job's lock; a job another
@@ -192,14 +241,8 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
   }
   // A scheduler runs single jobs in many processes at once; the summary files are left to a
   // run of the whole survey, which skips the finished jobs.
-  if (arguments.job.empty()) {
-    const std::vector<SummaryRow> rows = SummaryRows(survey);
-    std::fputs(SummaryTable(rows).c_str(), out);
-    std::fflush(out);
-    if (Status written = WriteSummaryFiles(survey, rows); !written.ok()) {
-      display.Say(written.message());
-      allFinished = false;
-    }
+  if (arguments.job.empty() && !ShowAndWriteSummary(survey, out, display)) {
+    allFinished = false;
   }
   return allFinished ? kSurveyExitFinished : kSurveyExitStopped;
 }
@@ -266,6 +309,88 @@ void DeclareRunOptions(cli::CommandParser& parser, CLI::App& run, SurveyArgument
                 "summary files are left to a later run of the whole\nsurvey");
 }
 
+void DeclareStatus(cli::CommandParser& parser, CLI::App& command, SurveyArguments& result) {
+  parser.AddChoice<bool>(command, "--format", "FORMAT", {{"table", false}, {"json", true}},
+                         result.json,
+                         "status: a table for people (default), or json: one\n"
+                         "object a job for programs");
+}
+
+void DeclareJobs(cli::CommandParser& /*parser*/, CLI::App& command, SurveyArguments& result) {
+  command.add_flag("--sizes", result.sizes,
+                   "each job's bytes to read and to write, shots and\n"
+                   "traces, as the check forecasts them");
+}
+
+// A text option of submit, stored as given once `check` passes.
+void DeclareSubmitText(cli::CommandParser& parser, CLI::App& command, const std::string& names,
+                       const std::string& label, std::string& into,
+                       bool (*check)(const std::string&), const std::string& what,
+                       const std::string& help) {
+  parser.AddValue(
+      command, names, label,
+      [&into, check, names, what](const std::string& text) -> std::optional<std::string> {
+        if (check != nullptr && !check(text)) {
+          return cli::IsNot(names, text, what);
+        }
+        into = text;
+        return std::nullopt;
+      },
+      help);
+}
+
+bool IsName(const std::string& text) {
+  return !text.empty() && text.find_first_of(" \t\n'\"") == std::string::npos;
+}
+
+void DeclareSubmit(cli::CommandParser& parser, CLI::App& command, SurveyArguments& result) {
+  SubmitOptions& options = result.submitOptions;
+  parser
+      .AddChoice(
+          command, "--scheduler", "NAME", {"slurm"}, [](std::size_t) {},
+          "submit: the cluster's scheduler (slurm)")
+      ->required();
+  DeclareSubmitText(parser, command, "--partition", "P", options.partition, IsName,
+                    "a partition name", "submit: the Slurm partition");
+  DeclareSubmitText(parser, command, "--account", "A", options.account, IsName, "an account name",
+                    "submit: the Slurm account");
+  DeclareSubmitText(parser, command, "--time-per-job", "T", options.timePerJob, IsSlurmTime,
+                    "a Slurm time (minutes, H:M:S or D-H:M:S)",
+                    "submit: each task's time limit (default: from the\n"
+                    "largest job's size, with a margin)");
+  DeclareSubmitText(parser, command, "--mem-per-job", "M", options.memPerJob, IsSlurmMemory,
+                    "a Slurm memory size (512M, 2G)",
+                    "submit: each task's memory (default: from the largest\n"
+                    "job's window, with a margin)");
+  parser.AddValue(
+      command, "--max-parallel", "N",
+      [&options](const std::string& text) -> std::optional<std::string> {
+        const std::optional<int> count = cli::NumberIn(text, 1, std::numeric_limits<int>::max());
+        if (!count) {
+          return cli::IsNot("--max-parallel", text, "a number of tasks (1 or more)");
+        }
+        options.maxParallel = *count;
+        return std::nullopt;
+      },
+      "submit: at most N tasks at once (--array=1-J%N)");
+  parser
+      .AddValue(
+          command, "--sbatch-option", "TEXT",
+          [&options](const std::string& text) -> std::optional<std::string> {
+            if (text.empty() || text.front() != '-' || text.find('\n') != std::string::npos) {
+              return cli::IsNot("--sbatch-option", text, "an sbatch option (--qos=long)");
+            }
+            options.sbatchOptions.push_back(text);
+            return std::nullopt;
+          },
+          "submit: one more #SBATCH line in both scripts; may\nbe repeated")
+      ->trigger_on_parse();  // every occurrence counts
+  command.add_flag("--dry-run", options.dryRun, "submit: show the scripts, submit nothing");
+  command.add_flag("--trust-locks", options.trustLocks,
+                   "submit even where the job locks are not known to\n"
+                   "hold across machines");
+}
+
 void DeclareExport(cli::CommandParser& parser, CLI::App& command, SurveyArguments& result) {
   DeclareExportOptions(parser, command, result.exportOptions);
 }
@@ -317,8 +442,18 @@ constexpr SurveyCommandRow kSurveyCommands[] = {
      "inputs and settings are unchanged are skipped",
      DeclareRunOptions},
     {"status", SurveyArguments::Command::kStatus,
-     "show each job as done, stale, stopped, failed or not run"},
-    {"jobs", SurveyArguments::Command::kJobs, "list the job ids (LINE/STATION), one a line"},
+     "show each job as done, stale, stopped, failed or not run", DeclareStatus},
+    {"jobs", SurveyArguments::Command::kJobs, "list the job ids (LINE/STATION), one a line",
+     DeclareJobs},
+    {"submit", SurveyArguments::Command::kSubmit,
+     "hand the jobs that are not done to a cluster's\n"
+     "scheduler: a Slurm array of a task a job, and a\n"
+     "summary job once it has ended",
+     DeclareSubmit},
+    {"summary", SurveyArguments::Command::kSummary,
+     "write OUTPUT/summary.csv and summary.md from the jobs'\n"
+     "records alone, as run does at its end",
+     nullptr, false},
     {"export", SurveyArguments::Command::kExport,
      "a line's picks for RAYINVR (tx.in), TOMO2D or FAST,\n"
      "placed along its profile",
@@ -350,7 +485,7 @@ void DeclareCommand(cli::CommandParser& parser, const SurveyCommandRow& row,
               return std::nullopt;
             },
             "only job LINE/STATION, or every job of LINE; may be\n"
-            "repeated (check, run, status, jobs, pick)")
+            "repeated (check, run, status, jobs, submit, pick)")
         ->trigger_on_parse();  // read at each occurrence, so that every one counts
   }
   if (row.ownOptions != nullptr) {
@@ -456,8 +591,15 @@ int RunParsedCommand(std::span<const std::string_view> arguments, std::FILE* out
     case SurveyArguments::Command::kCheck:
       return ShowCheck(survey.value(), jobs.value(), out);
     case SurveyArguments::Command::kStatus:
-      return ShowStatus(survey.value(), jobs.value(), out);
+      return ShowStatus(survey.value(), jobs.value(), parsed.json, out);
+    case SurveyArguments::Command::kSummary:
+      return WriteSummary(survey.value(), out, err);
+    case SurveyArguments::Command::kSubmit:
+      return RunSubmitCommand(survey.value(), jobs.value(), parsed.submitOptions, out, err);
     case SurveyArguments::Command::kJobs:
+      if (parsed.sizes) {
+        return ShowJobSizes(survey.value(), jobs.value(), out);
+      }
       for (const SurveyJob* job : jobs.value()) {
         std::fprintf(out, "%s\n", job->id().c_str());
       }

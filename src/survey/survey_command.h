@@ -15,6 +15,7 @@
 #include "survey/export_command.h"
 #include "survey/pick_command.h"
 #include "survey/relocate_command.h"
+#include "survey/submit_command.h"
 #include "survey/survey_file.h"
 
 namespace obscut {
@@ -24,7 +25,7 @@ inline constexpr int kSurveyExitStopped = cli::kExitFailed;  // a job stopped, f
 inline constexpr int kSurveyExitUsage = cli::kExitUsage;     // a bad command line or survey file
 
 struct SurveyArguments {
-  enum class Command { kRun, kCheck, kStatus, kJobs, kExport, kRelocate, kPick };
+  enum class Command { kRun, kCheck, kStatus, kJobs, kSubmit, kSummary, kExport, kRelocate, kPick };
   cli::Action action = cli::Action::kRun;  // kRun: do `command`; else help, version, problem
   Command command = Command::kRun;
   std::string surveyFile;
@@ -33,6 +34,9 @@ struct SurveyArguments {
   std::vector<std::string> only;  // LINE/STATION or LINE
   std::string job;                // run exactly this job
   std::string problem;            // for kUsageError
+  bool json = false;              // status --format json
+  bool sizes = false;             // jobs --sizes
+  SubmitOptions submitOptions;
   // export, relocate and pick: their own options (their surveyFile is `surveyFile`; pick's
   // only, job and threads are the ones above).
   ExportCommandOptions exportOptions;

@@ -1,0 +1,22 @@
+#include "platform/file_system_kind.h"
+
+#include <sstream>
+
+namespace obscut {
+
+bool HasMountOption(const std::string& options, const std::string& option, std::string* value) {
+  std::istringstream parts(options);
+  std::string part;
+  while (std::getline(parts, part, ',')) {
+    const std::size_t equals = part.find('=');
+    if (part.substr(0, equals) == option) {
+      if (value != nullptr) {
+        *value = equals == std::string::npos ? std::string() : part.substr(equals + 1);
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace obscut

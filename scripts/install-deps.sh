@@ -22,6 +22,9 @@ packages+=(libcli11-dev)
 packages+=(libmseed-dev sac2mseed)
 # parallel: GNU parallel, which a test spreads a survey's jobs with, as the README shows.
 packages+=(parallel)
+# slurm-wlm (slurmctld, slurmd, the client commands) and munge: a real one-node Slurm that a
+# test starts on this machine, to run a survey through `obscut-survey submit` as a cluster does.
+packages+=(slurm-wlm slurmctld slurmd slurm-client munge)
 # clang with its runtime libraries (libFuzzer and the sanitizers) for the fuzz targets in fuzz/.
 packages+=(clang libclang-rt-14-dev)
 # xvfb and xauth (for xvfb-run): a real X server without a screen, on which a test sees the

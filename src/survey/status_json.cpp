@@ -44,6 +44,14 @@ std::string StatusJson(const Survey& survey, const std::vector<const SurveyJob*>
     entry["warnings"] = status.record ? status.record->warnings : std::vector<std::string>{};
     entry["stale_reasons"] =
         status.state == JobState::kStale ? StaleReasons(status.why) : std::vector<std::string>{};
+    // A redo of a finished job that stopped or failed: the finished result stands, and this
+    // says why the redo did not replace it.
+    entry["last_redo"] = Json(nullptr);
+    if (status.lastRedo) {
+      entry["last_redo"] = {{"outcome", OutcomeName(status.lastRedo->outcome)},
+                            {"message", status.lastRedo->message},
+                            {"folder", status.lastRedoFolder}};
+    }
     entry["running"] = status.running;
     entry["lock_holder"] =
         status.running ? Json(JobLockHolder(FoldersOf(survey, *job))) : Json(nullptr);

@@ -61,6 +61,17 @@ compare_segy() {
 echo "== the sample survey, converted by obscut-survey.exe under Wine"
 bash scripts/make-sample-survey.sh "$linux_build/tools/obscut-synth" "$scratch/linux"
 cp -r "$scratch/linux" "$scratch/windows"
+# submit --dry-run: the Slurm scripts of every job, written by the Windows build too.
+dry_run=$("$wine" "$build_dir/src/survey/obscut-survey.exe" submit "$scratch/windows/survey.toml" \
+  --scheduler slurm --dry-run --max-parallel 2 2>/dev/null | tr -d '\r')
+if ! grep -qx '#SBATCH --array=1-8%2' <<<"$dry_run" ||
+  [[ $(grep -c "^  'L[12]/OBS0[1-4]'$" <<<"$dry_run") != 8 ]] ||
+  ! grep -q ' summary .*survey.toml' <<<"$dry_run" || [[ -e "$scratch/windows/out" ]]; then
+  echo "submit --dry-run under Wine did not show the scripts of 8 jobs, or wrote:" >&2
+  echo "$dry_run" >&2
+  exit 1
+fi
+echo "submit --dry-run shows the scripts of 8 jobs"
 "$linux_build/src/survey/obscut-survey" run "$scratch/linux/survey.toml" -j 2 >/dev/null
 "$wine" "$build_dir/src/survey/obscut-survey.exe" run "$scratch/windows/survey.toml" -j 2 \
   >/dev/null

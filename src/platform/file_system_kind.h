@@ -27,6 +27,10 @@ struct FileSystemFacts {
 // yet (an output folder a run will make).
 FileSystemFacts FileSystemOf(const std::string& path);
 
+// `path` made absolute, or the nearest folder above it that exists when it does not (an
+// output folder a run will make).
+std::string NearestExistingFolder(const std::string& path);
+
 // Whether the comma-separated `options` hold `option` alone ("flock") or as a key ("local_lock"
 // matches "local_lock=all"); the value after '=' is returned, "" for a bare option.
 bool HasMountOption(const std::string& options, const std::string& option,

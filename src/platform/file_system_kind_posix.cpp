@@ -93,14 +93,10 @@ std::string MountOptionsOf(const std::string& folder) {
 
 FileSystemFacts FileSystemOf(const std::string& path) {
   FileSystemFacts facts;
+  const std::string folder = NearestExistingFolder(path);
   std::error_code error;
-  std::filesystem::path folder = std::filesystem::absolute(path, error);
-  while (!error && !std::filesystem::exists(folder, error) && folder.has_parent_path() &&
-         folder != folder.parent_path()) {
-    folder = folder.parent_path();
-  }
   const std::filesystem::path real = std::filesystem::canonical(folder, error);
-  facts.checkedFolder = (error ? folder : real).string();
+  facts.checkedFolder = error ? folder : real.string();
   struct statfs info {};
   if (statfs(facts.checkedFolder.c_str(), &info) != 0) {
     return facts;

@@ -2,21 +2,13 @@
 // UNC path); the share's own locking is not known from here.
 #include <windows.h>
 
-#include <filesystem>
-
 #include "platform/file_system_kind.h"
 
 namespace obscut {
 
 FileSystemFacts FileSystemOf(const std::string& path) {
   FileSystemFacts facts;
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::absolute(path, error);
-  while (!error && !std::filesystem::exists(folder, error) && folder.has_parent_path() &&
-         folder != folder.parent_path()) {
-    folder = folder.parent_path();
-  }
-  facts.checkedFolder = folder.string();
+  facts.checkedFolder = NearestExistingFolder(path);
   char volume[MAX_PATH + 1] = {};
   if (!GetVolumePathNameA(facts.checkedFolder.c_str(), volume, sizeof(volume))) {
     return facts;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "base/string_printf.h"
 #include "platform/file_error.h"
+#include "platform/file_system_kind.h"
 #include "segy/format/segy_layout.h"
 #include "survey/job_folder.h"
 #include "survey/job_record.h"
@@ -13,13 +13,8 @@
 namespace obscut {
 
 PreflightFindings JobPreflight(const Survey& survey, const SurveyJob& job) {
-  std::filesystem::path folder = FoldersOf(survey, job).final;
-  std::error_code error;
-  while (!std::filesystem::exists(folder, error) && folder.has_parent_path() &&
-         folder != folder.parent_path()) {
-    folder = folder.parent_path();
-  }
-  return RunPreflight(JobRunRequest(survey, job, folder.string()));
+  return RunPreflight(
+      JobRunRequest(survey, job, NearestExistingFolder(FoldersOf(survey, job).final)));
 }
 
 JobSize MeasureJobSize(const Survey& survey, const SurveyJob& job) {

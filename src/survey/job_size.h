@@ -36,10 +36,12 @@ struct TaskResources {
   std::int64_t minutes = 0;
 };
 
-// One job's conversion, measured (bench/README.md, "A survey on a cluster"): the program's own
-// resident memory besides its window, and its rate through a day's recording on one core.
-inline constexpr std::int64_t kMeasuredBaseMiB = 10;
-inline constexpr double kMeasuredBytesPerSecond = 150e6;
+// One job's conversion of a day's recording, measured (bench/README.md, "A survey on a
+// cluster"): the program's peak resident memory (11.7 MB at 250 and at 500 samples/s), and
+// its rate from the inputs' bytes to SEG-Y files made durable on this machine's disk (173 MB
+// in 9.2 s; the processor's share of it under a second).
+inline constexpr std::int64_t kMeasuredBaseMiB = 12;
+inline constexpr double kMeasuredBytesPerSecond = 19e6;
 // Slack over the measured figures: a shared file system slower than the bench's disk, a
 // busy node, a job larger than the estimate.
 inline constexpr double kResourceMargin = 4.0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file_handle.h"
+#include "platform/processes.h"
 #include "run/run_messages.h"
 #include "survey/job_folder.h"
 #include "survey/survey_file.h"
@@ -258,6 +259,19 @@ TEST(SurveyRunTest, AJobRunningInAnotherProcessIsLeftAlone) {
 
   const ProcessResult status = RunSurvey({"status", survey}, dir.path());
   EXPECT_NE(status.out.find("running now in OBS07.partial"), std::string::npos) << status.out;
+  // The holder as the lock file names it, for a look from another machine; a submit leaves
+  // the job to it.
+  const ProcessResult json =
+      RunSurvey({"status", survey, "--format", "json", "--only", "P1/OBS07"}, dir.path());
+  EXPECT_NE(json.out.find("\"running\": true"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"lock_holder\": \"" + ThisProcessText() + "\""), std::string::npos)
+      << json.out;
+  const ProcessResult submit = RunSurvey(
+      {"submit", survey, "--scheduler", "slurm", "--dry-run", "--only", "P1/OBS07"}, dir.path());
+  EXPECT_NE(submit.err.find("P1/OBS07 is being converted by another run; left to it"),
+            std::string::npos)
+      << submit.err;
+  EXPECT_NE(submit.err.find("nothing to submit"), std::string::npos) << submit.err;
   // Skipped, with a word, and not a failure of this run.
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"run", survey, "--job", "P1/OBS07"},

@@ -1,5 +1,7 @@
 #include "survey/submit_command.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/file_system_kind.h"
@@ -67,6 +69,32 @@ Result<std::string> Sbatch(const std::vector<std::string>& arguments) {
   return id;
 }
 
+// The most tasks one array may have on this cluster: its MaxArraySize less one (the last
+// index is MaxArraySize - 1, and tasks count from 1); Slurm's default, 1001, when scontrol
+// cannot tell.
+std::size_t ClusterArraySize() {
+  constexpr std::size_t kSlurmDefault = 1001;
+  const ChildOutcome config = RunChildProgram({"scontrol", "show", "config"});
+  std::size_t size = kSlurmDefault;
+  if (config.started && config.exitCode == 0) {
+    const std::size_t at = config.output.find("MaxArraySize");
+    const std::size_t equals = config.output.find('=', at);
+    if (at != std::string::npos && equals != std::string::npos) {
+      size = std::strtoull(config.output.c_str() + equals + 1, nullptr, 10);
+    }
+  }
+  return std::max<std::size_t>(size, 2) - 1;
+}
+
+// "--dependency=afterany:ID " on the array before when the arrays run one after another
+// (`after` lists the ids so far, ":ID1:ID2"); else nothing.
+std::string ChainedDependency(bool chained, const std::string& after) {
+  if (!chained || after.empty()) {
+    return "";
+  }
+  return "--dependency=afterany:" + after.substr(after.rfind(':') + 1) + " ";
+}
+
 Status WriteScript(const std::string& path, const std::string& text) {
   if (Status written = WriteWholeFile(path, text); !written.ok()) {
     return written;
@@ -126,20 +154,45 @@ int RunSubmitCommand(const Survey& survey, const std::vector<const SurveyJob*>& 
     settings.memPerJob = options.memPerJob;
   }
 
+  // Slurm takes at most MaxArraySize - 1 as an array's last index: a larger survey becomes
+  // several arrays. With --max-parallel each waits for the one before, so that the limit
+  // holds for the whole survey.
+  const std::size_t perArray =
+      options.arraySize > 0 ? static_cast<std::size_t>(options.arraySize) : ClusterArraySize();
+  std::vector<std::vector<std::string>> parts;
+  for (std::size_t first = 0; first < settings.jobIds.size(); first += perArray) {
+    const auto begin = settings.jobIds.begin() + static_cast<std::ptrdiff_t>(first);
+    parts.emplace_back(begin, begin + static_cast<std::ptrdiff_t>(
+                                          std::min(perArray, settings.jobIds.size() - first)));
+  }
+  const bool chained = options.maxParallel > 0;
+  const auto arrayName = [&parts](std::size_t part) {
+    return parts.size() == 1 ? std::string("array.sh")
+                             : "array-" + std::to_string(part + 1) + ".sh";
+  };
+
   if (options.dryRun) {
     settings.logFolder = (std::filesystem::path(survey.outputFolder) / "slurm" / "TIME").string();
-    const SlurmScripts scripts = MakeSlurmScripts(settings);
-    const std::string array = settings.logFolder + "/array.sh";
+    std::string commands;
+    std::string after;  // ":ID1:ID2...", the summary's dependency
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+      settings.jobIds = parts[part];
+      const std::string path = settings.logFolder + "/" + arrayName(part);
+      std::fprintf(out, "# %s\n%s\n", path.c_str(), MakeSlurmScripts(settings).array.c_str());
+      commands +=
+          "sbatch --parsable " + ChainedDependency(chained, after) + ShellQuoted(path) + "\n";
+      after +=
+          parts.size() == 1 ? ":ARRAY_JOB_ID" : ":ARRAY_" + std::to_string(part + 1) + "_JOB_ID";
+    }
     const std::string summary = settings.logFolder + "/summary.sh";
-    std::fprintf(out, "# %s\n%s\n# %s\n%s\n# submitted with\nsbatch --parsable %s\n", array.c_str(),
-                 scripts.array.c_str(), summary.c_str(), scripts.summary.c_str(),
-                 ShellQuoted(array).c_str());
-    std::fprintf(out, "sbatch --parsable --dependency=afterany:ARRAY_JOB_ID %s\n",
-                 ShellQuoted(summary).c_str());
+    std::fprintf(out,
+                 "# %s\n%s\n# submitted with\n%ssbatch --parsable --dependency=afterany%s %s\n",
+                 summary.c_str(), MakeSlurmScripts(settings).summary.c_str(), commands.c_str(),
+                 after.c_str(), ShellQuoted(summary).c_str());
     std::fprintf(err,
-                 "%zu of %zu jobs would be submitted (dry run: nothing written or "
-                 "submitted)\n",
-                 left.size(), jobs.size());
+                 "%zu of %zu jobs would be submitted in %zu array%s (dry run: nothing written "
+                 "or submitted)\n",
+                 left.size(), jobs.size(), parts.size(), parts.size() == 1 ? "" : "s");
     return kSurveyExitFinished;
   }
 
@@ -149,25 +202,37 @@ int RunSubmitCommand(const Survey& survey, const std::vector<const SurveyJob*>& 
     return kSurveyExitStopped;
   }
   settings.logFolder = folder.value();
-  const SlurmScripts scripts = MakeSlurmScripts(settings);
-  const std::string array = folder.value() + "/array.sh";
-  const std::string summary = folder.value() + "/summary.sh";
-  for (const auto& [path, text] : {std::pair{array, scripts.array}, {summary, scripts.summary}}) {
-    if (Status written = WriteScript(path, text); !written.ok()) {
+  std::string after;
+  for (std::size_t part = 0; part < parts.size(); ++part) {
+    settings.jobIds = parts[part];
+    const std::string path = folder.value() + "/" + arrayName(part);
+    if (Status written = WriteScript(path, MakeSlurmScripts(settings).array); !written.ok()) {
       std::fprintf(err, "obscut-survey: %s\n", written.message().c_str());
       return kSurveyExitStopped;
     }
+    std::vector<std::string> arguments{path};
+    if (const std::string dependency = ChainedDependency(chained, after); !dependency.empty()) {
+      arguments.insert(arguments.begin(), dependency.substr(0, dependency.size() - 1));
+    }
+    const Result<std::string> arrayId = Sbatch(arguments);
+    if (!arrayId.ok()) {
+      std::fprintf(err, "obscut-survey: %s%s\n", arrayId.message().c_str(),
+                   part > 0 ? "; the arrays submitted before it run, and a submit once they "
+                              "have ended hands over the rest"
+                            : "");
+      return kSurveyExitStopped;
+    }
+    std::fprintf(out, "array job %s: %zu jobs (scripts and logs in %s)\n", arrayId.value().c_str(),
+                 parts[part].size(), folder.value().c_str());
+    std::fflush(out);
+    after += ":" + arrayId.value();
   }
-  const Result<std::string> arrayId = Sbatch({array});
-  if (!arrayId.ok()) {
-    std::fprintf(err, "obscut-survey: %s\n", arrayId.message().c_str());
+  const std::string summary = folder.value() + "/summary.sh";
+  if (Status written = WriteScript(summary, MakeSlurmScripts(settings).summary); !written.ok()) {
+    std::fprintf(err, "obscut-survey: %s\n", written.message().c_str());
     return kSurveyExitStopped;
   }
-  std::fprintf(out, "array job %s: %zu jobs (scripts and logs in %s)\n", arrayId.value().c_str(),
-               left.size(), folder.value().c_str());
-  std::fflush(out);
-  const Result<std::string> summaryId =
-      Sbatch({"--dependency=afterany:" + arrayId.value(), summary});
+  const Result<std::string> summaryId = Sbatch({"--dependency=afterany" + after, summary});
   if (!summaryId.ok()) {
     std::fprintf(err,
                  "obscut-survey: %s; the array runs, and `obscut-survey summary %s` writes the "
@@ -175,7 +240,8 @@ int RunSubmitCommand(const Survey& survey, const std::vector<const SurveyJob*>& 
                  summaryId.message().c_str(), survey.filePath.c_str());
     return kSurveyExitStopped;
   }
-  std::fprintf(out, "summary job %s: after the array\n", summaryId.value().c_str());
+  std::fprintf(out, "summary job %s: after the array%s\n", summaryId.value().c_str(),
+               parts.size() == 1 ? "" : "s");
   return kSurveyExitFinished;
 }
 

@@ -18,6 +18,7 @@ struct SubmitOptions {
   std::string timePerJob;  // empty: from the jobs' sizes
   std::string memPerJob;   // empty: from the jobs' sizes
   int maxParallel = 0;
+  int arraySize = 0;  // 0: the cluster's MaxArraySize less one
   std::vector<std::string> sbatchOptions;
   bool dryRun = false;
   bool trustLocks = false;

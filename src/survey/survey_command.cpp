@@ -339,6 +339,22 @@ void DeclareSubmitText(cli::CommandParser& parser, CLI::App& command, const std:
       help);
 }
 
+// A number of tasks of submit, 1 or more.
+void DeclareTaskCount(cli::CommandParser& parser, CLI::App& command, const std::string& name,
+                      int& into, const std::string& help) {
+  parser.AddValue(
+      command, name, "N",
+      [&into, name](const std::string& text) -> std::optional<std::string> {
+        const std::optional<int> count = cli::NumberIn(text, 1, std::numeric_limits<int>::max());
+        if (!count) {
+          return cli::IsNot(name, text, "a number of tasks (1 or more)");
+        }
+        into = *count;
+        return std::nullopt;
+      },
+      help);
+}
+
 bool IsName(const std::string& text) {
   return !text.empty() && text.find_first_of(" \t\n'\"") == std::string::npos;
 }
@@ -362,17 +378,11 @@ void DeclareSubmit(cli::CommandParser& parser, CLI::App& command, SurveyArgument
                     "a Slurm memory size (512M, 2G)",
                     "submit: each task's memory (default: from the largest\n"
                     "job's window, with a margin)");
-  parser.AddValue(
-      command, "--max-parallel", "N",
-      [&options](const std::string& text) -> std::optional<std::string> {
-        const std::optional<int> count = cli::NumberIn(text, 1, std::numeric_limits<int>::max());
-        if (!count) {
-          return cli::IsNot("--max-parallel", text, "a number of tasks (1 or more)");
-        }
-        options.maxParallel = *count;
-        return std::nullopt;
-      },
-      "submit: at most N tasks at once (--array=1-J%N)");
+  DeclareTaskCount(parser, command, "--max-parallel", options.maxParallel,
+                   "submit: at most N tasks at once (--array=1-J%N)");
+  DeclareTaskCount(parser, command, "--array-size", options.arraySize,
+                   "submit: at most N tasks an array, more jobs in more\n"
+                   "arrays (default: the cluster's MaxArraySize less one)");
   parser
       .AddValue(
           command, "--sbatch-option", "TEXT",

@@ -31,8 +31,9 @@ if [[ $last != *"nothing to run"* ]]; then
   exit 1
 fi
 
-# Every file but the job records, which hold times and the folder names.
-diff -r --exclude=job.json "$scratch/by-threads" "$scratch/by-parallel"
+# Every file but the job records, which hold times and the folder names, and the lock files,
+# which name the process that held them last.
+diff -r --exclude=job.json --exclude='.*.lock' "$scratch/by-threads" "$scratch/by-parallel"
 count=$(find "$scratch/by-parallel" -name '*.sgy' | wc -l)
 if [[ $count -ne 24 ]]; then
   echo "expected 24 SEG-Y files (3 stations x 2 lines x 4 channels), found $count" >&2

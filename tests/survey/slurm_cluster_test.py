@@ -193,10 +193,11 @@ class Cluster:
         return state + " (still, after %d s)" % WAIT_FOR_JOBS_S
 
 
-def submit(cluster, survey):
-    """submit's exit code, output and the array's and summary's job ids it printed."""
+def submit(cluster, survey, *options):
+    """submit's exit code, output and the arrays' and the summary's job ids it printed, the
+    summary's last."""
     code, out, err = run(SURVEY, "submit", survey, "--scheduler", "slurm", "--partition",
-                         "obscut", env=cluster.env)
+                         "obscut", *options, env=cluster.env)
     ids = re.findall(r"^(?:array|summary) job (\d+)", out, re.MULTILINE)
     return code, out + err, ids
 
@@ -268,11 +269,12 @@ def main():
         check(code == 0, "the local run finishes: " + err)
 
         survey = os.path.join(queued, "survey.toml")
-        code, said, ids = submit(cluster, survey)
-        check(code == 0 and len(ids) == 2, "submit gives an array and a summary job: " + said)
+        # Two arrays (5 and 3 jobs), as a survey larger than the cluster's MaxArraySize.
+        code, said, ids = submit(cluster, survey, "--array-size", "5")
+        check(code == 0 and len(ids) == 3, "submit gives two arrays and a summary job: " + said)
         check("a disk of this machine" in said, "submit says the file system: " + said)
-        if len(ids) == 2:
-            state = cluster.wait_for(ids[1])
+        if len(ids) == 3:
+            state = cluster.wait_for(ids[2])
             check(state == "COMPLETED", "the summary job completed: " + state)
         for name in sorted(output_files(os.path.join(local, "out")) |
                            output_files(os.path.join(queued, "out"))):

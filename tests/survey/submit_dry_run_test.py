@@ -72,12 +72,27 @@ def main():
         check(not os.path.exists(os.path.join(tasks, "out")), "a dry run writes nothing")
         check("a disk of this machine" in err, "submit names the file system: " + err)
 
+        # More jobs than an array may have: several arrays, one after another under
+        # --max-parallel, the summary after all of them.
+        code, out, err = run("submit", survey, "--scheduler", "slurm", "--dry-run",
+                             "--array-size", "3", "--max-parallel", "2")
+        check(re.findall(r"^#SBATCH --array=(\S+)$", out, re.MULTILINE) ==
+              ["1-3%2", "1-3%2", "1-2%2"] and
+              re.findall(r"^  '([^']+)'$", out, re.MULTILINE) == ids,
+              "8 jobs in arrays of 3, 3 and 2, in survey order:\n" + out)
+        for command in ("sbatch --parsable '", "--dependency=afterany:ARRAY_1_JOB_ID '",
+                        "--dependency=afterany:ARRAY_2_JOB_ID '",
+                        "--dependency=afterany:ARRAY_1_JOB_ID:ARRAY_2_JOB_ID:ARRAY_3_JOB_ID '"):
+            check(command in out, "the commands hold %s:\n%s" % (command, out))
+        check("in 3 arrays" in err, "the dry run counts the arrays: " + err)
+
         code, array, _, _, err = dry_run(survey, "--time-per-job", "2:00:00",
                                          "--mem-per-job", "3G")
         check("#SBATCH --time=2:00:00" in array and "#SBATCH --mem=3G" in array,
               "time and memory as given:\n" + array)
         for bad in (["--time-per-job", "2h"], ["--mem-per-job", "3GB"],
-                    ["--max-parallel", "0"], ["--sbatch-option", "qos=long"],
+                    ["--max-parallel", "0"], ["--array-size", "x"],
+                    ["--sbatch-option", "qos=long"],
                     ["--partition", "a b"]):
             code, _, _, _, err = dry_run(survey, *bad)
             check(code == 2 and bad[0] in err, "%s refused: %d %s" % (bad, code, err))

@@ -112,8 +112,9 @@ class SmallDisk {
 TEST(SurveyRacesTest, AFullDiskNamesItsCauseAndSparesTheFinishedResults) {
   ScratchDir dir;
   const std::string survey = MakeSmallSurvey(dir);
-  // A job writes about 130 kB; the output folder gets room for a little over one.
-  SmallDisk disk(dir.path() / "out", "200k");
+  // A job writes about 130 kB, and its lock file (which names its holder) a block; the output
+  // folder gets room for a little over one.
+  SmallDisk disk(dir.path() / "out", "216k");
   if (!disk.mounted()) {
     GTEST_SKIP() << "cannot mount a small tmpfs here (it needs root): the full disk is not tried";
   }
@@ -165,7 +166,7 @@ TEST(SurveyRacesTest, ARedoOnAFullDiskLeavesTheFinishedResultAsItWas) {
     GTEST_SKIP() << "cannot mount a small tmpfs here (it needs root): the full disk is not tried";
   }
   ASSERT_EQ(RunSurvey({"run", survey, "--only", "P1/OBS07"}, dir.path()).exitCode, 0);
-  const auto done = FolderContents(dir.path() / "out/P1");
+  auto done = FolderContents(dir.path() / "out/P1");
   // A file of the user's fills the disk all but 100 kB, less than the redo needs.
   const std::string filler = dir.File("out/filler.bin");
   {
@@ -183,7 +184,11 @@ TEST(SurveyRacesTest, ARedoOnAFullDiskLeavesTheFinishedResultAsItWas) {
             std::string::npos)
       << run.err;
   auto now = FolderContents(dir.path() / "out/P1");
-  std::erase_if(now, [](const auto& file) { return file.first.starts_with("OBS07.stopped/"); });
+  // The lock file names its last holder, the redo's process.
+  std::erase_if(now, [](const auto& file) {
+    return file.first.starts_with("OBS07.stopped/") || file.first == ".OBS07.lock";
+  });
+  std::erase_if(done, [](const auto& file) { return file.first == ".OBS07.lock"; });
   EXPECT_TRUE(now == done) << "the finished folder changed";
   const ProcessResult status = RunSurvey({"status", survey, "--only", "P1/OBS07"}, dir.path());
   EXPECT_EQ(status.exitCode, 0) << status.out;

@@ -263,9 +263,10 @@ cli::HelpTexts SurveyHelpTexts(std::string_view program) {
       "Files of yours in a job folder (picks, notes) are never touched by a run, only\n"
       "carried over; pick adds its automatic picks beside your hand picks.\n"
       "\n"
-      "Exit status: 0 when every job finished (check: would finish; status: is done),\n"
-      "1 when a job stopped, failed or was not run, 2 for a bad command line or survey\n"
-      "file.\n";
+      "Exit status: 0 when every job finished (check: would finish; status, summary:\n"
+      "is done; submit: the jobs left were submitted, or none was left), 1 when a job\n"
+      "stopped, failed or was not run (submit: refused or sbatch failed), 2 for a bad\n"
+      "command line or survey file.\n";
   return texts;
 }
 
@@ -312,8 +313,8 @@ void DeclareRunOptions(cli::CommandParser& parser, CLI::App& run, SurveyArgument
 void DeclareStatus(cli::CommandParser& parser, CLI::App& command, SurveyArguments& result) {
   parser.AddChoice<bool>(command, "--format", "FORMAT", {{"table", false}, {"json", true}},
                          result.json,
-                         "status: a table for people (default), or json: one\n"
-                         "object a job for programs");
+                         "a table for people (default), or json: one object a\n"
+                         "job for programs");
 }
 
 void DeclareJobs(cli::CommandParser& /*parser*/, CLI::App& command, SurveyArguments& result) {
@@ -364,24 +365,24 @@ void DeclareSubmit(cli::CommandParser& parser, CLI::App& command, SurveyArgument
   parser
       .AddChoice(
           command, "--scheduler", "NAME", {"slurm"}, [](std::size_t) {},
-          "submit: the cluster's scheduler (slurm)")
+          "the cluster's scheduler (slurm)")
       ->required();
   DeclareSubmitText(parser, command, "--partition", "P", options.partition, IsName,
-                    "a partition name", "submit: the Slurm partition");
+                    "a partition name", "the Slurm partition");
   DeclareSubmitText(parser, command, "--account", "A", options.account, IsName, "an account name",
-                    "submit: the Slurm account");
+                    "the Slurm account");
   DeclareSubmitText(parser, command, "--time-per-job", "T", options.timePerJob, IsSlurmTime,
                     "a Slurm time (minutes, H:M:S or D-H:M:S)",
-                    "submit: each task's time limit (default: from the\n"
+                    "each task's time limit (default: from the\n"
                     "largest job's size, with a margin)");
   DeclareSubmitText(parser, command, "--mem-per-job", "M", options.memPerJob, IsSlurmMemory,
                     "a Slurm memory size (512M, 2G)",
-                    "submit: each task's memory (default: from the largest\n"
+                    "each task's memory (default: from the largest\n"
                     "job's window, with a margin)");
   DeclareTaskCount(parser, command, "--max-parallel", options.maxParallel,
-                   "submit: at most N tasks at once (--array=1-J%N)");
+                   "at most N tasks at once (--array=1-J%N)");
   DeclareTaskCount(parser, command, "--array-size", options.arraySize,
-                   "submit: at most N tasks an array, more jobs in more\n"
+                   "at most N tasks an array, more jobs in more\n"
                    "arrays (default: the cluster's MaxArraySize less one)");
   parser
       .AddValue(
@@ -393,9 +394,9 @@ void DeclareSubmit(cli::CommandParser& parser, CLI::App& command, SurveyArgument
             options.sbatchOptions.push_back(text);
             return std::nullopt;
           },
-          "submit: one more #SBATCH line in both scripts; may\nbe repeated")
+          "one more #SBATCH line in both scripts; may\nbe repeated")
       ->trigger_on_parse();  // every occurrence counts
-  command.add_flag("--dry-run", options.dryRun, "submit: show the scripts, submit nothing");
+  command.add_flag("--dry-run", options.dryRun, "show the scripts, submit nothing");
   command.add_flag("--trust-locks", options.trustLocks,
                    "submit even where the job locks are not known to\n"
                    "hold across machines");

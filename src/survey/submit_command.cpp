@@ -139,6 +139,9 @@ int RunSubmitCommand(const Survey& survey, const std::vector<const SurveyJob*>& 
     settings.jobIds.push_back(job->id());
   }
   if (options.timePerJob.empty() || options.memPerJob.empty()) {
+    // Each job's headers and shot table are read: on a large survey, a while.
+    std::fprintf(err, "Sizing %zu jobs for each task's time and memory\n", left.size());
+    std::fflush(err);
     std::vector<JobSize> sizes;
     for (const SurveyJob* job : left) {
       sizes.push_back(MeasureJobSize(survey, *job));

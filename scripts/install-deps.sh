@@ -33,6 +33,9 @@ packages+=(xvfb xauth openbox x11-utils imagemagick)
 # Debian package. dpkg-dev (dpkg-shlibdeps) and file: CPack's Debian package works out the
 # package's dependencies from the libraries the programs link.
 packages+=(help2man dpkg-dev file)
+# lintian: Debian's own checker of packages; scripts/package-test.sh fails on any error it
+# reports on the package (a missing copyright file, a bad control field, a wrong permission).
+packages+=(lintian)
 # g++-mingw-w64-x86-64-posix: the cross compiler of the Windows programs (the POSIX thread
 # model, for std::thread); googletest: GoogleTest's sources, built for the Windows tests;
 # wine64: runs the Windows tests and programs here; zip: packs the Windows programs.

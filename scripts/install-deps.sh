@@ -20,7 +20,7 @@ packages+=(libcli11-dev)
 # records of miniSEED recordings (src/mseed). sac2mseed: Debian's converter from SAC to
 # miniSEED, the outside writer of the files the miniSEED tests read.
 packages+=(libmseed-dev sac2mseed)
-# parallel: GNU parallel, which a test spreads a survey's jobs with, as the README shows.
+# parallel: GNU parallel, which a test spreads a survey's jobs with, as docs/clusters.md shows.
 packages+=(parallel)
 # clang with its runtime libraries (libFuzzer and the sanitizers) for the fuzz targets in fuzz/.
 packages+=(clang libclang-rt-14-dev)

@@ -130,7 +130,7 @@ Result<JobLock> JobLock::Take(const JobFolders& folders) {
     }
     return Status::Failed("Cannot lock the job: " + PathAndReason(folders.lock, error_number));
   }
-  return JobLock(std::move(file));
+  return JobLock(folders.lock, std::move(file));
 }
 
 Status ClearPartialFolder(const SurveyJob& job, const JobFolders& folders) {

@@ -898,5 +898,45 @@ TEST(MiniseedBatchOptions, ChannelsStationAndArchive) {
   }
 }
 
+// A long-period channel (1 sample/s) does not fit a standard file's 16-bit interval, and
+// miniSEED is written standard only: the run is refused with advice that works, namely
+// converting the station's faster channel, chosen with the channels option. The slow channel's
+// records come first in the file: the rate checked is the chosen channels', not the first
+// record's.
+TEST(MiniseedRun, ChannelTooSlowForStandardSegyIsRefusedWithAdviceThatWorks) {
+  TestSurvey survey;
+  ScratchDir data;
+  const std::string file = data.File("XX.OBS01.00.D.2024.004");
+  PackedRun slow = PackRun("LHZ", 0, Values(0, 0, 120), 11, 512);
+  slow.rate = 1.0;
+  AppendWithLibmseed(file, slow);
+  AppendWithLibmseed(file, PackRun("HHZ", 0, Values(0, 0, 12000), 11, 512));
+  TestShot shot;
+  shot.day = 4;
+  shot.hour = 23;
+  shot.minute = 59;
+  shot.second = "5";
+  survey.SetShots({shot});
+  RunRequest request = survey.Request(survey.Settings(0.0f, 10.0f));
+  request.recorderFiles = {file};
+  request.dialect = SegyDialect::kStandard;
+  request.miniseed.channels = {"LHZ"};
+  RecordingObserver refused;
+  ASSERT_EQ(RunConversion(request, refused), RunOutcome::kStopped);
+  ASSERT_EQ(refused.stops.size(), 1u);
+  EXPECT_EQ(refused.stops.front().message(),
+            "A sample interval of 1000000 microseconds (1 samples/s) does not fit a standard "
+            "SEG-Y file (1 to 32767): miniSEED is written as standard SEG-Y only, so convert "
+            "channels recorded at 31 samples/s or more (choose them with --channels, or channels "
+            "in the survey file's station)");
+  EXPECT_FALSE(std::filesystem::exists(survey.OutputPath(1)));
+
+  request.miniseed.channels = {"HHZ"};
+  RecordingObserver converted;
+  ASSERT_EQ(RunConversion(request, converted), RunOutcome::kFinished)
+      << (converted.stops.empty() ? "" : converted.stops.front().message());
+  EXPECT_EQ(ReadTraces(survey.OutputPath(1)).samples.size(), 1u);
+}
+
 }  // namespace
 }  // namespace obscut::testing

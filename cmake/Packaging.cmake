@@ -98,7 +98,11 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Licence: ${OBSCUT_LICENSE}.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGE_CONTACT "obscut developers <obscut@localhost>")
+# The project has no mail address of its own: a name under the reserved .invalid domain says so
+# in a form Debian's tools accept.
+set(CPACK_PACKAGE_CONTACT "obscut developers <obscut@obscut.invalid>")
+# Debian ships programs stripped; debugging symbols belong in a separate package.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # obscut_<version>_<architecture>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

@@ -317,6 +317,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Float data go out as IEEE floats (format 5), 32-bit ones bit for bit, 64-bit ones narrowed
 // to the nearest 32-bit float with a note in the log.
+// A standard run of `file` for one shot at 23:59:05 of day 4, a window of 0 to 10 s.
+RunRequest OneShotStandardRequest(TestSurvey& survey, const std::string& file) {
+  TestShot shot;
+  shot.day = 4;
+  shot.hour = 23;
+  shot.minute = 59;
+  shot.second = "5";
+  survey.SetShots({shot});
+  RunRequest request = survey.Request(survey.Settings(0.0f, 10.0f));
+  request.recorderFiles = {file};
+  request.dialect = SegyDialect::kStandard;
+  return request;
+}
+
 TEST(MiniseedRun, FloatDataAsIeeeFloats) {
   for (const int encoding : {4, 5}) {
     TestSurvey survey;
@@ -328,15 +342,7 @@ TEST(MiniseedRun, FloatDataAsIeeeFloats) {
     }
     PackedRun run = PackRun("HDH", 0, values, encoding, 512);
     AppendWithLibmseed(file, run);
-    TestShot shot;
-    shot.day = 4;
-    shot.hour = 23;
-    shot.minute = 59;
-    shot.second = "5";
-    survey.SetShots({shot});
-    RunRequest request = survey.Request(survey.Settings(0.0f, 10.0f));
-    request.recorderFiles = {file};
-    request.dialect = SegyDialect::kStandard;
+    RunRequest request = OneShotStandardRequest(survey, file);
     RecordingObserver observer;
     ASSERT_EQ(RunConversion(request, observer), RunOutcome::kFinished)
         << (observer.stops.empty() ? "" : observer.stops.front().message());
@@ -911,15 +917,7 @@ TEST(MiniseedRun, ChannelTooSlowForStandardSegyIsRefusedWithAdviceThatWorks) {
   slow.rate = 1.0;
   AppendWithLibmseed(file, slow);
   AppendWithLibmseed(file, PackRun("HHZ", 0, Values(0, 0, 12000), 11, 512));
-  TestShot shot;
-  shot.day = 4;
-  shot.hour = 23;
-  shot.minute = 59;
-  shot.second = "5";
-  survey.SetShots({shot});
-  RunRequest request = survey.Request(survey.Settings(0.0f, 10.0f));
-  request.recorderFiles = {file};
-  request.dialect = SegyDialect::kStandard;
+  RunRequest request = OneShotStandardRequest(survey, file);
   request.miniseed.channels = {"LHZ"};
   RecordingObserver refused;
   ASSERT_EQ(RunConversion(request, refused), RunOutcome::kStopped);

@@ -41,7 +41,11 @@ done
 
 # Debian's checker: an error fails the test; warnings and notes are shown.
 echo "== lintian"
-if ! lintian --no-tag-display-limit --display-level ">=warning" "${packages[0]}"; then
+lintian_options=(--tag-display-limit 0 --display-level ">=warning")
+if [[ $(id -u) -eq 0 ]]; then
+  lintian_options+=(--allow-root)  # the CI runs as root in a throwaway machine
+fi
+if ! lintian "${lintian_options[@]}" "${packages[0]}"; then
   echo "lintian reports errors on ${packages[0]}" >&2
   exit 1
 fi

@@ -20,7 +20,7 @@ packages+=(libcli11-dev)
 # records of miniSEED recordings (src/mseed). sac2mseed: Debian's converter from SAC to
 # miniSEED, the outside writer of the files the miniSEED tests read.
 packages+=(libmseed-dev sac2mseed)
-# parallel: GNU parallel, which a test spreads a survey's jobs with, as the README shows.
+# parallel: GNU parallel, which a test spreads a survey's jobs with, as docs/clusters.md shows.
 packages+=(parallel)
 # slurm-wlm (slurmctld, slurmd, the client commands) and munge: a real one-node Slurm that a
 # test starts on this machine, to run a survey through `obscut-survey submit` as a cluster does.
@@ -36,6 +36,9 @@ packages+=(xvfb xauth openbox x11-utils imagemagick)
 # Debian package. dpkg-dev (dpkg-shlibdeps) and file: CPack's Debian package works out the
 # package's dependencies from the libraries the programs link.
 packages+=(help2man dpkg-dev file)
+# lintian: Debian's own checker of packages; scripts/package-test.sh fails on any error it
+# reports on the package (a missing copyright file, a bad control field, a wrong permission).
+packages+=(lintian)
 # g++-mingw-w64-x86-64-posix: the cross compiler of the Windows programs (the POSIX thread
 # model, for std::thread); googletest: GoogleTest's sources, built for the Windows tests;
 # wine64: runs the Windows tests and programs here; zip: packs the Windows programs.

@@ -55,7 +55,13 @@ def parse_arguments():
     parser.add_argument("--network", default="XX", help="SEED network code (default XX)")
     parser.add_argument("--record-length", type=int, default=4096,
                         help="miniSEED record length in bytes (default 4096)")
+    parser.add_argument("--cross-line", action="store_true",
+                        help="the second of two lines runs across the first, over each station "
+                             "(obscut-synth --cross-line), and every line gets a profile: a "
+                             "survey to pick, relocate and export")
     options = parser.parse_args()
+    if options.cross_line and options.lines != 2:
+        parser.error("--cross-line makes two lines: the line and the cross line (--lines 2)")
     if options.miniseed and options.segy_format == "native":
         # The native format holds the recorder's 16-bit counts; miniSEED is written standard.
         options.segy_format = "standard"
@@ -83,6 +89,13 @@ def split_table(text, parts):
             part_header[row] = number + part_header[row][len(value):]
         tables.append("".join(part_header + chunk))
     return tables
+
+
+def profile_of(table):
+    """The survey file's profile of a line: from its first shot to its last, [y, x] in km."""
+    shots = [line.split() for line in table.read_text().splitlines()[7:] if line.strip()]
+    ends = ", ".join(f"[{shot[5]}, {shot[6]}]" for shot in (shots[0], shots[-1]))
+    return f"profile = [{ends}]"
 
 
 def write_miniseed(options, out, station, recorder_files):
@@ -115,6 +128,8 @@ def main():
                    "--sample-rate", f"{options.sample_rate:g}",
                    "--shot-interval", f"{options.shot_interval:g}", "--gap", options.gap,
                    "--max-range", f"{options.max_range:g}", "--seed", str(options.seed)]
+        if options.cross_line:
+            command.append("--cross-line")
         drifting = options.clock_offset != 0.0 or options.drift_ppm != 0.0
         if drifting:
             drift = options.drift_ppm * (index + 1) / len(stations)
@@ -161,7 +176,10 @@ def main():
         survey.append("")
     for line in lines:
         survey += ["[[line]]", f'name = "{line}"',
-                   f'shot_table = "shots/{line}/{{station}}.txt"', ""]
+                   f'shot_table = "shots/{line}/{{station}}.txt"']
+        if options.cross_line:
+            survey.append(profile_of(out / "shots" / line / f"{stations[0]}.txt"))
+        survey.append("")
     (out / "survey.toml").write_text("\n".join(survey))
     print(out / "survey.toml")
 

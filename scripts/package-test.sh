@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a release build, installs it as a user does
-# (apt-get install ./obscut_*.deb), asks each installed command for its --version, converts
+# Builds the Debian package from a release build, checks it with lintian (no error allowed;
+# its warnings are shown), installs it as a user does (apt-get install ./obscut_*.deb), checks
+# that dpkg lists the copyright file and the user guide, asks each installed command for its
+# --version and its manual page for the guide, converts
 # the sample survey with the installed obscut-survey and compares its SEG-Y files with the
 # build's own, then removes the package again.
 #
@@ -37,6 +39,17 @@ for command in "${commands[@]}"; do
   done
 done
 
+# Debian's checker: an error fails the test; warnings and notes are shown.
+echo "== lintian"
+lintian_options=(--tag-display-limit 0 --display-level ">=warning")
+if [[ $(id -u) -eq 0 ]]; then
+  lintian_options+=(--allow-root)  # the CI runs as root in a throwaway machine
+fi
+if ! lintian "${lintian_options[@]}" "${packages[0]}"; then
+  echo "lintian reports errors on ${packages[0]}" >&2
+  exit 1
+fi
+
 (cd "$build_dir" && $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
   ./obscut_*.deb >/dev/null)
 scratch=$(mktemp -d)
@@ -45,6 +58,28 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+
+# The licences and the user guide, where Debian's tools and readers look for them.
+installed_files=$(dpkg -L obscut)
+for file in /usr/share/doc/obscut/copyright /usr/share/doc/obscut/README.md \
+  /usr/share/doc/obscut/docs/README.md /usr/share/doc/obscut/docs/troubleshooting.md \
+  /usr/share/doc/obscut/docs/surveys.md /usr/share/doc/obscut/docs/obscut-view.png; do
+  if ! grep -qx "$file" <<<"$installed_files"; then
+    echo "dpkg -L obscut does not list $file" >&2
+    exit 1
+  fi
+done
+# Every page of the guide the manual pages name is installed.
+for command in "${commands[@]}"; do
+  zcat "/usr/share/man/man1/$command.1.gz" | grep -o '/usr/share/doc/obscut/docs/[a-z-]*\.md' |
+    sort -u | while read -r page; do
+    if [[ ! -f $page ]]; then
+      echo "man $command names $page, which is not installed" >&2
+      exit 1
+    fi
+  done
+done
+echo "dpkg -L obscut: the copyright file, the guide; every manual page names its guide page"
 
 # Each command installed on the path, answering as the build's own does (the Qt programs
 # without a screen).

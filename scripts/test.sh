@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds obscut and runs every test: the style check, then the suite as a release build and
+# Builds obscut and runs every test: the style check and the guide's links, then the suite as a release build and
 # again under AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors in both),
 # the Debian package installed and tried, the Windows build under Wine, the one-definition
 # check over every library, then a short run of every fuzz target.
@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 bash scripts/check-format.sh
+# Every relative link of the README and the guide (docs/) points at a file and a heading.
+python3 scripts/check-links.py
 
 for variant in release sanitize; do
   build_dir="build/$variant"

@@ -17,6 +17,8 @@ cp "$build_dir/src/batch/obscut-batch.exe" "$build_dir/src/survey/obscut-survey.
   "$build_dir/src/segy_tool/obscut-segy.exe" "$build_dir/tools/obscut-synth.exe" "$staging/"
 # Windows line ends, so that Notepad of any age shows the text as it is.
 sed 's/$/\r/' packaging/windows/README-Windows.txt >"$staging/README.txt"
+# The licence travels with the programs, with Windows line ends as the text beside it.
+sed 's/$/\r/' LICENSE >"$staging/LICENSE.txt"
 (cd "$build_dir/zip" && zip -q -r -X "../$name.zip" "$name")
 rm -rf "$build_dir/zip"
 echo "$build_dir/$name.zip"

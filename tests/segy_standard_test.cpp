@@ -41,13 +41,14 @@ struct FitCase {
   float maxTime;
   float sampleRate;
   const char* message;  // empty when the traces fit
+  LimitAdvice advice = LimitAdvice::kRun;
 };
 
 class TraceFitTest : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(TraceFitTest, RefusesWhatTheDialectCannotHoldWithAMessageThatSaysWhatToDo) {
   const FitCase& c = GetParam();
-  const Status fits = CheckTraceFits(c.dialect, c.minTime, c.maxTime, c.sampleRate);
+  const Status fits = CheckTraceFits(c.dialect, c.minTime, c.maxTime, c.sampleRate, c.advice);
   EXPECT_EQ(fits.message(), c.message);
   EXPECT_EQ(fits.ok(), std::string(c.message).empty());
 }
@@ -70,6 +71,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "A sample interval of 50000 microseconds (20 samples/s) does not fit a standard "
                 "SEG-Y file (1 to 32767): use --segy-format native"},
         FitCase{"LongestInterval", SegyDialect::kStandard, 0.0f, 60.0f, 30.52f, ""},
+        // miniSEED is written standard only: the advice never offers the native format.
+        FitCase{"MiniseedChannelOfOneSamplePerSecond", SegyDialect::kStandard, 0.0f, 60.0f, 1.0f,
+                "A sample interval of 1000000 microseconds (1 samples/s) does not fit a standard "
+                "SEG-Y file (1 to 32767): miniSEED is written as standard SEG-Y only, so convert "
+                "channels recorded at 31 samples/s or more (choose them with --channels, or "
+                "channels in the survey file's station)",
+                LimitAdvice::kMiniseedRun},
+        FitCase{"MiniseedTraceTooLong", SegyDialect::kStandard, 0.0f, 327.68f, 100.0f,
+                "Traces of 32768 samples do not fit a standard SEG-Y file (at most 32767): "
+                "shorten the window",
+                LimitAdvice::kMiniseedRun},
+        FitCase{"MiniseedWindowStartTooLate", SegyDialect::kStandard, 40.0f, 60.0f, 100.0f,
+                "A window starting 40 s after the shot does not fit a standard SEG-Y file (at "
+                "most 32.767 s either side): move the window",
+                LimitAdvice::kMiniseedRun},
         FitCase{"IntervalBelowOneMicrosecond", SegyDialect::kStandard, 0.0f, 0.01f, 2e6f,
                 "A sample interval of 0 microseconds (2e+06 samples/s) does not fit a standard "
                 "SEG-Y file (1 to 32767): use --segy-format native"},

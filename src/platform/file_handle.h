@@ -38,6 +38,14 @@ FileHandle OpenFileHandle(const std::string& path, FileMode mode, int& error_num
 // lasts until the handle is closed.
 FileHandle OpenLockedForRewrite(const std::string& path, int& error_number);
 
+// Removes the lock file at `path` while `locked`, its OpenLockedForRewrite stream, still holds
+// the lock, and only when the path still names that very file: a lock another open holds is
+// never removed. An OpenLockedForRewrite that opened the file just before it went away finds
+// it gone once locked and opens the path afresh. Windows keeps the file: a name removed there
+// stays taken until every open of it is closed, and another run's open would then fail instead
+// of finding the lock held.
+void RemoveWhileLocked(const std::string& path, std::FILE* locked);
+
 // Whether an existing file at `path` is locked by an OpenLockedForRewrite that is still open.
 bool IsLockedForRewrite(const std::string& path);
 

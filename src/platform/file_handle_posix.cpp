@@ -40,7 +40,18 @@ bool IsFolderStream(std::FILE* file) {
   return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-FileHandle OpenLockedForRewrite(const std::string& path, int& error_number) {
+namespace {
+
+// Whether `path` names the file open as `fd` (a lock holder may have removed the name since).
+bool PathNamesOpenFile(const std::string& path, int fd) {
+  struct stat open_file;
+  struct stat named;
+  return fstat(fd, &open_file) == 0 && lstat(path.c_str(), &named) == 0 &&
+         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+FileHandle OpenLockedOnce(const std::string& path, int& error_number, bool& removed) {
+  removed = false;
   errno = 0;
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -61,11 +72,38 @@ FileHandle OpenLockedForRewrite(const std::string& path, int& error_number) {
     // Held by another open file: EAGAIN or EACCES, as the system chooses.
     error_number = errno == EACCES || errno == EAGAIN ? EWOULDBLOCK : errno;
     file.reset();
+  } else if (!PathNamesOpenFile(path, fd)) {
+    // Its holder removed it between our open and our lock: the lock is on a file no one else
+    // will open.
+    removed = true;
+    file.reset();
   } else if (!EmptyRegularFile(fd)) {
     error_number = errno;
     file.reset();
   }
   return file;
+}
+
+}  // namespace
+
+FileHandle OpenLockedForRewrite(const std::string& path, int& error_number) {
+  // Each round that finds the file removed lost a race with a holder letting go; a few rounds
+  // suffice, and then another run is taking it in turn.
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    bool removed = false;
+    FileHandle file = OpenLockedOnce(path, error_number, removed);
+    if (!removed) {
+      return file;
+    }
+  }
+  error_number = EWOULDBLOCK;
+  return FileHandle();
+}
+
+void RemoveWhileLocked(const std::string& path, std::FILE* locked) {
+  if (locked != nullptr && PathNamesOpenFile(path, fileno(locked))) {
+    unlink(path.c_str());
+  }
 }
 
 bool IsLockedForRewrite(const std::string& path) {

@@ -56,6 +56,10 @@ FileHandle OpenLockedForRewrite(const std::string& path, int& error_number) {
   return file;
 }
 
+void RemoveWhileLocked(const std::string& /*path*/, std::FILE* /*locked*/) {
+  // Kept: see file_handle.h.
+}
+
 bool IsLockedForRewrite(const std::string& path) {
   const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

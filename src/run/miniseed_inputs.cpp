@@ -152,6 +152,7 @@ Result<OpenedMiniseed> OpenMiniseed(const std::vector<std::string>& paths,
   }
   MiniseedRecording& made = *recording.value();
   opened.origin = made.yearOrigin();
+  opened.sampleRate = made.channelRate();
   opened.driftCorrected = made.driftCorrectedData();
   opened.notes.insert(opened.notes.end(), made.warnings().begin(), made.warnings().end());
   opened.recording = std::move(recording).value();

@@ -16,6 +16,7 @@ namespace obscut {
 struct OpenedMiniseed {
   std::unique_ptr<Recording> recording;
   ShotYearOrigin origin;           // from the first record of the chosen channels
+  double sampleRate = 0.0;         // the chosen channels' rate, whatever the files' others
   std::vector<std::string> files;  // every file read, as given or found in the archive
   std::vector<std::string> notes;  // for the log and the check, one sentence each
   bool driftCorrected = false;     // some data are flagged Q

@@ -74,7 +74,7 @@ Status CheckTracesFitDialect(const RunRequest& request, const RunInputs& inputs)
     }
     const RunSettings& settings = inputs.settings;
     if (Status fits = CheckTraceFits(request.dialect, settings.minTime, settings.maxTime,
-                                     recorder.sampleRate);
+                                     recorder.sampleRate, LimitAdvice::kRun);
         !fits.ok()) {
       return fits;
     }
@@ -172,7 +172,7 @@ Status OpenMiniseedInputs(const RunRequest& request, InputSteps& steps, RunInput
   }
   const RunSettings& settings = inputs.settings;
   if (Status fits = CheckTraceFits(request.dialect, settings.minTime, settings.maxTime,
-                                   static_cast<float>(inputs.recording->SampleRate(0)));
+                                   static_cast<float>(made.sampleRate), LimitAdvice::kMiniseedRun);
       !fits.ok()) {
     return fits;
   }

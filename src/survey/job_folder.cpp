@@ -136,7 +136,7 @@ Result<JobLock> JobLock::Take(const JobFolders& folders) {
   const std::string holder = ThisProcessText() + "\n";
   std::fwrite(holder.data(), 1, holder.size(), file.get());
   std::fflush(file.get());
-  return JobLock(std::move(file));
+  return JobLock(folders.lock, std::move(file));
 }
 
 std::string JobLockHolder(const JobFolders& folders) {

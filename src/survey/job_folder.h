@@ -46,7 +46,8 @@ std::string JobLockHolder(const JobFolders& folders);
 
 // The job's lock, held while it lives; taken without waiting. A lock of the open file (flock
 // on POSIX systems, LockFileEx on Windows): two opens conflict whether they are in one
-// process (threads) or in two.
+// process (threads) or in two. The lock file goes when the lock is let go (the holder removes
+// it while it still holds it), so a line folder keeps no lock files of finished jobs.
 class JobLock {
  public:
   // The lock, or a message: another run holds it ("is being converted by another run"), or
@@ -56,10 +57,12 @@ class JobLock {
   JobLock(JobLock&& other) noexcept = default;
   JobLock& operator=(JobLock&&) = delete;
   JobLock(const JobLock&) = delete;
-  ~JobLock() = default;  // closing the file lets go of the lock
+  // Removes the lock file, then closing it lets go of the lock.
+  ~JobLock() { RemoveWhileLocked(path_, file_.get()); }
 
  private:
-  explicit JobLock(FileHandle file) : file_(std::move(file)) {}
+  JobLock(std::string path, FileHandle file) : path_(std::move(path)), file_(std::move(file)) {}
+  std::string path_;
   FileHandle file_;
 };
 

@@ -317,6 +317,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Float data go out as IEEE floats (format 5), 32-bit ones bit for bit, 64-bit ones narrowed
 // to the nearest 32-bit float with a note in the log.
+// A standard run of `file` for one shot at 23:59:05 of day 4, a window of 0 to 10 s.
+RunRequest OneShotStandardRequest(TestSurvey& survey, const std::string& file) {
+  TestShot shot;
+  shot.day = 4;
+  shot.hour = 23;
+  shot.minute = 59;
+  shot.second = "5";
+  survey.SetShots({shot});
+  RunRequest request = survey.Request(survey.Settings(0.0f, 10.0f));
+  request.recorderFiles = {file};
+  request.dialect = SegyDialect::kStandard;
+  return request;
+}
+
 TEST(MiniseedRun, FloatDataAsIeeeFloats) {
   for (const int encoding : {4, 5}) {
     TestSurvey survey;
@@ -328,15 +342,7 @@ TEST(MiniseedRun, FloatDataAsIeeeFloats) {
     }
     PackedRun run = PackRun("HDH", 0, values, encoding, 512);
     AppendWithLibmseed(file, run);
-    TestShot shot;
-    shot.day = 4;
-    shot.hour = 23;
-    shot.minute = 59;
-    shot.second = "5";
-    survey.SetShots({shot});
-    RunRequest request = survey.Request(survey.Settings(0.0f, 10.0f));
-    request.recorderFiles = {file};
-    request.dialect = SegyDialect::kStandard;
+    RunRequest request = OneShotStandardRequest(survey, file);
     RecordingObserver observer;
     ASSERT_EQ(RunConversion(request, observer), RunOutcome::kFinished)
         << (observer.stops.empty() ? "" : observer.stops.front().message());
@@ -896,6 +902,38 @@ TEST(MiniseedBatchOptions, ChannelsStationAndArchive) {
     EXPECT_EQ(refused.action, cli::Action::kUsageError) << wrong;
     EXPECT_NE(refused.problem.find("--channels"), std::string::npos) << refused.problem;
   }
+}
+
+// A long-period channel (1 sample/s) does not fit a standard file's 16-bit interval, and
+// miniSEED is written standard only: the run is refused with advice that works, namely
+// converting the station's faster channel, chosen with the channels option. The slow channel's
+// records come first in the file: the rate checked is the chosen channels', not the first
+// record's.
+TEST(MiniseedRun, ChannelTooSlowForStandardSegyIsRefusedWithAdviceThatWorks) {
+  TestSurvey survey;
+  ScratchDir data;
+  const std::string file = data.File("XX.OBS01.00.D.2024.004");
+  PackedRun slow = PackRun("LHZ", 0, Values(0, 0, 120), 11, 512);
+  slow.rate = 1.0;
+  AppendWithLibmseed(file, slow);
+  AppendWithLibmseed(file, PackRun("HHZ", 0, Values(0, 0, 12000), 11, 512));
+  RunRequest request = OneShotStandardRequest(survey, file);
+  request.miniseed.channels = {"LHZ"};
+  RecordingObserver refused;
+  ASSERT_EQ(RunConversion(request, refused), RunOutcome::kStopped);
+  ASSERT_EQ(refused.stops.size(), 1u);
+  EXPECT_EQ(refused.stops.front().message(),
+            "A sample interval of 1000000 microseconds (1 samples/s) does not fit a standard "
+            "SEG-Y file (1 to 32767): miniSEED is written as standard SEG-Y only, so convert "
+            "channels recorded at 31 samples/s or more (choose them with --channels, or channels "
+            "in the survey file's station)");
+  EXPECT_FALSE(std::filesystem::exists(survey.OutputPath(1)));
+
+  request.miniseed.channels = {"HHZ"};
+  RecordingObserver converted;
+  ASSERT_EQ(RunConversion(request, converted), RunOutcome::kFinished)
+      << (converted.stops.empty() ? "" : converted.stops.front().message());
+  EXPECT_EQ(ReadTraces(survey.OutputPath(1)).samples.size(), 1u);
 }
 
 }  // namespace

@@ -283,7 +283,46 @@ TEST(SurveyRunTest, AJobRunningInAnotherProcessIsLeftAlone) {
         << run.err;
     EXPECT_EQ(ReadText(dir.File("out/P1/OBS07.partial/P1_OBS07ch1.sgy")), "being written");
     EXPECT_FALSE(fs::exists(dir.path() / "out/P1/OBS07"));
+    // The other run's lock file stays where it is, still locked.
+    EXPECT_TRUE(JobInUse(FoldersOf(read.value(), read.value().jobs[0])));
   }
+}
+
+// A run leaves no lock files behind once its jobs' records are written, whether the job was
+// converted, found done or refused; and the lock is there to be taken again afterwards.
+TEST(SurveyRunTest, LockFilesGoOnceTheirJobsRecordsAreWritten) {
+  ScratchDir dir;
+  const std::string survey = MakeSmallSurvey(dir);
+  const auto lockFiles = [&dir] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path() / "out")) {
+      if (entry.path().extension() == ".lock") {
+        found.push_back(entry.path().string());
+      }
+    }
+    return found;
+  };
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"run", survey, "-j", "2"},
+        {"run", survey},
+        {"run", survey, "--job", "P1/OBS07", "--force"},
+        {"status", survey}}) {
+    const ProcessResult run = RunSurvey(arguments, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(lockFiles(), std::vector<std::string>{}) << arguments[0];
+  }
+  const Result<Survey> read = ReadSurveyFile(survey);
+  ASSERT_TRUE(read.ok()) << read.message();
+  const JobFolders folders = FoldersOf(read.value(), read.value().jobs[0]);
+  {
+    const Result<JobLock> lock = JobLock::Take(folders);
+    ASSERT_TRUE(lock.ok()) << lock.message();
+    EXPECT_TRUE(fs::exists(folders.lock));
+    EXPECT_FALSE(JobLock::Take(folders).ok());  // a second taker neither locks nor removes it
+    EXPECT_TRUE(JobInUse(folders));
+  }
+  EXPECT_FALSE(fs::exists(folders.lock));
+  EXPECT_TRUE(JobLock::Take(folders).ok());
 }
 
 TEST(SurveyRunTest, AStoppedJobKeepsItsFolderLogAndTracesMarkedStopped) {

@@ -52,6 +52,9 @@ class MiniseedRecording final : public Recording {
                                                          const MiniseedSelection& selection,
                                                          float minTime, float maxTime);
 
+  // The one rate of the chosen channels, in samples per second (the files' other channels may
+  // run at others).
+  double channelRate() const { return rate_; }
   // Where the shots' years are counted from: the first record of the chosen channels.
   const ShotYearOrigin& yearOrigin() const { return origin_; }
   // What the run should warn about: 64-bit floats narrowed, quality Q data.

@@ -79,8 +79,9 @@ Status CheckSampleFormat(const SegyOutputOptions& options);
 // starts `minTime` seconds after the shot, fit a standard file: at most 32767 samples a trace,
 // an interval of 1 to 32767 whole microseconds and a window start of at most 32.767 s either
 // side of the shot, as its header fields are signed 16-bit numbers. The message that says what
-// does not fit ends with what to do: change the run, or keep a native file as it is.
-enum class LimitAdvice { kRun, kConversion };
+// does not fit ends with what to do: change the run, or keep a native file as it is. A run of
+// miniSEED recordings writes standard files only, so its advice never offers the native format.
+enum class LimitAdvice { kRun, kMiniseedRun, kConversion };
 Status CheckStandardLimits(std::int64_t samples, double intervalUs, float minTime,
                            LimitAdvice advice);
 

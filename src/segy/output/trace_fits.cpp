@@ -4,7 +4,8 @@
 
 namespace obscut {
 
-Status CheckTraceFits(SegyDialect dialect, float minTime, float maxTime, float sampleRate) {
+Status CheckTraceFits(SegyDialect dialect, float minTime, float maxTime, float sampleRate,
+                      LimitAdvice advice) {
   // Every dialect keeps the trace length rule; a window it refuses is refused with its message.
   const Result<std::uint16_t> length = TraceLength(minTime, maxTime, sampleRate);
   if (!length.ok()) {
@@ -14,7 +15,7 @@ Status CheckTraceFits(SegyDialect dialect, float minTime, float maxTime, float s
     return Status::Ok();
   }
   return CheckStandardLimits(length.value(), 1000000.0 / static_cast<double>(sampleRate), minTime,
-                             LimitAdvice::kRun);
+                             advice);
 }
 
 }  // namespace obscut

@@ -10,7 +10,9 @@ namespace obscut {
 // Whether traces of the window from `minTime` to `maxTime` seconds, taken at `sampleRate`,
 // can be written in `dialect`; the message that stops the run when they cannot. A native file
 // takes every window TraceLength takes; a standard file also keeps CheckStandardLimits. The
-// sample rate must be usable (UsableSampleRate).
-Status CheckTraceFits(SegyDialect dialect, float minTime, float maxTime, float sampleRate);
+// sample rate must be usable (UsableSampleRate). `advice` says what the message offers: a run
+// of miniSEED recordings cannot fall back on the native format.
+Status CheckTraceFits(SegyDialect dialect, float minTime, float maxTime, float sampleRate,
+                      LimitAdvice advice);
 
 }  // namespace obscut

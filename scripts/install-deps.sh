@@ -36,6 +36,9 @@ packages+=(xvfb xauth openbox x11-utils imagemagick)
 # Debian package. dpkg-dev (dpkg-shlibdeps) and file: CPack's Debian package works out the
 # package's dependencies from the libraries the programs link.
 packages+=(help2man dpkg-dev file)
+# ccache: keeps compiled objects, so that scripts/test.sh's five builds of one tree (release,
+# sanitizers, Windows, the one-definition check, the fuzz targets) compile each file once per change.
+packages+=(ccache)
 # lintian: Debian's own checker of packages; scripts/package-test.sh fails on any error it
 # reports on the package (a missing copyright file, a bad control field, a wrong permission).
 packages+=(lintian)

@@ -8,6 +8,14 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 bash scripts/check-format.sh
+
+# ccache keeps compiled objects between runs and between checkouts (paths taken relative to
+# the checkout), so a second run rebuilds only what changed. Every build below is configured
+# afresh in an empty folder, where CMake takes the launcher from these variables.
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$PWD"
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
 # Every relative link of the README and the guide (docs/) points at a file and a heading.
 python3 scripts/check-links.py
 

@@ -62,6 +62,19 @@ std::vector<SummaryRow> SummaryRows(const Survey& survey) {
   return rows;
 }
 
+// Indented lines ("\n  a\n  b") as one table cell: " a; b".
+std::string OneLine(const std::string& lines) {
+  std::string cell;
+  std::size_t at = 0;
+  while ((at = lines.find("\n  ", at)) != std::string::npos) {
+    at += 3;
+    const std::size_t end = lines.find('\n', at);
+    cell += (cell.empty() ? " " : "; ") + lines.substr(at, end - at);
+    at = end == std::string::npos ? lines.size() : end;
+  }
+  return cell;
+}
+
 // The preflight of `job` as the run would see it, writing nothing: its outputs go to the
 // deepest folder that already stands on the way to its final folder.
 PreflightFindings CheckJob(const Survey& survey, const SurveyJob& job) {
@@ -95,6 +108,9 @@ int ShowCheck(const Survey& survey, const std::vector<const SurveyJob*>& jobs, s
       if (findings.stopMessage) {
         allFinish = false;
         row.push_back("would stop: " + *findings.stopMessage);
+      } else if (findings.noTrace) {
+        allFinish = false;
+        row.push_back("would write no trace:" + OneLine(*findings.noTrace));
       } else {
         row.push_back("would finish");
       }

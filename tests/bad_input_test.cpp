@@ -7,6 +7,7 @@
 
 #ifndef _WIN32
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -310,8 +311,7 @@ TEST(BadInputTest, RecorderFilesThatCannotBeReadStopTheRunNamingTheFile) {
              f.AddRecorderPath(f.File("OBS00002.001"));
            },
        .exitCode = 1,
-       .err = "{dir}/OBS00002.001 is a folder, not a file.\n",
-       .log = Dump("OBS00001.001")},
+       .err = "{dir}/OBS00002.001 is a folder, not a file.\n"},
       {.name = "an unreadable recorder file",
        .build =
            [](Fixture& f) {
@@ -401,8 +401,9 @@ TEST(BadInputTest, UnusableSampleRatesAndSizesStopTheRunBeforeAnyHeaderIsWritten
   }
 }
 
-// Bytes that spell no date: the file is passed over with a log line, and the run finishes.
-TEST(BadInputTest, StartTimesOfGarbageAndFilesOfNulBytesArePassedOverWithALogLine) {
+// Bytes that spell no date: the file is passed over with a log line, and the run reads the
+// whole table; with no trace written it fails, naming the file and why.
+TEST(BadInputTest, StartTimesOfGarbageArePassedOverWithALogLine) {
   std::string garbage;
   for (int i = 0; i < 18; ++i) {
     garbage += static_cast<char>(0x80 + 7 * i);  // no line feed, no digit, no month
@@ -416,22 +417,109 @@ TEST(BadInputTest, StartTimesOfGarbageAndFilesOfNulBytesArePassedOverWithALogLin
              f.AddRecorder("OBS00001.001", Recording(100.0f, 2, garbage + " station 3"));
              f.SetShotTable(kHeaderLines + Shot(1));
            },
+       .exitCode = 1,
+       .err = "No trace was written:\n  {dir}/OBS00001.001: no date recognised in its header "
+              "(\"??????????????????\")\n",
        .out = Summary(0),
        .outputs = FourOutputs(kNoHeadersFinished),
        .log = Dump("OBS00001.001", garbage + " station 3") + notRecognised},
-      {.name = "a recorder file of NUL bytes",
-       .build =
-           [](Fixture& f) {
-             f.AddRecorder("OBS00001.001", std::vector<std::uint8_t>(2048, 0));
-             f.SetShotTable(kHeaderLines + Shot(1));
-           },
-       .out = Summary(0),
-       .outputs = FourOutputs(kNoHeadersFinished),
-       .log = Dump("OBS00001.001", "") + notRecognised},
   };
   for (const BadInputCase& c : cases) {
     RunCase(c);
   }
+}
+
+// Regression: a FIFO given as a recorder file hung the run for ever, /dev/zero read as a
+// recorder file of NUL bytes, and files of other kinds (an XML file, a full SEED volume, a
+// PNG) "converted" to no trace with exit status 0. Each is refused by name, among good files
+// too, before the log or any output is created.
+TEST(BadInputTest, FilesThatAreNoRecordingAreRefusedByNameBeforeAnythingIsWritten) {
+  // A pipe or a device is given but never read back as an input: that would hang the test.
+  const auto withSecond = [](std::function<void(Fixture&, const std::string&)> make,
+                             bool regular = true) {
+    return [make, regular](Fixture& f) {
+      f.Standard();
+      make(f, f.File("OBS00002.001"));
+      if (regular) {
+        f.AddRecorderPath(f.File("OBS00002.001"));
+      } else {
+        f.recorders.push_back(f.File("OBS00002.001"));
+      }
+    };
+  };
+  const auto bytes = [](std::string text, std::size_t size) {
+    text.resize(size, ' ');
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+  };
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
+                                   'I',  'H', 'D', 'R', 0,    0,    2,    0,    0, 0, 1, 0};
+  png.resize(700, 0x5A);
+  const std::string notRegular =
+      " is not a regular file (a folder, a device or a pipe); it was not read.\n";
+  const std::string neither =
+      " is neither a recorder file nor miniSEED: its header holds no start date and no usable "
+      "sample rate and size\n";
+  const BadInputCase cases[] = {
+      {.name = "a FIFO",
+       .build = withSecond([](Fixture&, const std::string& p) { mkfifo(p.c_str(), 0600); }, false),
+       .exitCode = 1,
+       .err = "{dir}/OBS00002.001" + notRegular},
+      {.name = "a link to /dev/zero",
+       .build = withSecond(
+           [](Fixture&, const std::string& p) { fs::create_symlink("/dev/zero", p); }, false),
+       .exitCode = 1,
+       .err = "{dir}/OBS00002.001" + notRegular},
+      {.name = "an XML file",
+       .build = withSecond([bytes](Fixture&, const std::string& p) {
+         WriteBytes(p, bytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FDSNStationXML "
+                             "xmlns=\"http://www.fdsn.org/xml/station/1\" schemaVersion=\"1.1\">",
+                             2000));
+       }),
+       .exitCode = 1,
+       .err = "File {dir}/OBS00002.001" + neither},
+      {.name = "a PNG picture",
+       .build = withSecond([png](Fixture&, const std::string& p) { WriteBytes(p, png); }),
+       .exitCode = 1,
+       .err = "File {dir}/OBS00002.001" + neither},
+      {.name = "a file of NUL bytes",
+       .build = withSecond([](Fixture&, const std::string& p) {
+         WriteBytes(p, std::vector<std::uint8_t>(2048, 0));
+       }),
+       .exitCode = 1,
+       .err = "File {dir}/OBS00002.001" + neither},
+      {.name = "a full SEED volume",
+       .build = withSecond([bytes](Fixture&, const std::string& p) {
+         WriteBytes(p, bytes("000001V 010009402.3121992,001,00:00:00.0000~1992,002,00:00:00."
+                             "0000~2009,037,04:32:41.0000~BUD Network Volume~",
+                             4096));
+       }),
+       .exitCode = 1,
+       .err = "File {dir}/OBS00002.001 is a full SEED volume, not miniSEED: write its data "
+              "records out as miniSEED first\n"},
+  };
+  for (const BadInputCase& c : cases) {
+    RunCase(c);
+  }
+}
+
+// --check refuses them the same way, at once (a FIFO hung it too).
+TEST(BadInputTest, TheCheckRefusesFilesThatAreNoRecordingAtOnce) {
+  ScratchDir scratch;
+  Fixture f(fs::canonical(scratch.path()));
+  f.Standard();
+  const std::string fifo = f.File("OBS00002.001");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ProcessRequest request;
+  request.program = OBSCUT_BATCH_PATH;
+  request.arguments = f.Arguments();
+  request.arguments.push_back(fifo);
+  request.arguments.push_back("--check");
+  request.folder = f.dir();
+  const ProcessResult result = RunProcess(request);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.out.find(fifo + " is not a regular file (a folder, a device or a pipe)"),
+            std::string::npos)
+      << result.out;
 }
 
 // A shot table that is not what it should be: binary, NUL bytes, lines far beyond the 399
@@ -520,8 +608,16 @@ TEST(BadInputTest, ShotTablesThatAreNotTextStopTheRunWithTheShotTableMessages) {
   }
 }
 
+// What a run of the common recording whose shots from `first` to `last` found no data says.
+std::string NoShotInside(const std::string& first, const std::string& last) {
+  return "No trace was written:\n  {dir}/OBS00001.001: no shot inside its data "
+         "(1996-01-05T12:00:00.000Z to 1996-01-05T12:00:03.000Z)\n  the shots run from " +
+         first + " to " + last + "\n";
+}
+
 // Shot values far outside what a survey has. A shot whose time is not a finite number of
-// seconds gets no trace; other fields that are not finite are written as 0.
+// seconds gets no trace; other fields that are not finite are written as 0. A run with no
+// trace at all fails, saying why.
 TEST(BadInputTest, ShotValuesOutsideAnySurveyGiveNoTraceOrZeroFields) {
   auto shots = [](std::string lines) {
     return [lines](Fixture& f) {
@@ -532,11 +628,17 @@ TEST(BadInputTest, ShotValuesOutsideAnySurveyGiveNoTraceOrZeroFields) {
   const BadInputCase cases[] = {
       {.name = "day 32767: long after the recording",
        .build = shots(Shot(1, "0.5", "32767")),
+       .exitCode = 1,
+       .err =
+           NoShotInside("2085-09-16T12:00:00.500Z (shot 1)", "2085-09-16T12:00:00.500Z (shot 1)"),
        .out = Summary(0),
        .outputs = FourOutputs(kHeaders),
        .log = Dump("OBS00001.001")},
       {.name = "a negative day: before every file's start day",
        .build = shots(Shot(1, "0.5", "-5")),
+       .exitCode = 1,
+       .err =
+           NoShotInside("1995-12-26T12:00:00.500Z (shot 1)", "1995-12-26T12:00:00.500Z (shot 1)"),
        .out = Summary(0),
        .outputs = FourOutputs(kNoHeadersFinished),
        .log = Dump("OBS00001.001")},
@@ -549,6 +651,8 @@ TEST(BadInputTest, ShotValuesOutsideAnySurveyGiveNoTraceOrZeroFields) {
        .log = Dump("OBS00001.001") + Matched(2)},
       {.name = "seconds of inf, -inf and 1e308",
        .build = shots(Shot(1, "inf") + Shot(2, "-inf") + Shot(3, "1e308") + Shot(4, "-1e308")),
+       .exitCode = 1,
+       .err = NoShotInside("inf (shot 1)", "inf (shot 4)"),
        .out = Summary(0),
        .outputs = FourOutputs(kHeaders),
        .log = Dump("OBS00001.001")},

@@ -191,7 +191,7 @@ TEST(BatchUsage, SaysWhetherThisBuildReadsMiniseed) {
 #ifndef _WIN32
 
 constexpr char kSummary[] =
-    "A total of 0 traces processed. \nYou may need to filter or debias before properly display "
+    "A total of 1 traces processed. \nYou may need to filter or debias before properly display "
     "some data.\n";
 
 const std::string kShotTable =
@@ -203,17 +203,27 @@ const std::string kShotTable =
     "2\n"
     "shot day hour min sec y x range depth\n";
 
+// A shot half a second into the recording below; its window of one second (--max-time 1)
+// lies inside the data, so a run of it writes one trace.
+const std::string kShotLine = "1 5 12 0 0.5 45.5 -20.25 4.35 1234.5\n";
+
 const std::string kAscii = "05 Jan 96 12:00:00 station 3";
 
+// Three seconds at 100 samples per second from 12:00:00 on day 5.
 std::vector<std::uint8_t> RecorderFileBytes() {
   RecorderHeaderFields fields;
   fields.asciiHeader = kAscii;
-  return EncodeRecorderFile(fields, {});
+  return EncodeRecorderFile(fields, std::vector<SampleFrame>(300));
 }
 
 std::string DumpBlock(const std::string& path) {
   return "\r\n\r\nDump of the ascii header for file " + path + kAscii +
          std::string(320 - kAscii.size(), '\0');
+}
+
+// The log of a run of kShotLine over the recorder file at `path`.
+std::string LogOfOneShot(const std::string& path) {
+  return DumpBlock(path) + "\r\nShot 1 is matched to " + path;
 }
 
 // Runs obscut-batch in `folder` with standard input empty and both output streams captured
@@ -258,15 +268,71 @@ class BatchProgramTest : public ::testing::Test {
 
 TEST_F(BatchProgramTest, AFinishedRunExitsZeroWithTheSummaryOnStandardOutputOnly) {
   const std::string recorder = AddInput(scratch_.File("OBS00001.001"), RecorderFileBytes());
-  const std::string table = AddInput(scratch_.File("shots.txt"), kShotTable);
+  const std::string table = AddInput(scratch_.File("shots.txt"), kShotTable + kShotLine);
 
   const ProcessResult result = RunBatch(
-      {"--shot-table", table, "--output", scratch_.File("line1"), recorder}, scratch_.path());
+      {"--shot-table", table, "--output", scratch_.File("line1"), "--max-time", "1", recorder},
+      scratch_.path());
 
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, kSummary);
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(ReadText(scratch_.File(".tempOutAsciiInfo.txt")), DumpBlock(recorder));
+  EXPECT_EQ(ReadText(scratch_.File(".tempOutAsciiInfo.txt")), LogOfOneShot(recorder));
+}
+
+// Regression: a run that read its whole table but wrote no trace (no shot line, no date, no
+// shot inside the data) exited 0, as if it had converted the line. It fails, after the
+// summary, naming each file and why.
+TEST_F(BatchProgramTest, ARunThatWritesNoTraceExitsOneSayingWhy) {
+  const std::string recorder = AddInput(scratch_.File("OBS00001.001"), RecorderFileBytes());
+  RecorderHeaderFields noDate;
+  noDate.asciiHeader = "05 jan 96 12:00:00 station 3";
+  const std::string undated =
+      AddInput(scratch_.File("OBS00002.001"), EncodeRecorderFile(noDate, {}));
+  const std::string header = AddInput(scratch_.File("header.txt"), kShotTable);
+  const std::string late =
+      AddInput(scratch_.File("late.txt"), kShotTable + "7 5 13 0 0.5 45.5 -20.25 4.35 1234.5\n" +
+                                              "8 5 13 1 0.5 45.5 -20.25 4.35 1234.5\n");
+  const std::string zeroSummary =
+      "A total of 0 traces processed. \nYou may need to filter or debias before properly "
+      "display some data.\n";
+  const struct {
+    const char* name;
+    std::string table;
+    std::vector<std::string> recorders;
+    std::string err;
+  } cases[] = {
+      {"a shot table of its header alone",
+       header,
+       {recorder},
+       "No trace was written:\n  the shot table " + header + " holds no shot lines\n"},
+      {"no shot inside the data",
+       late,
+       {recorder, undated},
+       "No trace was written:\n  " + recorder +
+           ": no shot inside its data (1996-01-05T12:00:00.000Z to 1996-01-05T12:00:03.000Z)\n  " +
+           undated + ": no date recognised in its header (\"05 jan 96 12:00:00\")\n" +
+           "  the shots run from 1996-01-05T13:00:00.500Z (shot 7) to 1996-01-05T13:01:00.500Z "
+           "(shot 8)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = {"--shot-table",         c.table,      "--output",
+                                          scratch_.File("line1"), "--max-time", "1"};
+    arguments.insert(arguments.end(), c.recorders.begin(), c.recorders.end());
+    const ProcessResult result = RunBatch(arguments, scratch_.path());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, zeroSummary);
+    EXPECT_EQ(result.err, c.err);
+    // --check says so beforehand, and fails too.
+    arguments.push_back("--check");
+    const ProcessResult check = RunBatch(arguments, scratch_.path());
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_NE(check.out.find("The run would write no trace, and fail:" +
+                             c.err.substr(std::string("No trace was written:").size())),
+              std::string::npos)
+        << check.out;
+  }
 }
 
 // A stop message that gives no reason is followed by a line with the path and the system's
@@ -342,30 +408,30 @@ TEST_F(BatchProgramTest, AWrongCommandLineExitsTwoBeforeAnythingIsWritten) {
 // empty name from the file dialog.
 TEST_F(BatchProgramTest, PassesOverAnEmptyRecorderFileArgument) {
   const std::string recorder = AddInput(scratch_.File("OBS00001.001"), RecorderFileBytes());
-  const std::string table = AddInput(scratch_.File("shots.txt"), kShotTable);
+  const std::string table = AddInput(scratch_.File("shots.txt"), kShotTable + kShotLine);
 
-  const ProcessResult result =
-      RunBatch({"--shot-table", table, "--output", scratch_.File("line1"), "", recorder, ""},
-               scratch_.path());
+  const ProcessResult result = RunBatch({"--shot-table", table, "--output", scratch_.File("line1"),
+                                         "--max-time", "1", "", recorder, ""},
+                                        scratch_.path());
 
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, kSummary);
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(ReadText(scratch_.File(".tempOutAsciiInfo.txt")), DumpBlock(recorder));
+  EXPECT_EQ(ReadText(scratch_.File(".tempOutAsciiInfo.txt")), LogOfOneShot(recorder));
 }
 
 TEST_F(BatchProgramTest, NamesRecorderFilesByAbsoluteNormalPathsButKeepsTheOutputRelative) {
   const std::string recorder = AddInput(scratch_.File("OBS00001.001"), RecorderFileBytes());
-  const std::string table = AddInput(scratch_.File("shots.txt"), kShotTable);
+  const std::string table = AddInput(scratch_.File("shots.txt"), kShotTable + kShotLine);
   std::filesystem::create_directory(scratch_.path() / "work");
 
-  const ProcessResult result =
-      RunBatch({"--shot-table", "../shots.txt", "--output", "line1", "../a/../OBS00001.001"},
-               scratch_.path() / "work");
+  const ProcessResult result = RunBatch({"--shot-table", "../shots.txt", "--output", "line1",
+                                         "--max-time", "1", "../a/../OBS00001.001"},
+                                        scratch_.path() / "work");
 
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(ReadText(scratch_.File("work/.tempOutAsciiInfo.txt")),
-            DumpBlock(RealPath(scratch_.path()) + "/OBS00001.001"));
+            LogOfOneShot(RealPath(scratch_.path()) + "/OBS00001.001"));
   EXPECT_FALSE(std::filesystem::exists(scratch_.File(".tempOutAsciiInfo.txt")));
 }
 
@@ -373,15 +439,16 @@ TEST_F(BatchProgramTest, WritesPathsWithBlanksLettersAndPercentSignsLiterally) {
   const std::filesystem::path folder = scratch_.path() / "run 1 %s %n \xc3\x86r\xc3\xb8";
   std::filesystem::create_directory(folder);
   const std::string recorder = AddInput((folder / "OBS00001.001").string(), RecorderFileBytes());
-  const std::string table = AddInput((folder / "shots %d.txt").string(), kShotTable);
+  const std::string table = AddInput((folder / "shots %d.txt").string(), kShotTable + kShotLine);
   const std::string missing = (folder / "OBS%n%s.002").string();
 
   const ProcessResult finished =
-      RunBatch({"--shot-table", table, "--output", (folder / "line %s").string(), recorder},
+      RunBatch({"--shot-table", table, "--output", (folder / "line %s").string(), "--max-time", "1",
+                recorder},
                scratch_.path());
   EXPECT_EQ(finished.exitCode, 0) << finished.err;
   EXPECT_EQ(finished.out, kSummary);
-  EXPECT_EQ(ReadText((folder / ".tempOutAsciiInfo.txt").string()), DumpBlock(recorder));
+  EXPECT_EQ(ReadText((folder / ".tempOutAsciiInfo.txt").string()), LogOfOneShot(recorder));
 
   const ProcessResult stopped = RunBatch(
       {"--shot-table", table, "--output", (folder / "line %s").string(), recorder, missing},
@@ -407,10 +474,11 @@ TEST_F(BatchProgramTest, HelpAndVersionExitZeroOnStandardOutput) {
 }
 
 TEST_F(BatchProgramTest, KeepsAProgressLineOnStandardErrorOnlyWhenItIsATerminal) {
+  const std::string recorder = AddInput(scratch_.File("OBS00001.001"), RecorderFileBytes());
   const std::string table =
-      AddInput(scratch_.File("shots.txt"), kShotTable + "1 5 12 30 15.5\n2 5 12 31 15.5\n");
-  const std::vector<std::string> arguments = {"--shot-table", table, "--output",
-                                              scratch_.File("line1")};
+      AddInput(scratch_.File("shots.txt"), kShotTable + kShotLine + "2 5 12 31 15.5 1 2 3 4\n");
+  const std::vector<std::string> arguments = {
+      "--shot-table", table, "--output", scratch_.File("line1"), "--max-time", "1", recorder};
 
   const ProcessResult onTerminal = RunBatch(arguments, scratch_.path(), true);
   EXPECT_EQ(onTerminal.exitCode, 0);

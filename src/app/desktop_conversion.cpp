@@ -93,6 +93,11 @@ void RunDesktopConversion(QDialog& mainDialog, UserPrompts& prompts, const LogVi
   }
   if (ending.summary) {
     prompts.Warn(&mainDialog, FromLocalText(ending.summary->text));
+    // A run that wrote nothing still ends as it always has (the log is shown, the program
+    // ends), but says why, file by file.
+    if (!ending.summary->noTrace.empty()) {
+      prompts.Warn(&mainDialog, FromLocalText(ending.summary->noTrace));
+    }
     if (showLog) {
       if (const Status shown = showLog(ending.summary->logPath); !shown.ok()) {
         prompts.Warn(&mainDialog, FromLocalText(shown.message()));

@@ -37,7 +37,7 @@ int RunBatchCheck(const RunRequest& request, std::FILE* out) {
   const PreflightFindings findings = RunPreflight(request);
   std::fputs(FormatPreflightReport(findings).c_str(), out);
   std::fflush(out);
-  return findings.stopMessage ? kBatchExitStopped : kBatchExitFinished;
+  return findings.stopMessage || findings.noTrace ? kBatchExitStopped : kBatchExitFinished;
 }
 }  // namespace
 
@@ -55,7 +55,8 @@ int RunBatchCommand(std::span<const std::string_view> arguments, std::FILE* out,
   }
   BatchObserver observer(out, err, show_progress, parsed.request.showLog);
   const RunOutcome outcome = RunConversion(request, observer);
-  return outcome == RunOutcome::kFinished ? kBatchExitFinished : kBatchExitStopped;
+  return outcome == RunOutcome::kFinished && !observer.wroteNoTrace() ? kBatchExitFinished
+                                                                      : kBatchExitStopped;
 }
 
 }  // namespace obscut

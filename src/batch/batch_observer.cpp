@@ -32,6 +32,10 @@ void BatchObserver::Finished(const RunSummary& summary) {
   ClearProgressLine();
   std::fprintf(out_, "%s\n", summary.text.c_str());
   std::fflush(out_);
+  if (!summary.noTrace.empty()) {
+    wrote_no_trace_ = true;
+    ShowMessage(summary.noTrace);
+  }
   if (show_log_) {
     if (Status shown = ShowLogInNotepad(summary.logPath); !shown.ok()) {
       ShowMessage(shown.message());

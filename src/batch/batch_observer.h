@@ -20,6 +20,9 @@ class BatchObserver : public RunObserver {
   void FileFailed(const FileError& error) override;
   void Finished(const RunSummary& summary) override;
 
+  // The run read its whole table but wrote no trace: a failure, told after the summary.
+  bool wroteNoTrace() const { return wrote_no_trace_; }
+
  private:
   void ShowMessage(const std::string& text);
   void ClearProgressLine();
@@ -29,6 +32,7 @@ class BatchObserver : public RunObserver {
   bool show_progress_;
   bool show_log_;
   bool progress_line_shown_ = false;
+  bool wrote_no_trace_ = false;
   std::chrono::steady_clock::time_point last_progress_{};
 };
 

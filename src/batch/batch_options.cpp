@@ -156,7 +156,8 @@ cli::HelpTexts BatchHelpTexts(std::string_view program) {
   texts.closing +=
       "\n"
       "Exit status: 0 when the shot table was converted to its end, 1 when the run\n"
-      "stopped (the reason is on standard error), 2 for a wrong command line.\n"
+      "stopped or wrote no trace at all (the reason is on standard error), 2 for a\n"
+      "wrong command line.\n"
       "With --check: 0 when the run would finish, 1 when it would stop.\n";
   return texts;
 }

@@ -227,6 +227,56 @@ bool LooksLikeMiniseed(ByteSpan first_bytes) {
          PlausibleDate(first_bytes, ByteOrder::kLittleEndian);
 }
 
+bool IsNoiseRecord(ByteSpan b) {
+  if (b.size() < kFixedHeaderLength) {
+    return false;
+  }
+  for (std::size_t i = 0; i < fixed::kSequence.width; ++i) {
+    const std::uint8_t c = b[fixed::kSequence.offset + i];
+    if (!((c >= '0' && c <= '9') || c == 0)) {
+      return false;
+    }
+  }
+  for (std::size_t i = fixed::kQuality.offset; i < kFixedHeaderLength; ++i) {
+    if (b[i] != ' ') {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::size_t> FirstDataRecordOffset(ByteSpan first_bytes) {
+  if (LooksLikeMiniseed(first_bytes)) {
+    return 0;
+  }
+  if (!IsNoiseRecord(first_bytes)) {
+    return std::nullopt;
+  }
+  for (std::size_t at = kMinRecordLength; at + kFixedHeaderLength <= first_bytes.size();
+       at += kMinRecordLength) {
+    const ByteSpan rest = first_bytes.subspan(at);
+    if (LooksLikeMiniseed(rest)) {
+      return at;
+    }
+  }
+  return std::nullopt;
+}
+
+bool LooksLikeSeedVolume(ByteSpan first_bytes) {
+  if (first_bytes.size() < kFixedHeaderLength) {
+    return false;
+  }
+  for (std::size_t i = 0; i < fixed::kSequence.width; ++i) {
+    const std::uint8_t c = first_bytes[fixed::kSequence.offset + i];
+    if (!((c >= '0' && c <= '9') || c == ' ')) {
+      return false;
+    }
+  }
+  // The continuation flag after the type is a space or '*'.
+  const std::uint8_t flag = first_bytes[fixed::kReserved.offset];
+  return first_bytes[fixed::kQuality.offset] == 'V' && (flag == ' ' || flag == '*');
+}
+
 HeaderParse ParseRecordHeader(ByteSpan b) {
   if (b.size() < kFixedHeaderLength) {
     return {Result<RecordHeader>::Failed(

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/byte_order.h"
@@ -68,6 +69,20 @@ inline constexpr std::int32_t kMaxRecordLength = 1 << 20;
 // byte order. It tells miniSEED from other files by content; it does not promise the file is
 // sound (IndexMiniseedFile does).
 bool LooksLikeMiniseed(ByteSpan first_bytes);
+
+// Whether `bytes` begin a noise record: a sequence number of digits or NULs and spaces for the
+// rest of the fixed section, which SEED writers use as filler between data records. A reader
+// passes over it (libmseed does) to the next data record.
+bool IsNoiseRecord(ByteSpan bytes);
+
+// Where the first data record of a file whose first bytes are `first_bytes` begins: 0 when
+// LooksLikeMiniseed(first_bytes); past leading noise records, the first 128-byte step (the
+// shortest record) at which a data record's fixed header looks right; nothing otherwise.
+std::optional<std::size_t> FirstDataRecordOffset(ByteSpan first_bytes);
+
+// Whether `first_bytes` begin a full SEED volume: a volume control header (a sequence number
+// and the record type 'V'), whose data records lie behind the station and response headers.
+bool LooksLikeSeedVolume(ByteSpan first_bytes);
 
 // Reads the header of the record whose bytes start at `bytes[0]`. `bytes` may hold less than
 // the whole record; the message asks for `more` bytes when a blockette lies beyond them

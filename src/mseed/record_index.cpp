@@ -147,6 +147,21 @@ Result<MiniseedIndex> IndexMiniseedFile(const std::string& path) {
 
   std::int64_t offset = 0;
   while (offset < index.file_size) {
+    // Noise records (filler a writer leaves between data records) are passed over, as libmseed
+    // does: the next record starts at a later step of the shortest record length.
+    if (IsNoiseRecord(reader.Bytes(offset, kFixedHeaderLength))) {
+      const std::int64_t noise = offset;
+      do {
+        offset += kMinRecordLength;
+      } while (offset < index.file_size && offset - noise <= kMaxRecordLength &&
+               !IsNoiseRecord(reader.Bytes(offset, kFixedHeaderLength)) &&
+               !LooksLikeMiniseed(reader.Bytes(offset, kFixedHeaderLength)));
+      if (offset - noise > kMaxRecordLength) {
+        return fault(noise,
+                     "a noise record followed by no record within the longest record length");
+      }
+      continue;
+    }
     std::size_t want = kUsualHeaderLength;
     HeaderParse parse = ParseRecordHeader(reader.Bytes(offset, want));
     // Blockettes beyond the usual header: read as far as they go, within one record's length.

@@ -12,6 +12,8 @@ std::string Describe(const std::string& path, FileError::Cause cause, const std:
       return path + " was not found.";
     case FileError::Cause::kAccessDenied:
       return "Access to " + path + " was denied.";
+    case FileError::Cause::kReadOnly:
+      return path + " is on a read-only file system; nothing can be written there.";
     case FileError::Cause::kIsFolder:
       return path + " is a folder, not a file.";
     case FileError::Cause::kBadPath:
@@ -38,8 +40,9 @@ FileError FileError::FromErrno(std::string path, int error_number) {
       return FileError(std::move(path), Cause::kNotFound);
     case EACCES:
     case EPERM:
-    case EROFS:
       return FileError(std::move(path), Cause::kAccessDenied);
+    case EROFS:
+      return FileError(std::move(path), Cause::kReadOnly);
     case EISDIR:
       return FileError(std::move(path), Cause::kIsFolder);
     case ENAMETOOLONG:

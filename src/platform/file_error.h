@@ -13,7 +13,8 @@ class FileError : public std::runtime_error {
  public:
   enum class Cause {
     kNotFound,      // the file or a folder on its path does not exist
-    kAccessDenied,  // permissions, a read-only file system
+    kAccessDenied,  // permissions
+    kReadOnly,      // a file system mounted read-only (a write-protected card, a mount -o ro)
     kIsFolder,      // a folder where a file was expected
     kBadPath,       // a name the system cannot use
     kDiskFull,      // no space left, or a file-size limit reached

@@ -15,8 +15,9 @@ inline int ErrnoFromWindowsError(DWORD error) {
       return ENOENT;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-    case ERROR_WRITE_PROTECT:
       return EACCES;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
     case ERROR_LOCK_VIOLATION:
       return EWOULDBLOCK;
     case ERROR_INVALID_NAME:

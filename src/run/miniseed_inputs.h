@@ -27,7 +27,12 @@ bool MiniseedSupported();
 
 // Whether the file at `path` begins as a miniSEED record does (by content, not by name); false
 // for a file that cannot be read, which the run reports in its own place.
+// Leading noise records are looked past.
 bool LooksLikeMiniseedFile(const std::string& path);
+
+// Whether the file at `path` begins as a full SEED volume does (its volume control header),
+// which must be written out as miniSEED before a run can read its data.
+bool LooksLikeSeedVolumeFile(const std::string& path);
 
 // Indexes `paths` (or, when `choice.sdsRoot` is set, the archive's day files that the shots of
 // the table at `shotTablePath` need, the day before the first shot too) and makes the

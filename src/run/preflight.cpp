@@ -8,6 +8,7 @@
 #include "platform/file_error.h"
 #include "platform/file_handle.h"
 #include "platform/system.h"
+#include "run/no_trace.h"
 #include "run/processing_log.h"
 #include "run/run_inputs.h"
 #include "run/run_messages.h"
@@ -88,6 +89,9 @@ class Preflight : private InputSteps {
     if (!findings_.stopMessage && outputProblem) {
       throw *outputProblem;
     }
+    if (!findings_.stopMessage && tally_.Findings().traces == 0) {
+      findings_.noTrace = NoTraceReasons(inputs, shots_);
+    }
   }
 
   // What the inputs are, as far as they were opened.
@@ -132,6 +136,7 @@ class Preflight : private InputSteps {
       }
       tally_.ShotLineRead(table);
       const ShotRecord& shot = table.shot();
+      shots_.Add(shot);
       std::optional<double> clockOffset;
       if (findings_.clock) {
         const Result<double> offset = findings_.clock->OffsetFor(shot);
@@ -167,6 +172,7 @@ class Preflight : private InputSteps {
   const RunRequest& request_;
   PreflightFindings findings_;
   FindingsTally tally_;
+  ShotSpan shots_;
 };
 
 }  // namespace

@@ -64,6 +64,9 @@ struct PreflightFindings {
   // Why the run would stop, in the words it would use; nothing when it would finish.
   std::optional<std::string> stopMessage;
   bool stoppedAtShot = false;  // the last of `shots` is the one the run would stop at
+  // The run would finish but write no trace, which counts as a failure: why, as indented
+  // lines (no_trace.h); nothing when it would write one or stop.
+  std::optional<std::string> noTrace;
   // What the run would report to its observer: the counts and the notes, gathered as the run
   // gathers them.
   RunFindings reported;

@@ -378,6 +378,8 @@ std::string FormatPreflightReport(const PreflightFindings& findings) {
       report += StringPrintf(" after %zu shot lines", findings.shots.size());
     }
     report += ": " + *findings.stopMessage + "\n";
+  } else if (findings.noTrace) {
+    report += "The run would write no trace, and fail:" + *findings.noTrace + "\n";
   } else {
     std::size_t traces = 0;
     for (const ShotForecast& forecast : findings.shots) {

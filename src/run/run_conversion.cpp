@@ -8,6 +8,7 @@
 #include "cut/shot_window.h"
 #include "run/dump_pass.h"
 #include "run/findings_tally.h"
+#include "run/no_trace.h"
 #include "run/processing_log.h"
 #include "run/run_inputs.h"
 #include "run/run_messages.h"
@@ -125,6 +126,7 @@ class ConversionRun : private InputSteps {
         return StopRun(Status::Failed(run_message::kShotLineBad));
       }
       tally.ShotLineRead(table);
+      shots_.Add(table.shot());
       outputs_->SetWholeShotNumber(table.shotNumberWhole());
       std::optional<double> clockOffset;
       if (inputs_.clock) {
@@ -189,6 +191,9 @@ class ConversionRun : private InputSteps {
     summary.shotsWithoutTrace = shotsWithoutTrace_;
     summary.text = run_message::Summary(summary.traceCount);
     summary.logPath = inputs_.logPath;
+    if (findings_.tally().Findings().traces == 0) {
+      summary.noTrace = WhyNoTrace(inputs_, shots_);
+    }
     outputs_.reset();
     findings_.Tell(observer_);
     observer_.Finished(summary);
@@ -224,6 +229,7 @@ class ConversionRun : private InputSteps {
   ProcessingLog log_;
   std::optional<SegyOutputSet> outputs_;
   std::int64_t shotsWithoutTrace_ = 0;
+  ShotSpan shots_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "base/string_printf.h"
 #include "clock/clock_correction.h"
+#include "platform/bounded_text.h"
 #include "platform/file_error.h"
 #include "recording/raw/raw_recording.h"
 #include "recording/raw/recorder_messages.h"
@@ -115,6 +116,36 @@ struct InputKind {
   Status refusal = Status::Ok();
 };
 
+// Why the file at `path` cannot be an input, known without waiting or reading far: it is not a
+// regular file (a pipe would hang the run, a device would never end), or it holds neither a
+// recorder's header nor miniSEED. Nothing when it may be one, or when it cannot be read (the
+// run's own steps name that in their place).
+std::optional<std::string> NotAnInput(const std::string& path) {
+  if (std::optional<std::string> special = NotARegularFile(path)) {
+    return special;
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    return FileError(path, FileError::Cause::kIsFolder).what();
+  }
+  if (LooksLikeMiniseedFile(path)) {
+    return std::nullopt;
+  }
+  if (LooksLikeSeedVolumeFile(path)) {
+    return run_message::SeedVolumeNotMiniseed(path);
+  }
+  std::optional<RecorderFile> file;
+  try {
+    file = RecorderFile::ReadRecorderHeader(path);
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+  if (file && !HasRecorderMarks(CatalogueRecorder(*file))) {
+    return run_message::NeitherRecorderNorMiniseed(path);
+  }
+  return std::nullopt;
+}
+
 InputKind KindOfInputs(const RunRequest& request) {
   InputKind kind;
   kind.miniseed = !request.miniseed.sdsRoot.empty();
@@ -122,6 +153,10 @@ InputKind KindOfInputs(const RunRequest& request) {
   for (const std::string& name : request.recorderFiles) {
     if (name.empty()) {
       continue;
+    }
+    if (std::optional<std::string> refusal = NotAnInput(name)) {
+      kind.refusal = Status::Failed(*refusal);
+      return kind;
     }
     if (LooksLikeMiniseedFile(name)) {
       kind.miniseed = true;

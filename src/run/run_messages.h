@@ -61,6 +61,22 @@ inline std::string NotMiniseed(const std::string& path) {
          " is not miniSEED; a run reads either recorder files or miniSEED files, not both";
 }
 
+inline std::string NeitherRecorderNorMiniseed(const std::string& path) {
+  std::string message = "File ";
+  message += path;
+  message +=
+      " is neither a recorder file nor miniSEED: its header holds no start date and no "
+      "usable sample rate and size";
+  return message;
+}
+
+inline std::string SeedVolumeNotMiniseed(const std::string& path) {
+  std::string message = "File ";
+  message += path;
+  message += " is a full SEED volume, not miniSEED: write its data records out as miniSEED first";
+  return message;
+}
+
 // The summary of a finished run; the line feed is a line break in the message.
 std::string Summary(unsigned traceCount);
 

@@ -25,6 +25,9 @@ struct RunSummary {
   std::int64_t shotsWithoutTrace = 0;
   std::string text;  // the summary message
   std::string logPath;
+  // When the run wrote no trace at all: why (no_trace.h), which the command-line programs
+  // report as a failure; empty when a trace was written.
+  std::string noTrace;
 };
 
 class RunObserver {

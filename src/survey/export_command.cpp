@@ -198,8 +198,7 @@ Result<std::string> ExportLineText(const Survey& survey, const ExportCommandOpti
            phase != nullptr ? phase->kind : PhaseKind::kRefraction});
     }
     if (unknownShots > 0) {
-      warnings.push_back(job.id() + ": " + std::to_string(unknownShots) +
-                         " picks name shots that are not in " + job.shotTablePath + "; left out");
+      warnings.push_back(PicksOfUnknownShots(job, unknownShots));
     }
     if (picks.value().files.empty()) {
       warnings.push_back(job.id() + ": no picks file; the station is left out");

@@ -122,15 +122,14 @@ Result<StationRelocation> RelocateStation(const Survey& survey, const std::strin
     for (const std::string& warning : picks.value().warnings) {
       relocated.warnings.push_back(job.id() + ": " + warning);
     }
+    int unknownShots = 0;
     for (const Pick& pick : picks.value().picks) {
       if (pick.phase != phase.code) {
         continue;
       }
       const TableShotLine* shot = table.value().Find(pick.shot);
       if (shot == nullptr) {
-        relocated.warnings.push_back(job.id() + ": shot " + std::to_string(pick.shot) + " of a " +
-                                     phase.name + " pick is not in " + job.shotTablePath +
-                                     "; left out");
+        ++unknownShots;
         continue;
       }
       WaterPick water;
@@ -142,6 +141,9 @@ Result<StationRelocation> RelocateStation(const Survey& survey, const std::strin
       water.line = job.line;
       water.shotNumber = shot->number;
       relocated.picks.push_back(water);
+    }
+    if (unknownShots > 0) {
+      relocated.warnings.push_back(PicksOfUnknownShots(job, unknownShots, phase.name));
     }
     if (!firstTable) {
       firstTable = std::move(table.value());

@@ -1,6 +1,8 @@
 #include "survey/station_picks.h"
 
 #include <cmath>
+#include <set>
+#include <utility>
 
 #include "base/decimal_number.h"
 #include "picks/pick_csv.h"
@@ -82,11 +84,14 @@ Result<JobPicks> ReadJobPicks(const Survey& survey, const SurveyJob& job) {
     gathered.files.push_back(path);
     const PickCsvRead read = ReadPickCsv(path, text.value());
     gathered.warnings.insert(gathered.warnings.end(), read.refused.begin(), read.refused.end());
+    std::set<std::pair<std::int32_t, int>> inThisFile;
     for (const Pick& pick : read.picks) {
-      if (set.Find(pick.shot, pick.phase)) {
-        gathered.warnings.push_back(path + ": shot " + std::to_string(pick.shot) + " phase " +
-                                    std::to_string(pick.phase) +
-                                    " is picked on a lower channel too; that pick is used");
+      const bool again = !inThisFile.insert({pick.shot, pick.phase}).second;
+      if (again || set.Find(pick.shot, pick.phase)) {
+        gathered.warnings.push_back(
+            path + ": shot " + std::to_string(pick.shot) + " phase " + std::to_string(pick.phase) +
+            (again ? " is picked twice in this file; the first pick is used"
+                   : " is picked on a lower channel too; that pick is used"));
         continue;
       }
       set.Set(pick);
@@ -94,6 +99,11 @@ Result<JobPicks> ReadJobPicks(const Survey& survey, const SurveyJob& job) {
   }
   gathered.picks = set.picks();
   return gathered;
+}
+
+std::string PicksOfUnknownShots(const SurveyJob& job, int count, const std::string& phase) {
+  return job.id() + ": " + std::to_string(count) + (phase.empty() ? "" : " " + phase) +
+         " picks name shots that are not in " + job.shotTablePath + "; left out";
 }
 
 StationPosition PositionOf(const SurveyStation& station, const JobShotTable& table,

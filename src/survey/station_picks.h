@@ -45,6 +45,10 @@ struct JobPicks {
 // folder without picks gives none; a file that cannot be read fails, naming it.
 Result<JobPicks> ReadJobPicks(const Survey& survey, const SurveyJob& job);
 
+// The one warning for `count` picks (of `phase`, when named) whose shots the job's shot table
+// does not hold: a table cut short must not give a line a pick.
+std::string PicksOfUnknownShots(const SurveyJob& job, int count, const std::string& phase = {});
+
 // The station's position on a line: relocated (from `relocated`, positions.csv) when given,
 // else the survey file's drop, else the shot table's.
 StationPosition PositionOf(const SurveyStation& station, const JobShotTable& table,

@@ -67,6 +67,19 @@ std::vector<SummaryRow> SummaryRows(const Survey& survey) {
   return rows;
 }
 
+// Indented lines ("\n  a\n  b") as one table cell: " a; b".
+std::string OneLine(const std::string& lines) {
+  std::string cell;
+  std::size_t at = 0;
+  while ((at = lines.find("\n  ", at)) != std::string::npos) {
+    at += 3;
+    const std::size_t end = lines.find('\n', at);
+    cell += (cell.empty() ? " " : "; ") + lines.substr(at, end - at);
+    at = end == std::string::npos ? lines.size() : end;
+  }
+  return cell;
+}
+
 int ShowCheck(const Survey& survey, const std::vector<const SurveyJob*>& jobs, std::FILE* out) {
   std::vector<std::vector<std::string>> rows{{"job", "files", "shots", "traces", "without trace",
                                               "over a gap", "clock first", "clock last", "drift",
@@ -88,6 +101,9 @@ int ShowCheck(const Survey& survey, const std::vector<const SurveyJob*>& jobs, s
       if (findings.stopMessage) {
         allFinish = false;
         row.push_back("would stop: " + *findings.stopMessage);
+      } else if (findings.noTrace) {
+        allFinish = false;
+        row.push_back("would write no trace:" + OneLine(*findings.noTrace));
       } else {
         row.push_back("would finish");
       }

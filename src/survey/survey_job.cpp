@@ -43,8 +43,11 @@ class JobObserver : public RunObserver {
     record_.message = error.what();
   }
 
+  // A run that wrote no trace failed: a redo of a finished job goes aside and the finished
+  // folder stays, as a stopped redo does.
   void Finished(const RunSummary& summary) override {
-    record_.outcome = JobOutcome::kFinished;
+    record_.outcome = summary.noTrace.empty() ? JobOutcome::kFinished : JobOutcome::kFailed;
+    record_.message = summary.noTrace;
     record_.traces = summary.traceCount;
     record_.shotLines = summary.shotLines;
     record_.shotsWithoutTrace = summary.shotsWithoutTrace;

@@ -1,5 +1,6 @@
 #include "view/station_tab.h"
 
+#include <QFileInfo>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -112,13 +113,29 @@ StationTab::StationTab(std::string path, SegySection section, QWidget* parent)
   watcher_ = new QFileSystemWatcher(this);
   watcher_->addPath(QString::fromStdString(path_));
   connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { CheckFile(); });
+  // While the file is gone its folder is watched, and only its coming back counts.
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+    if (QFileInfo::exists(QString::fromStdString(path_))) {
+      CheckFile();
+    }
+  });
 }
 
 bool StationTab::CheckFile() {
-  // A file replaced by a rename is a new file, which the watcher must be told of again.
+  // The watch follows the file the name leads to now: a file replaced by a rename is a new
+  // file, watched anew. A removed file cannot be watched (the watcher may still list it): its
+  // folder is, until a file of that name comes back.
   const QString watched = QString::fromStdString(path_);
-  if (!watcher_->files().contains(watched)) {
-    watcher_->addPath(watched);
+  const QString folder = QFileInfo(watched).absolutePath();
+  if (watcher_->files().contains(watched)) {
+    watcher_->removePath(watched);
+  }
+  if (watcher_->addPath(watched)) {
+    if (watcher_->directories().contains(folder)) {
+      watcher_->removePath(folder);
+    }
+  } else if (!watcher_->directories().contains(folder)) {
+    watcher_->addPath(folder);
   }
   if (!canvas_->section().fileChanged()) {
     return false;

@@ -200,7 +200,8 @@ void MainDialogTest::aFileErrorIsReportedNamingTheFileAndTheMainDialogStaysOpen(
 void MainDialogTest::aFinishedRunShowsItsSummaryOpensTheLogAndClosesTheMainDialog() {
   ShownMainDialog shown;
   WriteText(shown.scratch.File("shots.txt"), kShotTable);
-  // No recorder file at all: every shot finds none, and the run ends normally with 0 traces.
+  // No recorder file at all: every shot finds none, and the run ends normally with 0 traces;
+  // a second message says why nothing was written.
   shown.prompts.filesToOpen.push_back(QStringList{});
   shown.AnswerSettings("shots.txt", "line1", /*ok=*/true);
   ShowRecorder progress_windows("runProgress");
@@ -215,7 +216,8 @@ void MainDialogTest::aFinishedRunShowsItsSummaryOpensTheLogAndClosesTheMainDialo
   QCOMPARE(shown.prompts.asked,
            QStringList({kRecorderFilesAsked, kSettingsAsked,
                         "warn: A total of 0 traces processed. \nYou may need to filter or debias "
-                        "before properly display some data."}));
+                        "before properly display some data.",
+                        "warn: No trace was written:\n  no recorder file was given"}));
   QCOMPARE(shown.logsShown, QStringList{shown.Path(".tempOutAsciiInfo.txt")});
   QVERIFY(!shown.dialog.isVisible());
   QCOMPARE(shown.dialog.result(), int(QDialog::Accepted));
@@ -249,7 +251,8 @@ void MainDialogTest::aLogViewerThatCannotStartIsReportedAndTheRunStillEnds() {
 
   shown.Click("ok");
 
-  QCOMPARE(shown.prompts.asked.size(), 4);
+  // The files, the settings, the summary, why no trace was written, then the viewer.
+  QCOMPARE(shown.prompts.asked.size(), 5);
   QCOMPARE(shown.prompts.asked.back(), QString("warn: The viewer could not be started"));
   QCOMPARE(shown.logsShown.size(), 1);
   QVERIFY(!shown.dialog.isVisible());

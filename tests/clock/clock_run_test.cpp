@@ -265,8 +265,8 @@ TEST(ClockCorrectedRun, FindsAShotThatTheCorrectionCarriesOverMidnightInTheNextD
   EXPECT_EQ(LoadLE16(corrected, samples + 2 * 74), 0);
   EXPECT_EQ(LoadLE16(corrected, samples + 2 * 75), 1000);
 
-  // Without the correction the shot's day is before the file's: no trace.
-  EXPECT_EQ(survey.Batch({}).exitCode, kBatchExitFinished);
+  // Without the correction the shot's day is before the file's: no trace, so the run fails.
+  EXPECT_EQ(survey.Batch({}).exitCode, kBatchExitStopped);
   EXPECT_LT(ReadBytes(survey.OutputPath(1)).size(), segy_layout::kFirstTraceOffset);
 }
 

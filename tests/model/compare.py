@@ -117,7 +117,7 @@ def snapshot(folder):
     return files
 
 
-def check_differences(check, model, inputs_before_check):
+def check_differences(check, model, run):
     """How the preflight report of the survey (obscut-batch --check, run before the
     conversion) disagrees with what the model says the conversion does."""
     differences = []
@@ -131,6 +131,9 @@ def check_differences(check, model, inputs_before_check):
     if model.exit_code == 0:
         traces = re.search(rb"A total of (-?\d+) traces", model.stdout)
         want = "The run would finish with %s traces." % traces.group(1).decode()
+    elif model.stderr == reference_model.NO_TRACE:
+        # The check gives the reasons the run gives.
+        want = run.stderr.decode("utf-8", "replace").rstrip("\n").split("\n")[-1]
     else:
         want = model.stderr.decode("utf-8", "replace").rstrip("\n").split("\n")[-1]
     if not verdict.endswith(want):
@@ -153,13 +156,17 @@ def compare_seed(batch, seed, folder):
     expected = dict(inputs)
     expected.update(model.files)
 
-    differences = check_differences(check, model, inputs)
+    differences = check_differences(check, model, run)
     if run.returncode != model.exit_code:
         differences.append("exit status: model %d, program %d" % (model.exit_code,
                                                                   run.returncode))
     if run.stdout != model.stdout:
         differences.append("standard output: model %r, program %r" % (model.stdout, run.stdout))
-    if run.stderr != model.stderr:
+    if model.stderr == reference_model.NO_TRACE:
+        if not run.stderr.startswith(model.stderr):
+            differences.append("standard error: model %r..., program %r" % (model.stderr,
+                                                                           run.stderr))
+    elif run.stderr != model.stderr:
         differences.append("standard error: model %r, program %r" % (model.stderr, run.stderr))
     for path in sorted(set(expected) | set(actual)):
         if path not in actual:

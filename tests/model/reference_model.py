@@ -481,7 +481,8 @@ class SegyOutputSet:
     def __init__(self):
         self.files = []
         self.headersPending = True
-        self.traceCount = 0
+        self.traceCount = 0  # the 16-bit field
+        self.tracesWritten = 0
         self.samplesPerTrace = 0
         self.sampleIntervalUs = 0
         self.traceHeader = bytearray(SEGY_TRACE_HEADER_SIZE)
@@ -591,6 +592,7 @@ def WriteTrace(outputs, shot, header, buffers):
         channel = buffers[f.channel - 1]
         f.write(struct.pack("<%dH" % count, *(truncate(v) & 0xFFFF for v in channel[:count])))
     outputs.traceCount = (outputs.traceCount + 1) & 0xFFFF
+    outputs.tracesWritten += 1
 
 
 def FinishOutputSet(outputs):
@@ -759,11 +761,16 @@ def ExtractShotWindow(state, shot):
 # ---------------------------------------------------------------------------------------
 # The run
 
+# A run that reads its whole table but writes no trace fails after its summary, with this
+# first line on standard error; the lines after it describe the files and are not modelled.
+NO_TRACE = b"No trace was written:\n"
+
+
 @dataclass
 class RunResult:
     exit_code: int
     stdout: bytes
-    stderr: bytes
+    stderr: bytes  # for a run without a trace, only its first line (NO_TRACE)
     files: dict  # path -> bytes of every file the run creates
 
 
@@ -799,7 +806,11 @@ def RunConversion(recorder_paths, shot_table_path, output_path, min_time_text, m
         while ReadShotRecord(state.shotTable) == "shot":
             ExtractShotWindow(state, state.shotTable.record)
         FinishOutputSet(outputs)
-        result = RunResult(0, (SUMMARY % outputs.traceCount + "\n").encode("ascii"), b"", files)
+        summary = (SUMMARY % outputs.traceCount + "\n").encode("ascii")
+        if outputs.tracesWritten == 0:
+            result = RunResult(1, summary, NO_TRACE, files)
+        else:
+            result = RunResult(0, summary, b"", files)
     except RunStopped as stop:
         result = RunResult(1, b"", (stop.message + "\n").encode(), files)
     if state is not None:

@@ -528,6 +528,39 @@ TEST(MiniseedRun, SdsArchiveGivesTheSameTracesAsTheFiles) {
   EXPECT_NE(noStation.stops.front().message().find("choose it as NET.STA.LOC"), std::string::npos);
 }
 
+// Regression: day files that begin with a noise record (filler some writers leave before
+// the first data record) were taken for something else, and the run refused them. They
+// give the traces the same files give without it.
+TEST(MiniseedRun, DayFilesBeginningWithANoiseRecordGiveTheSameTraces) {
+  TestSurvey survey;
+  ScratchDir data;
+  const std::vector<std::string> files = WriteDayFiles(data, 11, 512);
+  const RunRequest plain = ShotsRequest(survey, ShotLines(), files);
+  RecordingObserver observer;
+  ASSERT_EQ(RunConversion(plain, observer), RunOutcome::kFinished);
+  const Traces hh1 = ReadTraces(survey.OutputPath(1));
+  const Traces hhz = ReadTraces(survey.OutputPath(2));
+  ASSERT_EQ(hhz.samples.size(), 3u);
+
+  std::vector<std::string> noisy;
+  for (const std::string& file : files) {
+    noisy.push_back(file + ".noisy");
+    std::vector<std::uint8_t> bytes(512, ' ');
+    const std::string sequence = "000000";
+    std::copy(sequence.begin(), sequence.end(), bytes.begin());
+    const std::vector<std::uint8_t> records = ReadBytes(file);
+    bytes.insert(bytes.end(), records.begin(), records.end());
+    WriteBytes(noisy.back(), bytes);
+  }
+  RunRequest request = plain;
+  request.recorderFiles = noisy;
+  RecordingObserver noisyObserver;
+  ASSERT_EQ(RunConversion(request, noisyObserver), RunOutcome::kFinished)
+      << (noisyObserver.stops.empty() ? "" : noisyObserver.stops.front().message());
+  EXPECT_EQ(ReadTraces(survey.OutputPath(1)).samples, hh1.samples);
+  EXPECT_EQ(ReadTraces(survey.OutputPath(2)).samples, hhz.samples);
+}
+
 // What the run refuses, each with a message that says what and why.
 TEST(MiniseedRunRefuses, WhatItCannotWriteRight) {
   TestSurvey survey;

@@ -2,6 +2,7 @@
 // tells miniSEED from other files, and hostile files: every fault names the file and the
 // record's byte offset.
 #include <gtest/gtest.h>
+#include <libmseed.h>
 
 #include <filesystem>
 #include <functional>
@@ -189,6 +190,77 @@ TEST(MiniseedIndex, TellsMiniseedFromOtherFilesByContent) {
   for (const Case& c : cases) {
     EXPECT_EQ(LooksLikeMiniseed(c.bytes), c.miniseed) << c.name;
   }
+}
+
+// A noise record: a sequence number, spaces for the rest of the fixed section, filler after.
+std::vector<std::uint8_t> NoiseRecord(std::size_t length, const char* sequence = "000001") {
+  std::vector<std::uint8_t> bytes(length, ' ');
+  std::copy(sequence, sequence + 6, bytes.begin());
+  for (std::size_t i = mseed::kFixedHeaderLength; i < length; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(i * 37);  // noise, where no header looks right
+  }
+  return bytes;
+}
+
+// Regression: a valid miniSEED file that begins with a noise record (filler some writers
+// leave) was taken for a file of another kind. The content test and the index look past
+// noise records, where libmseed's own file reader does, and find the same records.
+TEST(MiniseedIndex, LooksPastNoiseRecordsAsLibmseedDoes) {
+  PackedRun run;
+  run.values = RandomWalk(900, 3);
+  const std::vector<std::uint8_t> records = PackWithLibmseed(run);
+  ASSERT_GT(records.size(), 1024u);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::size_t firstRecord;
+  };
+  const auto join = [](std::vector<std::vector<std::uint8_t>> parts) {
+    std::vector<std::uint8_t> all;
+    for (const auto& part : parts) {
+      all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+  };
+  const std::vector<std::uint8_t> head(records.begin(), records.begin() + 512);
+  const std::vector<std::uint8_t> tail(records.begin() + 512, records.end());
+  const std::vector<Case> cases = {
+      {"one noise record first", join({NoiseRecord(512), records}), 512},
+      {"two noise records of NUL sequence numbers first",
+       join({NoiseRecord(512, "\0\0\0\0\0\0"), NoiseRecord(512, "000002"), records}), 1024},
+      {"a noise record between data records and one at the end",
+       join({head, NoiseRecord(512), tail, NoiseRecord(512)}), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(mseed::FirstDataRecordOffset(c.bytes), c.firstRecord);
+    ScratchDir dir;
+    const std::string path = dir.File("noise.mseed");
+    WriteBytes(path, c.bytes);
+    // libmseed's file reader, which passes over noise records.
+    std::vector<std::int64_t> libmseedStarts;
+    MSRecord* msr = nullptr;
+    while (ms_readmsr(&msr, path.c_str(), 0, nullptr, nullptr, 1, 0, 0) == MS_NOERROR) {
+      libmseedStarts.push_back(msr->starttime);
+    }
+    ms_readmsr(&msr, nullptr, 0, nullptr, nullptr, 0, 0, 0);
+    const Result<MiniseedIndex> index = IndexMiniseedFile(path);
+    ASSERT_TRUE(index.ok()) << index.message();
+    std::vector<std::int64_t> starts;
+    for (const auto& record : index.value().records) {
+      starts.push_back(record.start_us);
+    }
+    EXPECT_EQ(starts, libmseedStarts);
+    EXPECT_EQ(starts.size(), records.size() / 512);
+  }
+  // Noise alone is no miniSEED, nor is a file whose noise is followed by no data record.
+  EXPECT_EQ(mseed::FirstDataRecordOffset(NoiseRecord(4096)), std::nullopt);
+  std::vector<std::uint8_t> volume(512, ' ');
+  const std::string control = "000001V 010009402.3";
+  std::copy(control.begin(), control.end(), volume.begin());
+  EXPECT_EQ(mseed::FirstDataRecordOffset(volume), std::nullopt);
+  EXPECT_TRUE(mseed::LooksLikeSeedVolume(volume));
+  EXPECT_FALSE(mseed::LooksLikeSeedVolume(records));
 }
 
 // A record of 512 bytes at each of offsets 0, 512, 1024: hostile changes to one of them.

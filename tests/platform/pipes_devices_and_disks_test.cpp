@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +121,39 @@ TEST(ReplacingFile, AFullDiskLeavesTheOldFileWholeAndSaysSo) {
   }
   EXPECT_EQ(ReadText(path), std::string(1000, 'o'));
   EXPECT_EQ(FolderNames(mount), std::vector<std::string>{"picture.png"});
+  EXPECT_EQ(std::system(("umount " + mount).c_str()), 0);
+}
+
+// Regression: a disk mounted read-only (a write-protected card) was reported as "Access to
+// ... was denied.", which sends users after permissions. Every writer names it for what it is.
+TEST(FileError, AReadOnlyDiskIsNamedSoByEveryWriter) {
+  ScratchDir dir;
+  const std::string mount = dir.File("card");
+  std::filesystem::create_directory(mount);
+  const std::string command = "mount -t tmpfs -o size=64k,ro obscut-test " + mount + " 2>/dev/null";
+  if (geteuid() != 0 || std::system(command.c_str()) != 0) {
+    GTEST_SKIP() << "cannot mount a read-only tmpfs here (needs root and mount rights)";
+  }
+  const std::string path = mount + "/line1ch1.sgy";
+  const std::string message =
+      path + " is on a read-only file system; nothing can be written there.";
+  const auto expectReadOnly = [&](const char* writer, const std::function<void()>& write) {
+    SCOPED_TRACE(writer);
+    try {
+      write();
+      ADD_FAILURE() << "written on a read-only disk";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.cause(), FileError::Cause::kReadOnly);
+      EXPECT_EQ(std::string(error.what()), message);
+    }
+  };
+  expectReadOnly("a whole-file replacement", [&] { ReplaceFileWhole(path, "png"); });
+  // A SEG-Y output says so at its first write, as a file it could not create does.
+  expectReadOnly("a SEG-Y output", [&] {
+    OutputFile output = OutputFile::Create(path);
+    output.Write(std::vector<std::uint8_t>(3600, 0));
+    output.Close();
+  });
   EXPECT_EQ(std::system(("umount " + mount).c_str()), 0);
 }
 

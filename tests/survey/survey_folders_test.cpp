@@ -271,6 +271,46 @@ TEST(SurveyFoldersTest, ARedoThatDoesNotFinishLeavesTheDoneFolderAsItWas) {
   EXPECT_EQ(UserFiles(other), mine);
 }
 
+// Regression: a shot table cut down to its header turned a finished job into a finished job
+// of no trace, exit status 0, with nothing kept aside. A run that writes no trace has failed:
+// the redo goes aside as a stopped one does, and the finished folder stays.
+TEST(SurveyFoldersTest, ARedoThatWouldWriteNoTraceLeavesTheDoneFolderAsItWas) {
+  ScratchDir dir;
+  const std::string survey = MakeSmallSurvey(dir);
+  ASSERT_EQ(RunSurvey({"run", survey, "-j", "2"}, dir.path()).exitCode, 0);
+  const fs::path job = dir.path() / "out/P2/OBS08";
+  const Contents done = FolderContents(job);
+
+  const std::string table = dir.File("shots/P2/OBS08.txt");
+  std::string header;
+  {
+    std::ifstream in(table);
+    std::string line;
+    for (int i = 0; i < 7 && std::getline(in, line); ++i) {
+      header += line + "\n";
+    }
+  }
+  std::ofstream(table, std::ios::trunc) << header;
+  const ProcessResult check = RunSurvey({"check", survey, "--only", "P2/OBS08"}, dir.path());
+  EXPECT_EQ(check.exitCode, 1);
+  EXPECT_NE(
+      check.out.find("would write no trace: the shot table " + table + " holds no shot lines"),
+      std::string::npos)
+      << check.out;
+
+  const ProcessResult run = RunSurvey({"run", survey}, dir.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("P2/OBS08 failed: No trace was written:\n  the shot table " + table +
+                         " holds no shot lines"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(FolderContents(job), done);
+  const fs::path aside = job.string() + ".stopped";
+  EXPECT_NE(ReadText((aside / "job.json").string()).find("\"outcome\": \"failed\""),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(job.string() + ".partial"));
+}
+
 TEST(SurveyFoldersTest, AMovedSurveyStaysDoneAndOldRecordsAreReadSensibly) {
   ScratchDir dir;
   MakeSmallSurvey(dir);

@@ -223,6 +223,28 @@ TEST_F(TwoStationLine, ReadsThePicksOfEveryChannelByItsNumber) {
       << read.value().warnings[1];
 }
 
+// Regression: a shot and phase picked twice in one file was said to be "picked on a lower
+// channel too", which sent the user to the wrong file. Each repeat is named for what it is.
+TEST_F(TwoStationLine, NamesAPickRepeatedInOneFileApartFromOneOnALowerChannel) {
+  Picks("B", 1, "103,-2.000,2.000,0.050,1\n103,-2.000,2.100,0.050,1\n");
+  Picks("B", 2, "103,-2.000,2.300,0.050,1\n");
+  const Survey survey = Read();
+  const auto b = std::find_if(survey.jobs.begin(), survey.jobs.end(),
+                              [](const SurveyJob& job) { return job.station == "B"; });
+  ASSERT_NE(b, survey.jobs.end());
+  const auto read = ReadJobPicks(survey, *b);
+  ASSERT_TRUE(read.ok()) << read.message();
+  ASSERT_EQ(read.value().picks.size(), 1u);
+  EXPECT_EQ(read.value().picks[0].timeSeconds, 2.0);
+  const std::string folder = dir_.File("out/P1/B/");
+  EXPECT_EQ(read.value().warnings,
+            (std::vector<std::string>{
+                folder + "P1_Bch1.picks.csv: shot 103 phase 1 is picked twice in this file; the "
+                         "first pick is used",
+                folder + "P1_Bch2.picks.csv: shot 103 phase 1 is picked on a lower channel too; "
+                         "that pick is used"}));
+}
+
 // The survey file's geometry keys, and each one's faults named with the place.
 TEST(SurveyFileGeometry, ReadsProfilesDropsAndPhasesAndRefusesBadOnes) {
   ScratchDir dir;
@@ -376,6 +398,26 @@ TEST(SurveyRelocation, FindsTheDriftedStationFromItsJobFolders) {
   const std::string picture = testing::ReadText(dir.File("out/relocation/A_relocation.svg"));
   EXPECT_EQ(picture.find("<svg "), 0u);
   EXPECT_TRUE(picture.ends_with("</svg>\n"));
+}
+
+// Regression: relocate printed one warning a pick whose shot is not in the shot table (1.85
+// million lines for a table cut short), where export prints one line with the count.
+TEST(SurveyRelocation, SaysOnceHowManyPicksNameShotsNotInTheTable) {
+  ScratchDir dir;
+  const SyntheticStation truth =
+      MakeSyntheticStation(3, ShotLayout::kCrossLines, TimeTermTruth::kNone);
+  const std::string survey = WriteRelocationSurvey(dir, truth);
+  const std::string picks = dir.File("out/L1/A/L1_Ach3.picks.csv");
+  std::string extra;
+  for (int shot = 90001; shot <= 90500; ++shot) {
+    extra += StringPrintf("%d,0.000,2.0000,0.010,4\n", shot);
+  }
+  WriteText(picks, testing::ReadText(picks) + extra);
+  const CommandRun run =
+      Survey({"relocate", survey, "--no-time-term", "--resamples", "20", "--seed", "7"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "warning: L1/A: 500 Pw picks name shots that are not in " +
+                         dir.File("shots/L1/A.txt") + "; left out\n");
 }
 
 // A time term known beforehand to a few milliseconds pins the depth that trades off against it.

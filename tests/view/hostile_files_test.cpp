@@ -346,6 +346,14 @@ TEST(ShownFileChanges, DrawsWithoutACrashThenReadsTheFileAgain) {
   }
 }
 
+// Handles events until `done` holds, as the watcher's notices arrive (no time is measured).
+void HandleEventsUntil(const std::function<bool()>& done) {
+  for (int round = 0; round < 1000 && !done(); ++round) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(10);
+  }
+}
+
 // The file is watched: the line converted again into it is read again by itself, and the
 // status bar says so.
 TEST(ShownFileChanges, AreNoticedByTheFileWatcher) {
@@ -356,14 +364,38 @@ TEST(ShownFileChanges, AreNoticedByTheFileWatcher) {
   window.setCurrentTab(0);
   StationTab* tab = window.CurrentTab();
   WriteBytes(file.segy, SpikeBytes(7));
-  // Events are handled until the watcher's notice arrives (no time is measured).
-  for (int round = 0; round < 1000 && tab->fileNote().empty(); ++round) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(10);
-  }
+  HandleEventsUntil([tab] { return !tab->fileNote().empty(); });
   EXPECT_EQ(tab->fileNote(), file.segy + " changed on disk and was read again.");
   EXPECT_EQ(tab->canvas().section().traces.size(), 7u);
   EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), tab->fileNote());
+}
+
+// Regression: a shown file removed and then written again (a conversion that deletes its
+// outputs first) was never read again: the watcher had dropped the removed file for good.
+TEST(ShownFileChanges, AFileRemovedAndCreatedAgainIsReadAgain) {
+  SpikeFile file;
+  WriteBytes(file.segy, SpikeBytes(40));
+  ViewWindow window;
+  ASSERT_TRUE(window.OpenFiles({QString::fromStdString(file.segy)}, true).isEmpty());
+  window.setCurrentTab(0);
+  StationTab* tab = window.CurrentTab();
+  const auto handleEventsUntil = [&](const std::string& note) {
+    HandleEventsUntil([&] { return tab->fileNote().rfind(file.segy + note, 0) == 0; });
+  };
+  std::filesystem::remove(file.segy);
+  handleEventsUntil(" changed on disk and cannot be shown now: ");
+  ASSERT_EQ(tab->fileNote().rfind(file.segy + " changed on disk and cannot be shown now: ", 0), 0u)
+      << tab->fileNote();
+  // Another file of the folder changing is no reason to read the section again.
+  WriteBytes(file.segy + ".other", SpikeBytes(1));
+  WriteBytes(file.segy, SpikeBytes(7));
+  handleEventsUntil(" changed on disk and was read again.");
+  EXPECT_EQ(tab->fileNote(), file.segy + " changed on disk and was read again.");
+  EXPECT_EQ(tab->canvas().section().traces.size(), 7u);
+  // Watched again as a file: the next rewrite is noticed too.
+  WriteBytes(file.segy, SpikeBytes(3));
+  HandleEventsUntil([tab] { return tab->canvas().section().traces.size() == 3; });
+  EXPECT_EQ(tab->canvas().section().traces.size(), 3u);
 }
 
 // Hostile files given to the window as sections: each is refused with a message that names

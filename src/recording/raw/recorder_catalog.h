@@ -33,4 +33,11 @@ std::int64_t FrameCount(const CataloguedRecorder& entry);
 // The entry of a file whose header has just been read.
 CataloguedRecorder CatalogueRecorder(RecorderFile& file);
 
+// Whether a header read from a file is a recorder's at all: it holds a start time laid out as
+// "DD Mon YY HH:MM:SS" (its month recognised or not), or a usable sample rate with a sample
+// size of 1 to 8 bytes. A damaged date alone (the file is passed over with a log line) or a
+// damaged rate alone (the run stops at it) still marks a recorder file; an XML file, a PNG or
+// a file of NUL bytes has no mark.
+bool HasRecorderMarks(const CataloguedRecorder& entry);
+
 }  // namespace obscut

@@ -615,19 +615,19 @@ std::string NoShotInside(const std::string& first, const std::string& last) {
          first + " to " + last + "\n";
 }
 
-// Shot values far outside what a survey has. A shot whose time is not a finite number of
-// seconds gets no trace; other fields that are not finite are written as 0. A run with no
-// trace at all fails, saying why.
-TEST(BadInputTest, ShotValuesOutsideAnySurveyGiveNoTraceOrZeroFields) {
-  auto shots = [](std::string lines) {
-    return [lines](Fixture& f) {
-      f.AddRecorder("OBS00001.001", Recording());
-      f.SetShotTable(kHeaderLines + lines);
-    };
+// A build of one recorder file and a shot table of `lines` after the header.
+std::function<void(Fixture&)> OneRecordingWithShots(std::string lines) {
+  return [lines](Fixture& f) {
+    f.AddRecorder("OBS00001.001", Recording());
+    f.SetShotTable(kHeaderLines + lines);
   };
+}
+
+// Shot days far outside what a survey has give no trace; a run left with none fails, saying why.
+TEST(BadInputTest, ShotDaysOutsideAnySurveyGiveNoTrace) {
   const BadInputCase cases[] = {
       {.name = "day 32767: long after the recording",
-       .build = shots(Shot(1, "0.5", "32767")),
+       .build = OneRecordingWithShots(Shot(1, "0.5", "32767")),
        .exitCode = 1,
        .err =
            NoShotInside("2085-09-16T12:00:00.500Z (shot 1)", "2085-09-16T12:00:00.500Z (shot 1)"),
@@ -635,30 +635,69 @@ TEST(BadInputTest, ShotValuesOutsideAnySurveyGiveNoTraceOrZeroFields) {
        .outputs = FourOutputs(kHeaders),
        .log = Dump("OBS00001.001")},
       {.name = "a negative day: before every file's start day",
-       .build = shots(Shot(1, "0.5", "-5")),
+       .build = OneRecordingWithShots(Shot(1, "0.5", "-5")),
        .exitCode = 1,
        .err =
            NoShotInside("1995-12-26T12:00:00.500Z (shot 1)", "1995-12-26T12:00:00.500Z (shot 1)"),
        .out = Summary(0),
        .outputs = FourOutputs(kNoHeadersFinished),
        .log = Dump("OBS00001.001")},
-      // Regression: a second of "nan" gave the window the first sample index 0, so the shot
-      // was accepted at the file's first frame and written as a plausible but wrong trace.
+  };
+  for (const BadInputCase& c : cases) {
+    RunCase(c);
+  }
+}
+
+// A shot value that is no finite number in single precision stops the run at its line, which
+// the message names with the value: it was a trace-less shot (a second of nan once even gave
+// a trace cut from the file's first frame) or a header field of 0. The traces before it stay.
+TEST(BadInputTest, ShotValuesThatAreNoFiniteNumberStopTheRunAtTheirLine) {
+  const auto stopped = [](const std::string& why) {
+    return "Error in shot table, line 9: its " + why + ", not a finite number\n";
+  };
+  const BadInputCase cases[] = {
       {.name = "a second of nan",
-       .build = shots(Shot(1, "nan") + Shot(2, "1.0")),
-       .out = Summary(1),
-       .outputs = FourOutputs(kHeaders + kTrace),
-       .log = Dump("OBS00001.001") + Matched(2)},
-      {.name = "seconds of inf, -inf and 1e308",
-       .build = shots(Shot(1, "inf") + Shot(2, "-inf") + Shot(3, "1e308") + Shot(4, "-1e308")),
+       .build = OneRecordingWithShots(Shot(1, "1.0") + Shot(2, "nan")),
        .exitCode = 1,
-       .err = NoShotInside("inf (shot 1)", "inf (shot 4)"),
-       .out = Summary(0),
-       .outputs = FourOutputs(kHeaders),
-       .log = Dump("OBS00001.001")},
-      {.name = "positions, range and depth of 1e308 and nan",
-       .build = shots(Shot(1, "0.5", "5", "1e308 nan -1e308 nan")),
-       .out = Summary(1),
+       .err = stopped("second is nan"),
+       .outputs = FourOutputs(kHeaders + kTrace),
+       .log = Dump("OBS00001.001") + Matched(1)},
+      {.name = "a second of -inf",
+       .build = OneRecordingWithShots(Shot(1, "1.0") + Shot(2, "-inf")),
+       .exitCode = 1,
+       .err = stopped("second is -inf"),
+       .outputs = FourOutputs(kHeaders + kTrace),
+       .log = Dump("OBS00001.001") + Matched(1)},
+      {.name = "a second of 1e308, beyond single precision",
+       .build = OneRecordingWithShots(Shot(1, "1.0") + Shot(2, "1e308")),
+       .exitCode = 1,
+       .err = stopped("second is inf"),
+       .outputs = FourOutputs(kHeaders + kTrace),
+       .log = Dump("OBS00001.001") + Matched(1)},
+      {.name = "a Y of 1e308",
+       .build =
+           OneRecordingWithShots(Shot(1, "1.0") + Shot(2, "0.5", "5", "1e308 -20.25 4.35 1234.5")),
+       .exitCode = 1,
+       .err = stopped("Y is inf"),
+       .outputs = FourOutputs(kHeaders + kTrace),
+       .log = Dump("OBS00001.001") + Matched(1)},
+      {.name = "an X of nan",
+       .build = OneRecordingWithShots(Shot(1, "1.0") + Shot(2, "0.5", "5", "45.5 nan 4.35 1234.5")),
+       .exitCode = 1,
+       .err = stopped("X is nan"),
+       .outputs = FourOutputs(kHeaders + kTrace),
+       .log = Dump("OBS00001.001") + Matched(1)},
+      {.name = "a range of -1e308",
+       .build =
+           OneRecordingWithShots(Shot(1, "1.0") + Shot(2, "0.5", "5", "45.5 -20.25 -1e308 1234.5")),
+       .exitCode = 1,
+       .err = stopped("range is -inf"),
+       .outputs = FourOutputs(kHeaders + kTrace),
+       .log = Dump("OBS00001.001") + Matched(1)},
+      {.name = "a water depth of nan",
+       .build = OneRecordingWithShots(Shot(1, "1.0") + Shot(2, "0.5", "5", "45.5 -20.25 4.35 nan")),
+       .exitCode = 1,
+       .err = stopped("water depth is nan"),
        .outputs = FourOutputs(kHeaders + kTrace),
        .log = Dump("OBS00001.001") + Matched(1)},
   };

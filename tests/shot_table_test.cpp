@@ -248,6 +248,68 @@ TEST_F(ShotTableTest, AShotLineWhoseFirstValueIsNotANumberIsAnError) {
   }
 }
 
+// A value that single precision cannot hold as a finite number is an error naming it; the
+// shot read before it stays as it was.
+TEST_F(ShotTableTest, AValueThatIsNoFiniteNumberIsAnErrorNamingIt) {
+  struct Case {
+    std::string line;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"1 187 14 32 nan 4937.125 612.430 23.75 3120.0", "its second is nan, not a finite number"},
+      {"1 187 14 32 -Infinity", "its second is -inf, not a finite number"},
+      {"1 187 14 32 1e39", "its second is inf, not a finite number"},
+      {"1 187 14 32 17.85 1e308", "its Y is inf, not a finite number"},
+      {"1 187 14 32 17.85 4937.125 NaN", "its X is nan, not a finite number"},
+      {"1 187 14 32 17.85 4937.125 612.430 -1e40", "its range is -inf, not a finite number"},
+      {"1 187 14 32 17.85 4937.125 612.430 23.75 inf",
+       "its water depth is inf, not a finite number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ShotTable table = OpenPastHeader(kSevenHeaderLines + kExampleShot + "\n" + c.line + "\n");
+    ASSERT_EQ(table.ReadShotRecord(), ReadResult::kShot);
+    EXPECT_TRUE(table.lineProblem().empty());
+    EXPECT_EQ(table.ReadShotRecord(), ReadResult::kError);
+    EXPECT_EQ(table.lineNumber(), 9);
+    EXPECT_EQ(table.lineProblem(), c.problem);
+  }
+  // A line that holds no shot at all says nothing more than that.
+  ShotTable table = OpenPastHeader(kSevenHeaderLines + "end\n");
+  EXPECT_EQ(table.ReadShotRecord(), ReadResult::kError);
+  EXPECT_TRUE(table.lineProblem().empty());
+}
+
+// The second as written, to the microsecond: single precision holds 5.015 as 5.01499987,
+// which put a window starting exactly half a sample between two on the earlier one.
+TEST_F(ShotTableTest, KeepsTheSecondExactToTheMicrosecond) {
+  struct Case {
+    std::string second;
+    std::int64_t micros;
+    double used;  // ShotSecondMicros
+  };
+  const Case cases[] = {
+      {"15.015", 15'015'000, 15'015'000.0},
+      {"17.85", 17'850'000, 17'850'000.0},
+      {"59.9999994", 59'999'999, 59'999'999.0},
+      {"0.0000005", 1, 1.0},  // a half rounds away from zero
+      {"-0.25", -250'000, -250'000.0},
+      {"1.5e1", 15'000'000, 15'000'000.0},
+      {"0x1p3", ShotRecord::kNoExactSecond, 8'000'000.0},  // hexadecimal: the float's value
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    ShotTable table =
+        OpenPastHeader(kSevenHeaderLines + "1 187 14 32 " + c.second + "\n" + "2 187 14 33\n");
+    ASSERT_EQ(table.ReadShotRecord(), ReadResult::kShot);
+    EXPECT_EQ(table.shot().shotSecondMicros, c.micros);
+    EXPECT_EQ(ShotSecondMicros(table.shot()), c.used);
+    // A line without a second keeps the earlier one, exact value and all.
+    ASSERT_EQ(table.ReadShotRecord(), ReadResult::kShot);
+    EXPECT_EQ(table.shot().shotSecondMicros, c.micros);
+  }
+}
+
 TEST_F(ShotTableTest, TextAfterTheNinthValueIsIgnored) {
   for (const char* tail : {" comment", "x", " 99 98 97", "\t; 5"}) {
     SCOPED_TRACE(std::string("tail \"") + tail + "\"");
@@ -264,7 +326,7 @@ TEST_F(ShotTableTest, FieldsALineDoesNotSupplyKeepThePreviousShotsValues) {
                                    "1301 189 16 33 18.5 abc\n");
   ASSERT_EQ(table.ReadShotRecord(), ReadResult::kShot);
   ASSERT_EQ(table.ReadShotRecord(), ReadResult::kShot);
-  ShotRecord expected{1300, 188, 15, 32, 17.85f, 4937.125f, 612.430f, 23.75f, 3120.0f};
+  ShotRecord expected{1300, 188, 15, 32, 17.85f, 4937.125f, 612.430f, 23.75f, 3120.0f, 17'850'000};
   EXPECT_EQ(table.shot().shotNumber, expected.shotNumber);
   EXPECT_EQ(table.shot().shotDay, expected.shotDay);
   EXPECT_EQ(table.shot().shotHour, expected.shotHour);

@@ -3,11 +3,14 @@
 // truncated values still tell of them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/decimal_number.h"
+#include "base/fixed_column.h"
 #include "segy/format/trace_geometry.h"
 #include "segy/output/segy_headers.h"
 #include "segy/output/table_geometry.h"
@@ -58,18 +61,45 @@ TEST(DecimalNumber, ScalesTheTextExactlyAndRoundsHalvesAwayFromZero) {
   }
 }
 
+// 64 bits hold what 32 do not: a second to the microsecond, a day's worth of them and more.
+TEST(DecimalNumber, ScalesBeyond32BitsWhereAskedTo) {
+  EXPECT_EQ(ScaledRounded64(ParseDecimalNumber("214748.3648"), 4), 2147483648);
+  EXPECT_EQ(ScaledRounded64(ParseDecimalNumber("-86400.0000005"), 6), -86400000001);
+  EXPECT_EQ(ScaledRounded64(ParseDecimalNumber("9.3e12"), 6), std::nullopt);  // beyond 64 bits
+  EXPECT_EQ(ScaledRounded64(ParseDecimalNumber("nan"), 6), std::nullopt);
+}
+
+// A column of 10 with 3 decimals, as tx.in's and FAST's: the sign counts, and a value that
+// rounds up to another digit does not fit.
+TEST(FixedColumn, HoldsWhatPrintfWritesWithinTheWidth) {
+  struct Case {
+    double value;
+    bool fits;
+  };
+  const Case cases[] = {
+      {999999.999, true},    {999999.9995, false}, {1e6, false},
+      {-99999.999, true},    {-99999.9996, false}, {0.0, true},
+      {-0.0004, true},       {1e308, false},       {std::numeric_limits<double>::infinity(), false},
+      {std::nan(""), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(FitsFixedColumn(c.value, 10, 3), c.fits);
+  }
+}
+
 TEST(TableGeometry, StandardValuesComeFromTheTablesTextNotItsSinglePrecision) {
   testing::ScratchDir dir;
   testing::WriteText(dir.File("shots.txt"),
                      "line\n4937.5000 612.2501\n1 2 3 4\n3000.45\n5\n6\ncaption\n"
                      "1 5 12 0 1.5 4937.1251 578.1230 -59.952 1234.55 trailing text\n"
-                     "2 5 12 1 1.5 0x1p3 nan\n");
+                     "2 5 12 1 1.5 0x1p3\n");
   Result<ShotTable> opened = ShotTable::OpenShotTable(dir.File("shots.txt"));
   ASSERT_TRUE(opened.ok());
   ShotTable& table = opened.value();
   ASSERT_TRUE(table.ReadShotTableHeader());
   ASSERT_EQ(table.ReadShotRecord(), ShotTable::ReadResult::kShot);
-  TraceGeometry g = TableGeometry(table.shot(), table.header(), table.decimals());
+  TraceGeometry g = TableGeometry(table.shot(), table.header(), table.decimals()).value();
   EXPECT_EQ(g.sourceX, 5781230);  // the shot, decimetres
   EXPECT_EQ(g.sourceY, 49371251);
   EXPECT_EQ(g.groupX, 6122501);  // the station
@@ -86,10 +116,57 @@ TEST(TableGeometry, StandardValuesComeFromTheTablesTextNotItsSinglePrecision) {
   // Text that is no plain decimal number is rounded from the value read; a value the line
   // does not give keeps the previous line's, text and all.
   ASSERT_EQ(table.ReadShotRecord(), ShotTable::ReadResult::kShot);
-  g = TableGeometry(table.shot(), table.header(), table.decimals());
+  g = TableGeometry(table.shot(), table.header(), table.decimals()).value();
   EXPECT_EQ(g.sourceY, 80000);  // 0x1p3 km is 8 km
-  EXPECT_EQ(g.sourceX, 0);      // nan
+  EXPECT_EQ(g.sourceX, 5781230);
   EXPECT_EQ(g.offsetMetres, -59952);
+}
+
+// A value a standard header's 32-bit field cannot hold is refused with the shot and the value,
+// never held at the field's end (a relocated station at 1e300 km was INT_MAX).
+TEST(TableGeometry, RefusesAValueNoFieldCanHold) {
+  struct Case {
+    const char* name;
+    std::string shotLine;
+    std::optional<RelocatedReceiver> receiver;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"a shot X of 214748.3648 km", "7 5 12 0 1.5 100.0 214748.3648 1.0 2800.0", std::nullopt,
+       "Shot 7: its X of 214748.3648 km does not fit a standard SEG-Y header's 32-bit field."},
+      {"a range of -2147483.6485 km", "7 5 12 0 1.5 100.0 200.0 -2147483.6485 2800.0", std::nullopt,
+       "Shot 7: its range of -2147483.6485 km does not fit a standard SEG-Y header's 32-bit "
+       "field."},
+      {"a water depth of 3e30 m", "7 5 12 0 1.5 100.0 200.0 1.0 3e30", std::nullopt,
+       "Shot 7: its water depth of 3e+30 m does not fit a standard SEG-Y header's 32-bit field."},
+      {"a relocated station at 1e300 km", "7 5 12 0 1.5 100.0 200.0 1.0 2800.0",
+       RelocatedReceiver{{1e300, 200.4}, 3012.4, std::nullopt},
+       "Shot 7: its relocated station Y of 1e+300 km does not fit a standard SEG-Y header's "
+       "32-bit field."},
+      {"the edge of the field", "7 5 12 0 1.5 -214748.3647 214748.3647 2147483.647 214748364.7",
+       std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ScratchDir dir;
+    testing::WriteText(
+        dir.File("shots.txt"),
+        "line\n100.0000 200.0000\n1 2 3 4\n3000.0\n1\n3\ncaption\n" + c.shotLine + "\n");
+    Result<ShotTable> opened = ShotTable::OpenShotTable(dir.File("shots.txt"));
+    ASSERT_TRUE(opened.ok());
+    ShotTable& table = opened.value();
+    ASSERT_TRUE(table.ReadShotTableHeader());
+    ASSERT_EQ(table.ReadShotRecord(), ShotTable::ReadResult::kShot);
+    const Result<TraceGeometry> g =
+        c.receiver ? TableGeometry(table.shot(), table.header(), table.decimals(), *c.receiver)
+                   : TableGeometry(table.shot(), table.header(), table.decimals());
+    if (c.message.empty()) {
+      EXPECT_TRUE(g.ok()) << g.message();
+    } else {
+      ASSERT_FALSE(g.ok());
+      EXPECT_EQ(g.message(), c.message);
+    }
+  }
 }
 
 // A relocated station: the receiver's fields from the relocation, the shot's from the table,
@@ -131,9 +208,10 @@ TEST(TableGeometry, ARelocatedReceiverTakesItsPlaceAndDepthAndSignsTheOffsetBySi
     ASSERT_TRUE(table.ReadShotTableHeader());
     for (const std::int32_t offset : c.offsets) {
       ASSERT_EQ(table.ReadShotRecord(), ShotTable::ReadResult::kShot);
-      const TraceGeometry fromTable = TableGeometry(table.shot(), table.header(), table.decimals());
+      const TraceGeometry fromTable =
+          TableGeometry(table.shot(), table.header(), table.decimals()).value();
       const TraceGeometry g =
-          TableGeometry(table.shot(), table.header(), table.decimals(), receiver);
+          TableGeometry(table.shot(), table.header(), table.decimals(), receiver).value();
       EXPECT_EQ(g.offsetMetres, offset);
       EXPECT_EQ(g.groupY, 1003000);  // decimetres
       EXPECT_EQ(g.groupX, 2004000);

@@ -83,7 +83,7 @@ DecimalNumber ParseDecimalNumber(std::string_view text) {
   return number;
 }
 
-std::optional<std::int32_t> ScaledRounded(const DecimalNumber& number, int power) {
+std::optional<std::int64_t> ScaledRounded64(const DecimalNumber& number, int power) {
   if (!number.valid) {
     return std::nullopt;
   }
@@ -94,7 +94,7 @@ std::optional<std::int32_t> ScaledRounded(const DecimalNumber& number, int power
   std::int64_t magnitude = std::llabs(number.digits);
   if (shift >= 0) {
     for (std::int64_t k = 0; k < shift; ++k) {
-      if (magnitude > std::numeric_limits<std::int32_t>::max()) {
+      if (magnitude > std::numeric_limits<std::int64_t>::max() / 10) {
         return std::nullopt;
       }
       magnitude *= 10;
@@ -111,11 +111,16 @@ std::optional<std::int32_t> ScaledRounded(const DecimalNumber& number, int power
     const std::int64_t lastTen = magnitude / divisor;  // the kept digits and the first dropped
     magnitude = lastTen / 10 + (lastTen % 10 >= 5 ? 1 : 0);
   }
-  if (magnitude > std::numeric_limits<std::int32_t>::max()) {
+  return number.digits < 0 ? -magnitude : magnitude;
+}
+
+std::optional<std::int32_t> ScaledRounded(const DecimalNumber& number, int power) {
+  const std::optional<std::int64_t> value = ScaledRounded64(number, power);
+  if (!value || *value > std::numeric_limits<std::int32_t>::max() ||
+      *value < -std::numeric_limits<std::int32_t>::max()) {
     return std::nullopt;
   }
-  const auto value = static_cast<std::int32_t>(magnitude);
-  return number.digits < 0 ? -value : value;
+  return static_cast<std::int32_t>(*value);
 }
 
 double DecimalValueOr(const DecimalNumber& number, float fallback) {

@@ -22,8 +22,9 @@ struct DecimalNumber {
 DecimalNumber ParseDecimalNumber(std::string_view text);
 
 // The number times 10^power, rounded to the nearest integer with halves away from zero;
-// nothing when it is invalid or does not fit 32 bits.
+// nothing when it is invalid or does not fit 32 bits (64 bits).
 std::optional<std::int32_t> ScaledRounded(const DecimalNumber& number, int power);
+std::optional<std::int64_t> ScaledRounded64(const DecimalNumber& number, int power);
 
 // The number's value as a double, near the text's value where the float `fallback` (what the
 // same text gave in single precision) is not: 578.1230 rather than 578.1229858. `fallback`

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
 
+#include "base/fixed_column.h"
 #include "base/string_printf.h"
 
 namespace obscut {
@@ -27,11 +32,39 @@ bool Finite(double value) {
   return std::isfinite(value);
 }
 
+// Every number the three files write, in tx.in's and FAST's columns of 10 characters with 3
+// decimals (TOMO2D's free columns take the same): from -99999.999 to 999999.999.
+constexpr int kColumnWidth = 10;
+constexpr int kColumnDecimals = 3;
+
+struct ColumnValue {
+  const char* what;
+  double value;
+  const char* unit;
+};
+
+// Why one of `values` does not fit a column, or nothing.
+std::optional<std::string> WiderThanColumn(const std::string& whose,
+                                           std::initializer_list<ColumnValue> values) {
+  for (const ColumnValue& v : values) {
+    if (!FitsFixedColumn(v.value, kColumnWidth, kColumnDecimals)) {
+      return StringPrintf(
+          "%s: its %s of %g %s does not fit a column of the model files (%d characters with %d "
+          "decimals: -99999.999 to 999999.999).",
+          whose.c_str(), v.what, v.value, v.unit, kColumnWidth, kColumnDecimals);
+    }
+  }
+  return std::nullopt;
+}
+
 // The stations in profile order with the picks to write, or why there are none.
 Result<std::vector<WrittenStation>> Select(const std::vector<ExportStation>& stations,
                                            const ExportOptions& options) {
   if (!Finite(options.gunDepthKm)) {
     return Result<std::vector<WrittenStation>>::Failed("The shots' depth is not a number.");
+  }
+  if (auto wide = WiderThanColumn("The shots", {{"depth", options.gunDepthKm, "km"}})) {
+    return Result<std::vector<WrittenStation>>::Failed(*wide);
   }
   std::vector<WrittenStation> selected;
   for (const ExportStation& station : stations) {
@@ -40,6 +73,18 @@ Result<std::vector<WrittenStation>> Select(const std::vector<ExportStation>& sta
       return Result<std::vector<WrittenStation>>::Failed(
           StringPrintf("Station %s has a position, depth or static shift that is not a number.",
                        station.name.c_str()));
+    }
+    if (station.depthKm < 0.0) {
+      return Result<std::vector<WrittenStation>>::Failed(StringPrintf(
+          "Station %s has a depth of %.1f m, above the sea surface: a station's depth is 0 or "
+          "more.",
+          station.name.c_str(), station.depthKm * 1000.0));
+    }
+    if (auto wide = WiderThanColumn("Station " + station.name,
+                                    {{"model x", station.modelXKm, "km"},
+                                     {"distance off the profile", station.acrossKm, "km"},
+                                     {"depth", station.depthKm, "km"}})) {
+      return Result<std::vector<WrittenStation>>::Failed(*wide);
     }
     WrittenStation written{&station, {}};
     for (const ExportPick& pick : station.picks) {
@@ -52,6 +97,14 @@ Result<std::vector<WrittenStation>> Select(const std::vector<ExportStation>& sta
         return Result<std::vector<WrittenStation>>::Failed(StringPrintf(
             "Station %s has a %s pick whose position, time or uncertainty is not a number.",
             station.name.c_str(), pick.phase.c_str()));
+      }
+      if (auto wide = WiderThanColumn(
+              StringPrintf("Station %s, a %s pick", station.name.c_str(), pick.phase.c_str()),
+              {{"shot's model x", pick.shotXKm, "km"},
+               {"shot's distance off the profile", pick.shotAcrossKm, "km"},
+               {"time (with the station's static shift)", pick.timeS + station.staticS, "s"},
+               {"uncertainty", pick.uncertaintyS, "s"}})) {
+        return Result<std::vector<WrittenStation>>::Failed(*wide);
       }
       const auto mapped = options.codes.find(pick.phase);
       written.picks.push_back(

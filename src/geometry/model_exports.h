@@ -69,8 +69,10 @@ struct ExportOptions {
   double gunDepthKm = 0.0;           // the shots' depth below the sea surface
 };
 
-// Each fails when no pick is left to write, when a number is not finite, and (tx.in) when a
-// code is below 1, as 0 and -1 mark station and closing lines there.
+// Each fails when no pick is left to write, when a number is not finite or wider than the
+// columns (-99999.999 to 999999.999: never written wider, which would shift the columns after
+// it), when a station's depth is below 0, and (tx.in) when a code is below 1, as 0 and -1 mark
+// station and closing lines there.
 Result<std::string> ExportTxIn(const std::vector<ExportStation>& stations,
                                const ExportOptions& options);
 Result<std::string> ExportTomo2d(const std::vector<ExportStation>& stations,

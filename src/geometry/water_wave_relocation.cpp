@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <random>
 
 #include "base/string_printf.h"
@@ -198,6 +199,58 @@ double TwiceStandardDeviation(const std::vector<double>& values) {
   return 2.0 * std::sqrt(sum / static_cast<double>(values.size() - 1));
 }
 
+// The root mean square of the picks' residuals in units of their uncertainties: about 1 where
+// the uncertainties say how good the picks are.
+double MisfitInUncertainties(const std::vector<const WaterPick*>& picks, const Unknowns& u) {
+  double sum = 0.0;
+  for (const WaterPick* pick : picks) {
+    const double r = (pick->timeS - Predicted(u, *pick)) / pick->uncertaintyS;
+    sum += r * r;
+  }
+  return std::sqrt(sum / static_cast<double>(picks.size()));
+}
+
+double RmsS(const std::vector<const WaterPick*>& picks, const Unknowns& u) {
+  double sum = 0.0;
+  for (const WaterPick* pick : picks) {
+    const double r = pick->timeS - Predicted(u, *pick);
+    sum += r * r;
+  }
+  return std::sqrt(sum / static_cast<double>(picks.size()));
+}
+
+constexpr double kDeepestSeaM = 11000.0;
+
+// Why a station `depthM` deep cannot lie under these shots, or nothing: it lies on the sea
+// floor, which is nowhere near as shallow as a quarter of the shallowest water under the
+// shots, nor twice as deep as the deepest (generous bounds: a seamount's top, a trench).
+std::optional<std::string> DepthOutsideWater(const std::vector<const WaterPick*>& picks,
+                                             double depthM) {
+  double shallowest = std::numeric_limits<double>::infinity();
+  double deepest = 0.0;
+  for (const WaterPick* pick : picks) {
+    if (pick->waterDepthM > 0.0 && std::isfinite(pick->waterDepthM)) {
+      shallowest = std::min(shallowest, pick->waterDepthM);
+      deepest = std::max(deepest, pick->waterDepthM);
+    }
+  }
+  const bool known = deepest > 0.0;
+  const double low = known ? 0.25 * shallowest : 0.0;
+  const double high = known ? std::min(2.0 * deepest, kDeepestSeaM) : kDeepestSeaM;
+  if (depthM >= low && depthM <= high) {
+    return std::nullopt;
+  }
+  if (!known) {
+    return StringPrintf("The water-wave fit puts the station %.1f m deep, deeper than any sea.",
+                        depthM);
+  }
+  return StringPrintf(
+      "The water-wave fit puts the station %.1f m deep, where the water under its shots is "
+      "%.1f to %.1f m deep (a station lies from %.1f to %.1f m): the picks do not fix its depth; "
+      "are they of the direct water wave?",
+      depthM, shallowest, deepest, low, high);
+}
+
 Status CheckPicks(const std::vector<WaterPick>& picks, const DropPosition& drop,
                   const RelocationOptions& options) {
   const int minimum = MinimumWaterPicks(options.fitTimeTerm);
@@ -218,6 +271,16 @@ Status CheckPicks(const std::vector<WaterPick>& picks, const DropPosition& drop,
           p.shot.xKm, p.shotDepthM));
     }
   }
+  for (const WaterPick& p : picks) {
+    if (p.uncertaintyS < options.uncertaintyFloorS) {
+      return Status::Failed(StringPrintf(
+          "The water-wave pick of shot %d (line %s) has an uncertainty of %g s, below the "
+          "%g s any pick can be known to: correct it in the picks file, or the phase's "
+          "uncertainty in the survey file.",
+          static_cast<int>(p.shotNumber), p.line.c_str(), p.uncertaintyS,
+          options.uncertaintyFloorS));
+    }
+  }
   if (!std::isfinite(drop.place.yKm) || !std::isfinite(drop.place.xKm) ||
       !std::isfinite(drop.depthM) || !(drop.depthM > 0.0)) {
     return Status::Failed(StringPrintf("The drop position (%g, %g) km, %g m deep, is not usable.",
@@ -227,6 +290,7 @@ Status CheckPicks(const std::vector<WaterPick>& picks, const DropPosition& drop,
         options.startVelocityKmS <= kMaxVelocityKmS) ||
       !(options.rejectBeyondRobustSigmas > 0.0) || options.bootstrapResamples < 0 ||
       options.maxIterations < 1 || !std::isfinite(options.timeTermPriorS) ||
+      !(options.uncertaintyFloorS > 0.0) || !(options.misfitBeyondUncertainties > 0.0) ||
       !(options.timeTermPriorSigmaS >= 0.0 && std::isfinite(options.timeTermPriorSigmaS))) {
     return Status::Failed("The relocation's settings are out of range.");
   }
@@ -234,6 +298,29 @@ Status CheckPicks(const std::vector<WaterPick>& picks, const DropPosition& drop,
 }
 
 }  // namespace
+
+std::optional<std::string> BootstrapCollapse(const Relocation& relocation, int resamples) {
+  if (resamples < 1) {
+    return std::nullopt;  // no bootstrap asked for: the 2-sigma values are NaN, as documented
+  }
+  if (relocation.bootstrapFits * 2 < resamples) {
+    return StringPrintf(
+        "The water-wave fit's bootstrap collapsed: %d of %d resamples of the picks did not fit.",
+        relocation.bootstrapFailures, resamples);
+  }
+  // Picks that are not fitted exactly move every resample's solution a little; one place for
+  // every draw means the fit does not move from where it starts.
+  const bool spread =
+      relocation.y2SigmaM > 0.0 && relocation.x2SigmaM > 0.0 && relocation.depth2SigmaM > 0.0;
+  if (relocation.bootstrapFits > 1 && relocation.rmsMs > 0.0 && !spread) {
+    return StringPrintf(
+        "The water-wave fit's bootstrap collapsed: its %d resamples of the picks gave 2-sigma "
+        "values of %g, %g and %g m; the fit does not move from where it starts.",
+        relocation.bootstrapFits, relocation.y2SigmaM, relocation.x2SigmaM,
+        relocation.depth2SigmaM);
+  }
+  return std::nullopt;
+}
 
 int MinimumWaterPicks(bool fitTimeTerm) {
   return fitTimeTerm ? 10 : 8;
@@ -317,16 +404,28 @@ Result<Relocation> RelocateFromWaterWave(const std::vector<WaterPick>& picks,
   }
 
   std::vector<const WaterPick*> kept;
-  Relocation relocation;
-  double squares = 0.0;
   for (std::size_t i = 0; i < picks.size(); ++i) {
-    const double residual = picks[i].timeS - Predicted(solution, picks[i]);
-    relocation.residuals.push_back(
-        {residual, DistanceKm({solution[kY], solution[kX]}, picks[i].shot), used[i]});
     if (used[i]) {
       kept.push_back(&picks[i]);
-      squares += residual * residual;
     }
+  }
+  if (const double misfit = MisfitInUncertainties(kept, solution);
+      !(misfit <= options.misfitBeyondUncertainties)) {
+    return withGeometry(Status::Failed(StringPrintf(
+        "The water-wave fit leaves residuals of %.0f times the picks' uncertainties (rms "
+        "%.2f ms): the picks are not explained by one water wave, or their uncertainties are far "
+        "too small.",
+        misfit, 1000.0 * RmsS(kept, solution))));
+  }
+  if (const auto outside = DepthOutsideWater(kept, solution[kZ] * 1000.0)) {
+    return withGeometry(Status::Failed(*outside));
+  }
+
+  Relocation relocation;
+  for (std::size_t i = 0; i < picks.size(); ++i) {
+    relocation.residuals.push_back({picks[i].timeS - Predicted(solution, picks[i]),
+                                    DistanceKm({solution[kY], solution[kX]}, picks[i].shot),
+                                    used[i]});
   }
   relocation.place = {solution[kY], solution[kX]};
   relocation.depthM = solution[kZ] * 1000.0;
@@ -334,7 +433,7 @@ Result<Relocation> RelocateFromWaterWave(const std::vector<WaterPick>& picks,
   relocation.timeTermS = solution[kC];
   relocation.picksUsed = static_cast<int>(kept.size());
   relocation.picksRejected = static_cast<int>(picks.size() - kept.size());
-  relocation.rmsMs = 1000.0 * std::sqrt(squares / static_cast<double>(kept.size()));
+  relocation.rmsMs = 1000.0 * RmsS(kept, solution);
   relocation.driftM = 1000.0 * DistanceKm(drop.place, relocation.place);
   relocation.driftAzimuthDeg = AzimuthDegrees(drop.place, relocation.place);
 
@@ -372,11 +471,15 @@ Result<Relocation> RelocateFromWaterWave(const std::vector<WaterPick>& picks,
     }
   }
   relocation.bootstrapFits = static_cast<int>(draws[kY].size());
+
   relocation.y2SigmaM = 1000.0 * TwiceStandardDeviation(draws[kY]);
   relocation.x2SigmaM = 1000.0 * TwiceStandardDeviation(draws[kX]);
   relocation.depth2SigmaM = 1000.0 * TwiceStandardDeviation(draws[kZ]);
   relocation.velocity2SigmaKmS = TwiceStandardDeviation(draws[kV]);
   relocation.timeTerm2SigmaS = TwiceStandardDeviation(draws[kC]);
+  if (const auto collapsed = BootstrapCollapse(relocation, options.bootstrapResamples)) {
+    return withGeometry(Status::Failed(*collapsed));
+  }
   return relocation;
 }
 

@@ -35,6 +35,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ struct WaterPick {
   MapPoint shot;                // the shot's map position (km)
   double shotDepthM = 0.0;      // the source below the sea surface
   double timeS = 0.0;           // the arrival after the shot, not reduced
-  double uncertaintyS = 0.0;    // must be above 0; weights the pick by 1 / uncertainty^2
+  double uncertaintyS = 0.0;    // at least the floor; weights the pick by 1 / uncertainty^2
+  double waterDepthM = 0.0;     // the sea floor under the shot; 0: not known
   std::string line;             // for the residual table
   std::int32_t shotNumber = 0;  // for the residual table
 };
@@ -69,6 +71,15 @@ struct RelocationOptions {
   int bootstrapResamples = 1000;  // 0: no bootstrap, the 2-sigma values are NaN
   std::uint64_t seed = 1;
   int maxIterations = 1000;  // of one damped least-squares fit (a flat valley needs many)
+  // No pick is known better than this: a tenth of a sample of the section it was picked on,
+  // and never below 0.1 ms. A smaller uncertainty is a slip (a phase's value in the wrong
+  // unit, a hand-edited file) and is refused rather than raised: raised to the floor it would
+  // still outweigh every honest pick a hundredfold, and nobody would know why.
+  double uncertaintyFloorS = 0.0001;
+  // The fit is refused when its picks' residuals are, in root mean square, more than this
+  // many times their uncertainties: the model does not explain them (not the water wave, or
+  // uncertainties that do not say how good the picks are).
+  double misfitBeyondUncertainties = 10.0;
 };
 
 struct PickResidual {
@@ -103,12 +114,22 @@ struct Relocation {
   std::vector<PickResidual> residuals;  // one per pick, in the order given
 };
 
+// Why the bootstrap of `relocation`, asked for `resamples` draws, says nothing of its
+// uncertainty, or nothing: most draws did not fit, or the picks do not fit exactly and yet every
+// draw gave one place (a 2-sigma value of 0 or none). A fit such a bootstrap would vouch for is
+// refused too.
+std::optional<std::string> BootstrapCollapse(const Relocation& relocation, int resamples);
+
 // The smallest number of picks a relocation takes: twice the unknowns.
 int MinimumWaterPicks(bool fitTimeTerm);
 
 // Fails, with a message that the caller prefixes with the station's name, when there are too
-// few picks (before or after the outliers are left out), a pick is not a usable number, or
-// the fit does not converge to a place in the water with a water velocity (1.0 to 2.5 km/s).
+// few picks (before or after the outliers are left out), a pick is not a usable number or its
+// uncertainty is below the floor, or the result is no fit: it does not converge to a place in
+// the water with a water velocity (1.0 to 2.5 km/s); its residuals lie far beyond the picks'
+// uncertainties; its depth is outside what the water depths under the shots allow (a quarter
+// of the shallowest to twice the deepest, and at most 11000 m); or its bootstrap collapsed
+// (most resamples did not fit, or every one gave the same place).
 Result<Relocation> RelocateFromWaterWave(const std::vector<WaterPick>& picks,
                                          const DropPosition& drop,
                                          const RelocationOptions& options = {});

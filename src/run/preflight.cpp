@@ -132,7 +132,7 @@ class Preflight : private InputSteps {
         return;
       }
       if (result == ShotTable::ReadResult::kError) {
-        return Stop(run_message::kShotLineBad);
+        return Stop(run_message::ShotLineBad(table));
       }
       tally_.ShotLineRead(table);
       const ShotRecord& shot = table.shot();

@@ -123,7 +123,7 @@ class ConversionRun : private InputSteps {
         break;
       }
       if (read == ShotTable::ReadResult::kError) {
-        return StopRun(Status::Failed(run_message::kShotLineBad));
+        return StopRun(Status::Failed(run_message::ShotLineBad(table)));
       }
       tally.ShotLineRead(table);
       shots_.Add(table.shot());

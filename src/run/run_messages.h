@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "shots/shot_table.h"
+
 namespace obscut::run_message {
 
 inline constexpr char kTooManyFiles[] = "Maximum number of files selected is exceeded.";
@@ -24,6 +26,16 @@ inline std::string OutputWouldOverwriteInput(const std::string& outputPath) {
 
 inline std::string FolderInUse(const std::string& folder) {
   return "Output folder " + folder + " is in use by another conversion";
+}
+
+// A shot line that stops the run: the line that held no shot keeps the words it has always
+// had; a value that is no finite number is named with its line.
+inline std::string ShotLineBad(const ShotTable& table) {
+  if (table.lineProblem().empty()) {
+    return kShotLineBad;
+  }
+  return std::string(kShotLineBad) + ", line " + std::to_string(table.lineNumber()) + ": " +
+         table.lineProblem();
 }
 
 inline std::string ShotTableChanged(const std::string& path) {

@@ -1,6 +1,8 @@
 #include "shots/shot_table.h"
 
+#include <cmath>
 #include <initializer_list>
+#include <utility>
 
 #include "base/low_bits.h"
 #include "base/number_scanner.h"
@@ -20,7 +22,30 @@ int Scan(const std::string& line, std::initializer_list<ScanSlot> slots) {
   return ScanValues(line, std::span(slots.begin(), slots.size()));
 }
 
+// Which of a shot's values is not a finite number, as the error says it.
+std::optional<std::string> NonFiniteValue(const ShotRecord& shot) {
+  const std::pair<const char*, float> values[] = {{"second", shot.shotSecond},
+                                                  {"Y", shot.shotY},
+                                                  {"X", shot.shotX},
+                                                  {"range", shot.range},
+                                                  {"water depth", shot.waterDepth}};
+  for (const auto& [name, value] : values) {
+    if (!std::isfinite(value)) {
+      const char* text = std::isnan(value) ? "nan" : value > 0.0f ? "inf" : "-inf";
+      return std::string("its ") + name + " is " + text + ", not a finite number";
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+double ShotSecondMicros(const ShotRecord& shot) {
+  if (shot.shotSecondMicros != ShotRecord::kNoExactSecond) {
+    return static_cast<double>(shot.shotSecondMicros);
+  }
+  return static_cast<double>(shot.shotSecond) * 1e6;
+}
 
 Result<ShotTable> ShotTable::OpenShotTable(const std::string& path) {
   Result<TextLineReader> reader = TextLineReader::Open(path, kLineBufferSize);
@@ -88,17 +113,27 @@ ShotTable::ReadResult ShotTable::ReadShotRecord() {
     std::int64_t day = shot_.shotDay;
     std::int64_t hour = shot_.shotHour;
     std::int64_t minute = shot_.shotMinute;
-    const int count = Scan(*line, {&number, &day, &hour, &minute, &shot_.shotSecond,
-                                   FloatWithDecimal{&shot_.shotY, &decimals_.shotY},
-                                   FloatWithDecimal{&shot_.shotX, &decimals_.shotX},
-                                   FloatWithDecimal{&shot_.range, &decimals_.range},
-                                   FloatWithDecimal{&shot_.waterDepth, &decimals_.waterDepth}});
+    DecimalNumber second;
+    const int count =
+        Scan(*line, {&number, &day, &hour, &minute, FloatWithDecimal{&shot_.shotSecond, &second},
+                     FloatWithDecimal{&shot_.shotY, &decimals_.shotY},
+                     FloatWithDecimal{&shot_.shotX, &decimals_.shotX},
+                     FloatWithDecimal{&shot_.range, &decimals_.range},
+                     FloatWithDecimal{&shot_.waterDepth, &decimals_.waterDepth}});
     if (count < 0) {
       continue;  // only white space: no shot on this line
     }
     valuesRead_ = count;
+    lineProblem_.clear();
     if (count == 0) {
       return ReadResult::kError;
+    }
+    if (const std::optional<std::string> problem = NonFiniteValue(shot_)) {
+      lineProblem_ = *problem;
+      return ReadResult::kError;
+    }
+    if (count >= 5) {
+      shot_.shotSecondMicros = ScaledRounded64(second, 6).value_or(ShotRecord::kNoExactSecond);
     }
     shot_.shotNumber = LowSigned16(number);
     shotNumberWhole_ = Low32(number);

@@ -11,11 +11,14 @@
 //            shotNumber shotDay shotHour shotMinute shotSecond shotY shotX range waterDepth
 //
 // Every read takes at most 399 characters, so a longer line counts as two or more lines.
-// Values follow sscanf's rules; a value a line does not supply keeps its earlier value.
+// Values follow sscanf's rules; a value a line does not supply keeps its earlier value. A
+// shot line whose second, position, range or water depth is not a finite number in single
+// precision ("nan", "inf", 1e39) is an error, naming the value (ShotTable::lineProblem).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -44,6 +47,14 @@ struct ShotRecord {
   float shotX = 0.0f;
   float range = 0.0f;
   float waterDepth = 0.0f;
+  // The second as the table's text gives it, in whole microseconds (rounded half away from
+  // zero), where shotSecond is the nearest single-precision value (5.015 is held as
+  // 5.01499987). kNoExactSecond when the text was no plain decimal number. Exact placement and
+  // the UTC time of a shot count from this (ShotSecondMicros); the native placement and the
+  // headers keep shotSecond, as they always have.
+  std::int64_t shotSecondMicros = kNoExactSecond;
+
+  static constexpr std::int64_t kNoExactSecond = std::numeric_limits<std::int64_t>::min();
 };
 
 // The decimal text of the values that outputs keep at the table's resolution, which single
@@ -75,8 +86,13 @@ class ShotTable {
   [[nodiscard]] bool ReadShotTableHeader();
 
   // Reads the next shot line into shot(). A line whose first value is not a number is an
-  // error. A line of nothing but white space is passed over: it holds no shot.
+  // error, and so is one holding a value that is not a finite number (lineProblem() says
+  // which). A line of nothing but white space is passed over: it holds no shot.
   [[nodiscard]] ReadResult ReadShotRecord();
+
+  // Of the last kError: which value of the line was no finite number ("its second is nan,
+  // not a finite number"); empty when the line held no shot at all.
+  const std::string& lineProblem() const { return lineProblem_; }
 
   const ShotTableHeader& header() const { return header_; }
   const ShotRecord& shot() const { return shot_; }
@@ -111,6 +127,12 @@ class ShotTable {
   std::int64_t lineNumber_ = 0;
   int valuesRead_ = 0;
   std::int32_t shotNumberWhole_ = 0;
+  std::string lineProblem_;
 };
+
+// The shot's second in microseconds: exactly the table's text to the microsecond (a whole
+// number, which a double holds exactly), else shotSecond's value (a record made without a
+// table's text).
+double ShotSecondMicros(const ShotRecord& shot);
 
 }  // namespace obscut

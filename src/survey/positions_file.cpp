@@ -1,6 +1,10 @@
 #include "survey/positions_file.h"
 
+#include <cmath>
 #include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/string_printf.h"
 #include "picks/pick_text.h"
@@ -13,6 +17,32 @@ constexpr char kHeader[] =
     "station,y_km,x_km,depth_m,water_velocity_km_s,time_term_s,y_2sigma_m,x_2sigma_m,"
     "depth_2sigma_m,rms_ms,picks_used,picks_rejected,drift_m,drift_azimuth_deg";
 constexpr std::size_t kColumns = 14;
+
+// The largest coordinate a standard file's header holds: decimetres in 32 bits.
+constexpr double kLargestCoordinateKm = 214748.3647;
+constexpr double kDeepestSeaM = 11000.0;
+
+// Why a row's position cannot be a station's, naming the column and its text, or nothing: a
+// coordinate the receiver's header fields cannot hold (never held at their ends), a depth above
+// the sea surface or below the deepest sea.
+std::optional<std::string> PositionOutOfRange(const std::vector<std::string>& fields,
+                                              const StationPosition& position) {
+  for (const auto& [column, value] :
+       {std::pair{1, position.place.yKm}, std::pair{2, position.place.xKm}}) {
+    if (!(std::fabs(value) <= kLargestCoordinateKm)) {
+      return StringPrintf(
+          "%s %s is out of range: a coordinate is at most %.4f km either side of 0 (what the "
+          "SEG-Y headers hold to the decimetre).",
+          column == 1 ? "y_km" : "x_km", fields[column].c_str(), kLargestCoordinateKm);
+    }
+  }
+  if (!(position.depthM >= 0.0 && position.depthM <= kDeepestSeaM)) {
+    return StringPrintf(
+        "depth_m %s is out of range: a station lies from 0 to %.0f m below the sea surface.",
+        fields[3].c_str(), kDeepestSeaM);
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -60,8 +90,12 @@ Result<PositionsFile> ReadPositionsFile(const std::string& path) {
           "%s, line %d: \"%.*s\" is not a row of %s.", path.c_str(), number,
           static_cast<int>(std::min<std::size_t>(trimmed.size(), 200)), trimmed.data(), kHeader));
     }
+    const StationPosition position{{*y, *x}, *depth, PositionSource::kRelocated};
+    if (const std::optional<std::string> wrong = PositionOutOfRange(fields, position)) {
+      return Status::Failed(StringPrintf("%s, line %d: %s", path.c_str(), number, wrong->c_str()));
+    }
     file.rows[fields[0]] = std::string(trimmed);
-    file.positions[fields[0]] = {{*y, *x}, *depth, PositionSource::kRelocated};
+    file.positions[fields[0]] = position;
   }
   return file;
 }

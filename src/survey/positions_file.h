@@ -31,7 +31,9 @@ struct PositionsFile {
 };
 
 // The file's rows, or an empty file when there is none; a row that does not read fails,
-// naming the file and the line.
+// naming the file and the line, and so does one whose position no output can hold: a
+// coordinate beyond 214748.3647 km (a SEG-Y header's decimetres), a depth below 0 or beyond
+// 11000 m, or anything that is not a finite number.
 Result<PositionsFile> ReadPositionsFile(const std::string& path);
 
 // The whole file's text, the rows in station-name order.

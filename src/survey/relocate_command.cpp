@@ -139,6 +139,7 @@ Result<StationRelocation> RelocateStation(const Survey& survey, const std::strin
       // A pick saved without an uncertainty takes the phase's.
       water.uncertaintyS = pick.uncertainty > 0.0 ? pick.uncertainty : phase.uncertainty;
       water.line = job.line;
+      water.waterDepthM = shot->waterDepthM;
       water.shotNumber = shot->number;
       relocated.picks.push_back(water);
     }

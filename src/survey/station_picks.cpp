@@ -55,8 +55,9 @@ Result<JobShotTable> ReadJobShotTable(const SurveyJob& job) {
       break;
     }
     if (result == ShotTable::ReadResult::kError) {
-      return Status::Failed(job.shotTablePath + ", line " + std::to_string(table.lineNumber()) +
-                            ": not a shot line");
+      return Status::Failed(
+          job.shotTablePath + ", line " + std::to_string(table.lineNumber()) + ": " +
+          (table.lineProblem().empty() ? "not a shot line" : table.lineProblem()));
     }
     const ShotRecord& shot = table.shot();
     const ShotTableDecimals& decimals = table.decimals();

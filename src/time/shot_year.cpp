@@ -38,11 +38,15 @@ ShotYearOrigin ShotYearOriginAtUtc(std::int64_t utcMicros) {
   return {year, static_cast<std::int32_t>(days - DaysFromCivil(year, 1, 1) + 1), true};
 }
 
-double ShotUtcSeconds(const ShotRecord& shot, int year) {
+double ShotUtcMicros(const ShotRecord& shot, int year) {
   const std::int64_t wholeSeconds =
       ((DaysFromCivil(year, 1, 1) + shot.shotDay - 1) * 24 + shot.shotHour) * 3600 +
       std::int64_t{shot.shotMinute} * 60;
-  return static_cast<double>(wholeSeconds) + static_cast<double>(shot.shotSecond);
+  return static_cast<double>(wholeSeconds * 1'000'000) + ShotSecondMicros(shot);
+}
+
+double ShotUtcSeconds(const ShotRecord& shot, int year) {
+  return ShotUtcMicros(shot, year) / 1e6;
 }
 
 }  // namespace obscut

@@ -51,8 +51,12 @@ ShotYearOrigin ShotYearOriginAt(std::int32_t twoDigitYear, std::int32_t startDay
 // calendar year is known.
 ShotYearOrigin ShotYearOriginAtUtc(std::int64_t utcMicros);
 
-// The shot's time in UTC seconds since 1970 in `year`: its day of the year (1 January = 1),
-// hour, minute and second as the table holds them, whatever their range.
+// The shot's time in UTC microseconds since 1970 in `year`: its day of the year (1 January =
+// 1), hour, minute and second as the table holds them, whatever their range. A whole number
+// (exact) where the table's second was written to the microsecond or coarser.
+double ShotUtcMicros(const ShotRecord& shot, int year);
+
+// The same in seconds.
 double ShotUtcSeconds(const ShotRecord& shot, int year);
 
 }  // namespace obscut

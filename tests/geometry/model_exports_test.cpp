@@ -112,6 +112,15 @@ TEST(ModelExports, RefusesWhatTheFilesCannotHold) {
   badTime[1].picks[2].timeS = nan;
   std::vector<ExportStation> badStation = TwoStations();
   badStation[0].modelXKm = nan;
+  // Numbers wider than the 10 columns: printed whole they made lines of 300 characters.
+  std::vector<ExportStation> hugeTime = TwoStations();
+  hugeTime[1].picks[2].timeS = 1e308;
+  std::vector<ExportStation> wideShot = TwoStations();
+  wideShot[0].picks[0].shotXKm = -100000.0;
+  std::vector<ExportStation> wideStation = TwoStations();
+  wideStation[0].modelXKm = 1000000.0;
+  std::vector<ExportStation> aboveTheSea = TwoStations();
+  aboveTheSea[1].depthKm = -0.012;
   // Named, not `{}` in the table: GCC 12 at -O3 takes the braced map for uninitialised.
   const ExportOptions every;
   ExportOptions none;
@@ -133,6 +142,19 @@ TEST(ModelExports, RefusesWhatTheFilesCannotHold) {
        "Station OBS01 has a Pn pick whose position, time or uncertainty is not a number."},
       {"a station without a place", badStation, every,
        "Station OBS02 has a position, depth or static shift that is not a number."},
+      {"a time of 1e308", hugeTime, every,
+       "Station OBS01, a Pn pick: its time (with the station's static shift) of 1e+308 s does "
+       "not fit a column of the model files (10 characters with 3 decimals: -99999.999 to "
+       "999999.999)."},
+      {"a shot beyond the columns", wideShot, every,
+       "Station OBS02, a Pg pick: its shot's model x of -100000 km does not fit a column of the "
+       "model files (10 characters with 3 decimals: -99999.999 to 999999.999)."},
+      {"a station beyond the columns", wideStation, every,
+       "Station OBS02: its model x of 1e+06 km does not fit a column of the model files (10 "
+       "characters with 3 decimals: -99999.999 to 999999.999)."},
+      {"a station above the sea surface", aboveTheSea, every,
+       "Station OBS01 has a depth of -12.0 m, above the sea surface: a station's depth is 0 or "
+       "more."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

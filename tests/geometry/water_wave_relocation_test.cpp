@@ -184,6 +184,19 @@ TEST(WaterWaveRelocation, RefusesWhatItCannotSolve) {
   }
   std::vector<WaterPick> zeroUncertainty = station.picks;
   zeroUncertainty[4].uncertaintyS = 0.0;
+  // One pick claimed exact: it alone would hold the fit at the drop position, 2-sigma 0.
+  std::vector<WaterPick> tinyUncertainty = station.picks;
+  tinyUncertainty[4].uncertaintyS = 1e-200;
+  // Times with a second of scatter, each claimed to 20 ms.
+  std::vector<WaterPick> scattered = station.picks;
+  for (std::size_t i = 0; i < scattered.size(); ++i) {
+    scattered[i].timeS += 0.8 * std::sin(7.3 * static_cast<double>(i)) + 1.0;
+  }
+  // Shots over a shelf of 150 to 200 m of water, the station's times those of 3 km down.
+  std::vector<WaterPick> shelf = station.picks;
+  for (std::size_t i = 0; i < shelf.size(); ++i) {
+    shelf[i].waterDepthM = i % 2 == 0 ? 150.0 : 200.0;
+  }
 
   struct Case {
     const char* name;
@@ -201,6 +214,13 @@ TEST(WaterWaveRelocation, RefusesWhatItCannotSolve) {
       {"not the water wave", refracted, true, 200, 3.0, "outside 1.0 to 2.5 km/s"},
       {"a pick without uncertainty", zeroUncertainty, true, 200, 3.0,
        "The water-wave pick of shot 1004 (line L1) is not usable"},
+      {"an uncertainty below the floor", tinyUncertainty, true, 200, 3.0,
+       "The water-wave pick of shot 1004 (line L1) has an uncertainty of 1e-200 s, below the "
+       "0.0001 s any pick can be known to"},
+      {"residuals far beyond the uncertainties", scattered, true, 200, 3.0,
+       "times the picks' uncertainties"},
+      {"a depth the water under the shots does not allow", shelf, true, 200, 3.0,
+       "where the water under its shots is 150.0 to 200.0 m deep"},
       {"no convergence", station.picks, true, 1, 3.0,
        "The water-wave fit did not converge in 1 iterations."},  // nothing more: shots all round
       // Residuals within a hundredth of the robust spread: most picks are outliers.
@@ -217,6 +237,50 @@ TEST(WaterWaveRelocation, RefusesWhatItCannotSolve) {
     const auto result = RelocateFromWaterWave(c.picks, station.drop, options);
     ASSERT_FALSE(result.ok());
     EXPECT_NE(result.message().find(c.message), std::string::npos) << result.message();
+  }
+}
+
+// A bootstrap that collapsed vouches for nothing: most draws failed, or every draw gave one
+// place for picks that are not fitted exactly (one pick of uncertainty 1e-200 held every draw
+// at the drop position with 2-sigma 0).
+TEST(WaterWaveRelocation, RefusesABootstrapThatCollapsed) {
+  struct Case {
+    const char* name;
+    int fits, failures, resamples;
+    double y2Sigma, x2Sigma, depth2Sigma, rmsMs;
+    std::string message;  // empty: no collapse
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"a sound bootstrap", 990, 10, 1000, 3.1, 2.7, 20.0, 4.0, ""},
+      {"half the draws fitted", 500, 500, 1000, 3.1, 2.7, 20.0, 4.0, ""},
+      {"most draws failed", 499, 501, 1000, 3.1, 2.7, 20.0, 4.0,
+       "The water-wave fit's bootstrap collapsed: 501 of 1000 resamples of the picks did not fit."},
+      {"every draw at one place", 1000, 0, 1000, 0.0, 0.0, 0.0, 2600.0,
+       "The water-wave fit's bootstrap collapsed: its 1000 resamples of the picks gave 2-sigma "
+       "values of 0, 0 and 0 m; the fit does not move from where it starts."},
+      {"one draw fitted", 1, 0, 1, nan, nan, nan, 4.0, ""},
+      {"the depth alone stuck", 1000, 0, 1000, 3.1, 2.7, 0.0, 4.0,
+       "gave 2-sigma values of 3.1, 2.7 and 0 m"},
+      {"exact times, no spread to have", 20, 0, 20, 0.0, 0.0, 0.0, 0.0, ""},
+      {"no bootstrap asked for", 0, 0, 0, nan, nan, nan, 4.0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Relocation r;
+    r.bootstrapFits = c.fits;
+    r.bootstrapFailures = c.failures;
+    r.y2SigmaM = c.y2Sigma;
+    r.x2SigmaM = c.x2Sigma;
+    r.depth2SigmaM = c.depth2Sigma;
+    r.rmsMs = c.rmsMs;
+    const std::optional<std::string> collapsed = BootstrapCollapse(r, c.resamples);
+    if (c.message.empty()) {
+      EXPECT_FALSE(collapsed.has_value()) << *collapsed;
+    } else {
+      ASSERT_TRUE(collapsed.has_value());
+      EXPECT_NE(collapsed->find(c.message), std::string::npos) << *collapsed;
+    }
   }
 }
 

@@ -294,7 +294,7 @@ def shot_table_text(rng, times, rate, notes):
         day, hour, minute, second = time_fields(t)
         fields = [str(number), str(day), str(hour), str(minute),
                   shot_second_text(rng, second, rate)] + shot_value_texts(rng)
-        if odd_times.random() < 0.01:  # a time that is no number of seconds: no trace
+        if odd_times.random() < 0.01:  # a time that is no finite number: the run stops there
             fields[4] = odd_times.choice(NON_FINITE_SECONDS)
             notes.append("shot second " + fields[4])
         if n > 0 and rng.random() < 0.02:

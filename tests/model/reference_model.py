@@ -382,6 +382,7 @@ class ShotTable:
     def __init__(self, contents):
         self.contents = contents
         self.position = 0
+        self.line_number = 0  # of the last line read; a line of 400 or more counts as several
         self.header = ShotTableHeader()
         self.record = ShotRecord()
 
@@ -394,6 +395,7 @@ class ShotTable:
         end = min(limit, len(self.contents)) if newline < 0 else newline + 1
         line = self.contents[self.position:end]
         self.position = end
+        self.line_number += 1
         return line
 
 
@@ -451,6 +453,14 @@ def ReadShotRecord(table):
         if isinstance(value, int):
             value = low_bits_signed(value, 16)
         setattr(table.record, name, value)
+    # A value that is no finite number in single precision stops the run, named with its line.
+    for name, said in [("shotSecond", "second"), ("shotY", "Y"), ("shotX", "X"),
+                       ("range", "range"), ("waterDepth", "water depth")]:
+        value = getattr(table.record, name)
+        if not math.isfinite(value):
+            text = "nan" if math.isnan(value) else ("inf" if value > 0 else "-inf")
+            raise RunStopped("Error in shot table, line %d: its %s is %s, not a finite number"
+                             % (table.line_number, said, text))
     return "shot"
 
 

@@ -485,6 +485,60 @@ TEST(MiniseedRun, SameSamplesAsTheRecorderFiles) {
   }
 }
 
+// A window whose start lies exactly half a sample between two takes the later one, as the cut
+// rounds (RoundHalfAway), on recorder files and miniSEED alike: the shot table's second is
+// kept exact, where single precision put 5.015 at 5.01499987 and the window a sample early.
+TEST(MiniseedRun, AWindowStartingHalfASampleBetweenTwoTakesTheLaterOne) {
+  TestSurvey survey;
+  ScratchDir data;
+  TestRecording recording;  // 05 Jan 96 12:00:00, 100 samples/s
+  recording.frames = 3000;
+  survey.AddRecording("OBS00001.001", recording);
+  const std::string file = data.File("XX.OBS01.00.D.1996.005");
+  std::vector<double> values;
+  for (std::size_t k = 0; k < recording.frames; ++k) {
+    values.push_back(TestSample(recording.first, k, 0) - 32768.0);
+  }
+  PackedRun run = PackRun("HH1", 0, values, 11, 512);
+  run.start_us = UtcMicros(1996, 5, 12, 0, 0, 0);
+  AppendWithLibmseed(file, run);
+  struct Case {
+    const char* second;
+    float minTime;
+    std::size_t first;  // the window's first sample
+  };
+  const Case cases[] = {
+      {"5.015", 0.0f, 502},   // 501.5: single precision gave 501.499987, the earlier one
+      {"5.025", 0.0f, 503},   // 502.5 (single precision 502.500010: the same either way)
+      {"5.005", 0.0f, 501},   // 500.5 (500.500011)
+      {"7.015", -2.0f, 502},  // a window starting before the shot
+      {"5.0149", 0.0f, 501},  // just before the half
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("second ") + c.second);
+    TestShot shot;
+    shot.second = c.second;
+    survey.SetShots({shot});
+    survey.placement = Placement::kExact;
+    RunRequest raw = survey.Request(survey.Settings(c.minTime, c.minTime + 1.0f, 1));
+    raw.dialect = SegyDialect::kStandard;
+    RecordingObserver rawObserver;
+    ASSERT_EQ(RunConversion(raw, rawObserver), RunOutcome::kFinished);
+    const Traces rawTraces = ReadTraces(survey.OutputPath(1));
+    RunRequest mseed = raw;
+    mseed.recorderFiles = {file};
+    RecordingObserver mseedObserver;
+    ASSERT_EQ(RunConversion(mseed, mseedObserver), RunOutcome::kFinished)
+        << (mseedObserver.stops.empty() ? "" : mseedObserver.stops.front().message());
+    const Traces mseedTraces = ReadTraces(survey.OutputPath(1));
+    ASSERT_EQ(rawTraces.samples.size(), 1u);
+    ASSERT_EQ(mseedTraces.samples.size(), 1u);
+    const auto want = static_cast<std::int32_t>(values[c.first]);
+    EXPECT_EQ(rawTraces.samples[0].front(), want) << "recorder file";
+    EXPECT_EQ(mseedTraces.samples[0].front(), want) << "miniSEED";
+  }
+}
+
 // An SDS archive: the day files the shot table needs are found by station, channel, year and
 // day; the traces are those of a run on the same files given by name.
 TEST(MiniseedRun, SdsArchiveGivesTheSameTracesAsTheFiles) {

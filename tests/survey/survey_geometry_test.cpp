@@ -323,7 +323,7 @@ std::string WriteRelocationSurvey(const ScratchDir& dir, const SyntheticStation&
   for (const WaterPick& pick : truth.picks) {
     const std::string line = pick.line.empty() ? "L1" : pick.line;
     shots[line].push_back({number, pick.shot.yKm, pick.shot.xKm, 0.0, truth.drop.depthM});
-    picks[line] += StringPrintf("%d,0.000,%.4f,%.3f,4\n", number, pick.timeS, pick.uncertaintyS);
+    picks[line] += StringPrintf("%d,0.000,%.4f,%.6g,4\n", number, pick.timeS, pick.uncertaintyS);
     ++number;
   }
   std::string lines;
@@ -452,6 +452,52 @@ TEST(SurveyRelocation, ReportsAStationItCannotFixAndWritesNothingForIt) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("out/relocation/A_residuals.csv")));
 }
 
+// A relocation that is no fit is refused, saying why, and writes nothing: positions.csv keeps
+// the station's last good row, no residual table or picture appears, the exit status is 1.
+TEST(SurveyRelocation, RefusesAFitThatIsNoneAndKeepsTheLastGoodRow) {
+  const SyntheticStation good =
+      MakeSyntheticStation(3, ShotLayout::kCrossLines, TimeTermTruth::kNone);
+  SyntheticStation tiny = good;  // one pick claimed exact
+  tiny.picks[4].uncertaintyS = 1e-200;
+  SyntheticStation scattered = good;  // times a second apart, claimed to 20 ms
+  for (std::size_t i = 0; i < scattered.picks.size(); ++i) {
+    scattered.picks[i].timeS += 0.8 * std::sin(7.3 * static_cast<double>(i)) + 1.0;
+  }
+  SyntheticStation shelf = good;  // shots over 150 m of water
+  shelf.drop.depthM = 150.0;
+  struct Case {
+    const char* name;
+    const SyntheticStation& station;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"an uncertainty of 1e-200", tiny,
+       "station A: The water-wave pick of shot 5 (line L1) has an uncertainty of 1e-200 s, below "
+       "the 0.0001 s any pick can be known to"},
+      {"random times", scattered, "times the picks' uncertainties"},
+      {"a depth the water does not allow", shelf,
+       "where the water under its shots is 150.0 to 150.0 m deep"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string survey = WriteRelocationSurvey(dir, c.station);
+    const std::string lastGood =
+        "A,1.5000,2.5000,3001.0,1.5000,0.0000,5.0,5.0,8.0,3.00,40,1,"
+        "300.0,90.0\n";
+    testing::WriteText(dir.File("out/positions.csv"),
+                       testing::ReadText(dir.File("out/positions.csv")) + lastGood);
+    const std::string before = testing::ReadText(dir.File("out/positions.csv"));
+    const CommandRun run = Survey({"relocate", survey, "--no-time-term", "--resamples", "20"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(testing::ReadText(dir.File("out/positions.csv")), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out/relocation/A_residuals.csv")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out/relocation/A_relocation.svg")));
+  }
+}
+
 TEST(PositionsFile, ReadsRowsAndNamesTheLineThatDoesNot) {
   ScratchDir dir;
   EXPECT_TRUE(ReadPositionsFile(dir.File("none.csv")).value().rows.empty());
@@ -474,6 +520,43 @@ TEST(PositionsFile, ReadsRowsAndNamesTheLineThatDoesNot) {
   EXPECT_DOUBLE_EQ(a->depthM, 3001.5);
   EXPECT_EQ(a->source, PositionSource::kRelocated);
   EXPECT_EQ(PositionsText(good.value()), testing::ReadText(dir.File("p.csv")));
+}
+
+// A row whose position no output can hold is refused with the file, the line and the value,
+// never held at the end of a header field (1e300 km was INT_MAX in the SEG-Y headers) or
+// exported above the sea surface.
+TEST(PositionsFile, RefusesAPositionNoOutputCanHold) {
+  ScratchDir dir;
+  struct Case {
+    std::string y, x, depth;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"1e300", "2.25", "3001.5",
+       "y_km 1e300 is out of range: a coordinate is at most 214748.3647 km either side of 0 (what "
+       "the SEG-Y headers hold to the decimetre)."},
+      {"1.5", "-214748.4", "3001.5",
+       "x_km -214748.4 is out of range: a coordinate is at most 214748.3647 km either side of 0 "
+       "(what the SEG-Y headers hold to the decimetre)."},
+      {"1.5", "2.25", "-12.0",
+       "depth_m -12.0 is out of range: a station lies from 0 to 11000 m below the sea surface."},
+      {"1.5", "2.25", "11000.1",
+       "depth_m 11000.1 is out of range: a station lies from 0 to 11000 m below the sea surface."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    WriteText(dir.File("p.csv"), PositionsHeader() +
+                                     "\nA,1.5000,2.2500,3001.5,1.5,0,1,1,1,1,10,0,1,1\nB," + c.y +
+                                     "," + c.x + "," + c.depth + ",1.5,0,1,1,1,1,10,0,1,1\n");
+    const auto read = ReadPositionsFile(dir.File("p.csv"));
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.message(), dir.File("p.csv") + ", line 3: " + c.message);
+  }
+  // The edges themselves are kept.
+  WriteText(dir.File("p.csv"), PositionsHeader() +
+                                   "\nA,-214748.3647,214748.3647,0.0,1.5,0,1,1,1,1,10,0,1,1\n"
+                                   "B,1.5,2.25,11000.0,1.5,0,1,1,1,1,10,0,1,1\n");
+  EXPECT_TRUE(ReadPositionsFile(dir.File("p.csv")).ok());
 }
 
 // export and relocate read their options on the survey command's table: each its own, relocate

@@ -351,9 +351,10 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
     add(Kind::kWriteOutputHeaders, channelRecords_.front().front().segment, 0, *samplesPerTrace);
   }
   const auto n = static_cast<std::int64_t>(*samplesPerTrace);
-  const double startUs = (ShotUtcSeconds(shot, origin_.YearOf(shot.shotDay)) +
-                          clockOffset.value_or(0.0) + static_cast<double>(minTime_)) *
-                         1e6;
+  // In microseconds from the table's exact second: a start half a sample between two
+  // samples is exactly that, and takes the later one.
+  const double startUs = ShotUtcMicros(shot, origin_.YearOf(shot.shotDay)) +
+                         (clockOffset.value_or(0.0) + static_cast<double>(minTime_)) * 1e6;
   if (!std::isfinite(startUs) || n == 0) {
     return;  // a shot time that is no number: placed nowhere
   }

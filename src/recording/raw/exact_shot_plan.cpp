@@ -86,9 +86,11 @@ void ExactShotPlanner::PlanShot(const ShotRecord& shot, std::optional<double> cl
       samplesPerTrace = length.value();
       Add(search, Kind::kWriteOutputHeaders, order_[position], 0, *samplesPerTrace);
     }
-    // The offset in double precision: no single-precision store on the way.
-    const double offset = ShotOffsetOnRecorderClock(shot, clockOffset.value_or(0.0), entry.start);
-    const std::int64_t start = FirstSampleIndex(offset, minTime_, entry.sampleRate);
+    // The offset in microseconds from the table's exact second: no single-precision value on
+    // the way.
+    const double offset =
+        ShotOffsetMicrosOnRecorderClock(shot, clockOffset.value_or(0.0), entry.start);
+    const std::int64_t start = FirstSampleIndexFromMicros(offset, minTime_, entry.sampleRate);
     if (start == kNoSampleIndex) {
       break;  // a shot time that is no number: placed nowhere
     }

@@ -36,6 +36,15 @@ double ShotOffsetOnRecorderClock(const ShotRecord& shot, std::optional<double> c
          *clockOffset;
 }
 
+double ShotOffsetMicrosOnRecorderClock(const ShotRecord& shot, double clockOffset,
+                                       const RecorderStartTime& fileStart) {
+  const std::int64_t whole = WholeSeconds(std::int64_t{shot.shotDay} - fileStart.fileDay,
+                                          std::int64_t{shot.shotHour} - fileStart.fileHour,
+                                          std::int64_t{shot.shotMinute} - fileStart.fileMinute) -
+                             fileStart.fileSecond;
+  return static_cast<double>(whole * 1'000'000) + ShotSecondMicros(shot) + clockOffset * 1e6;
+}
+
 std::int32_t ShotDayOnRecorderClock(const ShotRecord& shot, std::optional<double> clockOffset) {
   if (!clockOffset) {
     return shot.shotDay;
@@ -57,6 +66,17 @@ std::int32_t ShotDayOnRecorderClock(const ShotRecord& shot, std::optional<double
 std::int64_t FirstSampleIndex(double shotOffset, float minTime, float sampleRate) {
   const double start = shotOffset + static_cast<double>(minTime);
   const double index = start * static_cast<double>(sampleRate);
+  if (!std::isfinite(index)) {
+    return kNoSampleIndex;
+  }
+  return RoundHalfAway(index);
+}
+
+std::int64_t FirstSampleIndexFromMicros(double shotOffsetMicros, float minTime, float sampleRate) {
+  const double startMicros = shotOffsetMicros + static_cast<double>(minTime) * 1e6;
+  // The product is exact for whole microseconds at the usual rates; the one division then
+  // gives a half exactly where the start lies half a sample between two.
+  const double index = startMicros * static_cast<double>(sampleRate) / 1e6;
   if (!std::isfinite(index)) {
     return kNoSampleIndex;
   }

@@ -28,6 +28,11 @@ float ShotOffset(const ShotRecord& shot, const RecorderStartTime& fileStart);
 double ShotOffsetOnRecorderClock(const ShotRecord& shot, std::optional<double> clockOffset,
                                  const RecorderStartTime& fileStart);
 
+// The same in microseconds, from the table's exact second (ShotSecondMicros) where the
+// native placement keeps the single-precision one: a whole number without a correction.
+double ShotOffsetMicrosOnRecorderClock(const ShotRecord& shot, double clockOffset,
+                                       const RecorderStartTime& fileStart);
+
 // The day of the year of the shot on the instrument's clock, which decides the files that are
 // examined for it: the table's day without a correction, else the day the corrected time
 // falls on (a correction may carry a shot over midnight).
@@ -39,6 +44,10 @@ std::int32_t ShotDayOnRecorderClock(const ShotRecord& shot, std::optional<double
 // the result is kNoSampleIndex, which every file rejects as ending before its data, so such
 // a shot gets no trace instead of one cut from a file's first frame.
 std::int64_t FirstSampleIndex(double shotOffset, float minTime, float sampleRate);
+
+// The same from an offset in microseconds (ShotOffsetMicrosOnRecorderClock): a start that
+// lies exactly half a sample between two takes the later one, as RoundHalfAway rounds.
+std::int64_t FirstSampleIndexFromMicros(double shotOffsetMicros, float minTime, float sampleRate);
 
 inline constexpr std::int64_t kNoSampleIndex = std::numeric_limits<std::int64_t>::min();
 

@@ -90,10 +90,15 @@ Status SegyOutputSet::WriteTrace(const ShotRecord& shot, const ShotTableHeader& 
     return Status::Failed(window_message::kNoMemory);
   }
   const std::optional<RelocatedReceiver>& receiver = encoder_.options().receiver;
+  // A native file keeps its own truncated fields; only a standard file's geometry can fail.
+  const Result<TraceGeometry> geometry = receiver ? TableGeometry(shot, table, decimals, *receiver)
+                                                  : TableGeometry(shot, table, decimals);
+  if (!geometry.ok() && encoder_.options().dialect == SegyDialect::kStandard) {
+    return geometry.status();
+  }
   encoder_.TraceHeader(traceHeader_, tracesWritten_,
-                       receiver ? TableGeometry(shot, table, decimals, *receiver)
-                                : TableGeometry(shot, table, decimals),
-                       trace_, wholeShotNumber_);
+                       geometry.ok() ? geometry.value() : TraceGeometry{}, trace_,
+                       wholeShotNumber_);
   const std::span<std::uint8_t> samples = std::span(trace_).subspan(segy_layout::kTraceHeaderSize);
   const std::span<const std::uint8_t> recorded = buffers.Recorded().first(samplesPerTrace_);
   for (ChannelFile& output : files_) {

@@ -414,7 +414,10 @@ TEST(ViewWindow, PicksAShotGatherTraceByTraceAtItsCoordinatesOffsets) {
   const std::string path = dir.File("real_gather.sgy");
   std::filesystem::copy_file(std::string(OBSCUT_THIRD_PARTY) + "/land-shot-gather/real_gather.sgy",
                              path);
-  auto tab = OpenTab(path);
+  ViewWindow window;
+  ASSERT_TRUE(window.OpenFiles({QString::fromStdString(path)}, true).isEmpty());
+  window.setCurrentTab(0);
+  StationTab* tab = window.CurrentTab();
   const SegySection& section = tab->canvas().section();
   ASSERT_EQ(section.traces.size(), 96u);
   EXPECT_TRUE(section.shotGather);
@@ -425,12 +428,15 @@ TEST(ViewWindow, PicksAShotGatherTraceByTraceAtItsCoordinatesOffsets) {
   tab->SetPick(3, 0.1);
   tab->SetPick(4, 0.12);
   ASSERT_EQ(tab->picks().picks().size(), 2u);
-  auto again = OpenTab(path);
-  ASSERT_EQ(again->picks().picks().size(), 2u);
-  EXPECT_EQ(again->picks().picks()[0].trace, 4);
-  EXPECT_EQ(again->picks().picks()[1].trace, 5);
-  EXPECT_DOUBLE_EQ(again->picks().picks()[1].timeSeconds, 0.12);
-  EXPECT_EQ(again->picks().picks()[1].shot, 3234);
+  ViewWindow later;
+  ASSERT_TRUE(later.OpenFiles({QString::fromStdString(path)}, true).isEmpty());
+  later.setCurrentTab(0);
+  const std::vector<Pick>& picks = later.CurrentTab()->picks().picks();
+  ASSERT_EQ(picks.size(), 2u);
+  EXPECT_EQ(picks[0].trace, 4);
+  EXPECT_EQ(picks[1].trace, 5);
+  EXPECT_DOUBLE_EQ(picks[1].timeSeconds, 0.12);
+  EXPECT_EQ(picks[1].shot, 3234);
 }
 
 TEST(ViewWindow, ExportsAndImportsTxIn) {

@@ -27,22 +27,23 @@ cli::HelpTexts SegyToolHelpTexts() {
       "  or:  obscut-segy dump FILE [--trace N | --traces A-B] [--headers-only]\n"
       "  or:  obscut-segy standardise [--min-time S] [--channel N] IN OUT";
   texts.about =
-      "Look at any SEG-Y or Seismic Unix file, and turn obscut's native files into standard\n"
-      "ones.\n";
+      "Look at any SEG-Y or Seismic Unix file, and turn obscut's native files into\n"
+      "standard ones.\n";
   texts.endOfOptions = "a file name";
   texts.closing =
       "A native file holds neither the window start nor the shot year nor which samples\n"
       "had no data: the year comes from the recorder's start time in the text header,\n"
       "and every sample 0 is taken for no data (written as 0, mid-scale).\n"
       "\n"
-      "info and dump read SEG-Y revisions 0 to 2 in either byte order (sample formats 1, 2,\n"
-      "3, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16), with EBCDIC or ASCII and extended text\n"
-      "headers, and Seismic Unix files. The samples per trace and the interval are the\n"
-      "binary header's; a trace header's only where the binary header gives 0.\n"
+      "info and dump read SEG-Y revisions 0 to 2 in either byte order (sample\n"
+      "formats 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16), with EBCDIC or ASCII and\n"
+      "extended text headers, and Seismic Unix files. The samples per trace and the\n"
+      "interval are the binary header's; a trace header's only where the binary\n"
+      "header gives 0.\n"
       "\n"
-      "Exit status: 0 when done, 1 when a file cannot be read or written, is not a SEG-Y\n"
-      "file that can be read (standardise: of obscut) or has no trace of that number (the\n"
-      "reason is on standard error), 2 for a wrong command line.\n";
+      "Exit status: 0 when done, 1 when a file cannot be read or written, is not a\n"
+      "SEG-Y file that can be read (standardise: of obscut) or has no trace of that\n"
+      "number (the reason is on standard error), 2 for a wrong command line.\n";
   return texts;
 }
 
@@ -76,9 +77,10 @@ std::optional<std::pair<std::size_t, std::size_t>> TraceRange(const std::string&
 
 void DeclareDump(cli::CommandParser& parser, SegyToolArguments& arguments) {
   CLI::App* dump = parser.AddCommand("dump",
-                                     "print each trace's header fields that are not 0 (lines\n"
-                                     "beginning with '#', scaled where a scalar applies), then\n"
-                                     "each sample's time in seconds after the shot and its value");
+                                     "print each trace's header fields that are not 0\n"
+                                     "(lines beginning with '#', scaled where a scalar\n"
+                                     "applies), then each sample's time in seconds after\n"
+                                     "the shot and its value");
   DumpRequest& request = arguments.dumpRequest;
   const auto traces = [&request](bool range) {
     return [&request, range](const std::string& text) -> std::optional<std::string> {
@@ -110,12 +112,12 @@ void DeclareDump(cli::CommandParser& parser, SegyToolArguments& arguments) {
 
 void DeclareCommands(cli::CommandParser& parser, SegyToolArguments& arguments) {
   CLI::App* info = parser.AddCommand("info",
-                                     "print each file's dialect (obscut native, standard rev N,\n"
-                                     "Seismic Unix, other), byte order, sample format, text\n"
-                                     "headers, traces, samples per trace, sample interval,\n"
-                                     "first sample's time, and the ranges of shot numbers,\n"
-                                     "offsets and coordinates (of obscut's own files the shots\n"
-                                     "with their times too)");
+                                     "print each file's dialect (obscut native, standard\n"
+                                     "rev N, Seismic Unix, other), byte order, sample\n"
+                                     "format, text headers, traces, samples per trace,\n"
+                                     "sample interval, first sample's time, and the ranges\n"
+                                     "of shot numbers, offsets and coordinates (of\n"
+                                     "obscut's own files the shots with their times too)");
   parser.AddArguments(*info);  // the files
   arguments.info = info;
   info->callback([&parser, info] {

@@ -290,7 +290,7 @@ Status SegyReader::CheckStandard(std::span<const std::uint8_t> head, const SegyB
         "in either byte order, and it is no Seismic Unix file either",
         binary[at], binary[at + 1])));
   }
-  const auto field = [&](FieldSpec spec) { return LoadField(binary, spec, shape.byteOrder); };
+  const auto field = [&](FieldSpec at) { return LoadField(binary, at, shape.byteOrder); };
   shape.sampleFormat = static_cast<std::uint16_t>(field(formatField));
   shape.revision = static_cast<std::uint16_t>(field(layout::read::kRevision));
   shape.binaryIntervalMicros = static_cast<std::uint16_t>(field(layout::binary::kSampleInterval));

@@ -23,8 +23,8 @@ std::string OffsetSourceName(OffsetSource source) {
 
 TracePlace ReadTracePlace(ByteSpan header, ByteOrder order) {
   namespace field = segy_layout::trace;
-  const auto value = [&](FieldSpec spec) {
-    return static_cast<std::int32_t>(LoadField(header, spec, order));
+  const auto value = [&](FieldSpec at) {
+    return static_cast<std::int32_t>(LoadField(header, at, order));
   };
   const auto scalar =
       static_cast<std::int16_t>(LoadField(header, segy_layout::read::kCoordinateScalar, order));

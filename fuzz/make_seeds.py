@@ -5,7 +5,8 @@
 
 writes OUT/recorder_header_fuzzer, OUT/shot_table_fuzzer, OUT/whole_run_fuzzer,
 OUT/number_scanner_fuzzer, OUT/segy_reader_fuzzer (hand-made SEG-Y files of both byte
-orders and every sample format) and OUT/miniseed_fuzzer (hand-made miniSEED records), one file per seed, replacing what an earlier call wrote. The
+orders and every sample format, and the first 64 KB of other programs' files in
+tests/data/third_party) and OUT/miniseed_fuzzer (hand-made miniSEED records), one file per seed, replacing what an earlier call wrote. The
 whole-run and number-scanner seeds follow the input layouts described at the top of
 whole_run_fuzzer.cpp and number_scanner_fuzzer.cpp. With --batch BUILD/src/batch/obscut-batch
 it also writes OUT/segy_file_fuzzer: the native and standard SEG-Y files of the surveys, and
@@ -312,6 +313,23 @@ SURVEY_NESTING_SEEDS = {
 }
 
 
+# Other programs' SEG-Y and Seismic Unix files (tests/data/third_party), each cut to its
+# first 64 KB (whole, but for the two gathers) so a seed stays small: every byte order,
+# sample format, text header kind and Seismic Unix file the reader takes, and the ones it
+# refuses.
+THIRD_PARTY = Path(__file__).resolve().parent.parent / "tests" / "data" / "third_party"
+
+
+def third_party_segy():
+    seeds = {}
+    for path in sorted(THIRD_PARTY.rglob("*")):
+        if not path.is_file() or path.suffix in (".md", ".txt", ".npy") or "LICENSE" in path.name:
+            continue
+        name = "third-party-" + "-".join(path.relative_to(THIRD_PARTY).parts)
+        seeds[name] = path.read_bytes()[:65536]
+    return seeds
+
+
 def write(folder, name, data):
     folder.mkdir(parents=True, exist_ok=True)
     (folder / name).write_bytes(data)
@@ -376,6 +394,8 @@ def main():
     for name, table in SHOT_TABLE_EDGES.items():
         write(tables, name, table)
     for name, data in SEGY_SEEDS.items():
+        write(reader, name, data)
+    for name, data in third_party_segy().items():
         write(reader, name, data)
     for number, (directives, text) in enumerate(NUMBER_EDGES):
         write(numbers, f"edge{number}", bytes([directives]) + text)

@@ -51,9 +51,8 @@ void ReadAsTheViewerDoes(std::span<const std::uint8_t> input) {
 
 void ReadAsObscutSegyDoes(std::span<const std::uint8_t> input) {
   namespace layout = segy_layout;
-  const auto checked =
-      SegyReader::Check("fuzz.sgy", input.first(std::min(input.size(), layout::kFirstTraceOffset)),
-                        input.size(), SegyReadRules::kObscutDialects);
+  const auto checked = SegyReader::Check("fuzz.sgy", BytesSource(input), input.size(),
+                                         SegyReadRules::kObscutDialects);
   if (!checked.ok()) {
     if (checked.message().empty()) {
       std::abort();

@@ -22,6 +22,9 @@ constexpr std::array<const char*, 3> kPickerColumns = {"source", "snr", "correla
 constexpr char kPickerHeader[] = ",source,snr,correlation";
 constexpr char kHandSource[] = "hand";
 constexpr char kAutomaticSource[] = "auto";
+// A shot gather's picks: the trace's place in the file, from 1, written last and only when a
+// pick has one.
+constexpr char kTraceColumn[] = "trace";
 
 // Where each of the five fields stands on a line, and how many fields a line has.
 struct ColumnPlaces {
@@ -29,6 +32,7 @@ struct ColumnPlaces {
   std::size_t count = 5;
   // Where source, snr and correlation stand, when the header names them.
   std::array<std::optional<std::size_t>, 3> picker{};
+  std::optional<std::size_t> trace;
 };
 
 // An empty field reads as 0: a hand pick has no measures.
@@ -80,6 +84,13 @@ std::optional<Pick> ReadPick(const std::vector<std::string>& fields, const Colum
   if (!ReadPickerFields(fields, places, pick)) {
     return std::nullopt;
   }
+  if (places.trace && !fields[*places.trace].empty()) {
+    const auto trace = ParseInteger(fields[*places.trace]);
+    if (!trace || *trace < 1 || *trace > INT32_MAX) {
+      return std::nullopt;
+    }
+    pick.trace = static_cast<std::int32_t>(*trace);
+  }
   return pick;
 }
 
@@ -113,7 +124,10 @@ std::string PickCsvText(const std::vector<Pick>& picks, const std::vector<std::s
   const auto measured = [](const Pick& p) { return p.snr != 0.0 || p.correlation != 0.0; };
   const bool pickerColumns = std::any_of(picks.begin(), picks.end(),
                                          [&](const Pick& p) { return p.automatic || measured(p); });
-  text += std::string(kHeader) + (pickerColumns ? kPickerHeader : "") + "\n";
+  const bool traceColumn =
+      std::any_of(picks.begin(), picks.end(), [](const Pick& p) { return p.trace != 0; });
+  text += std::string(kHeader) + (pickerColumns ? kPickerHeader : "") +
+          (traceColumn ? std::string(",") + kTraceColumn : "") + "\n";
   for (const Pick& p : picks) {
     text += StringPrintf("%d,%.3f,%.3f,%.3f,%d", p.shot, p.offsetKm, p.timeSeconds, p.uncertainty,
                          p.phase);
@@ -122,6 +136,9 @@ std::string PickCsvText(const std::vector<Pick>& picks, const std::vector<std::s
                            p.correlation);
     } else if (pickerColumns) {
       text += StringPrintf(",%s,,", kHandSource);
+    }
+    if (traceColumn) {
+      text += p.trace != 0 ? StringPrintf(",%d", p.trace) : ",";
     }
     text += "\n";
   }
@@ -167,10 +184,15 @@ PickCsvRead ReadPickCsv(const std::string& path, const std::string& text) {
           named.picker[c] = static_cast<std::size_t>(found - fields.begin());
         }
       }
+      if (const auto found = std::find(fields.begin(), fields.end(), kTraceColumn);
+          found != fields.end()) {
+        named.trace = static_cast<std::size_t>(found - fields.begin());
+      }
       if (whole) {
         places = named;
         for (const std::string& field : fields) {
-          if (std::find(kColumns.begin(), kColumns.end(), field) == kColumns.end() &&
+          if (field != kTraceColumn &&
+              std::find(kColumns.begin(), kColumns.end(), field) == kColumns.end() &&
               std::find(kPickerColumns.begin(), kPickerColumns.end(), field) ==
                   kPickerColumns.end()) {
             read.unknownColumns.push_back(field);

@@ -20,6 +20,13 @@
 // A file of hand picks only is written without them, byte for byte as before; readers that
 // know the five columns only pass over the three and take every pick as a hand pick. A file
 // without a source column holds hand picks.
+//
+// Picks on a shot gather (a SEG-Y file whose traces share one shot number) are keyed by the
+// trace's place in the file, from 1, in a last column `trace`; it is written only when a pick
+// has one, so obscut's own receiver gathers keep the columns above byte for byte:
+//
+//   shot,offset_km,time_s,uncertainty_s,phase,trace
+//   3234,-2.380,0.412,0.050,1,1
 #pragma once
 
 #include <cstddef>

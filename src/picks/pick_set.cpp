@@ -6,8 +6,18 @@
 namespace obscut {
 namespace {
 
-bool Before(const Pick& a, std::int32_t shot, int phase) {
-  return std::tie(a.shot, a.phase) < std::tie(shot, phase);
+struct PickKey {
+  std::int32_t trace;
+  std::int32_t shot;
+  int phase;
+};
+
+bool Before(const Pick& a, const PickKey& key) {
+  return std::tie(a.trace, a.shot, a.phase) < std::tie(key.trace, key.shot, key.phase);
+}
+
+bool Is(const Pick& a, const PickKey& key) {
+  return a.trace == key.trace && a.shot == key.shot && a.phase == key.phase;
 }
 
 }  // namespace
@@ -27,31 +37,29 @@ std::vector<Phase> PresetSurveyPhases() {
   return phases;
 }
 
-std::optional<Pick> PickSet::Find(std::int32_t shot, int phase) const {
-  const auto at = std::lower_bound(picks_.begin(), picks_.end(), std::pair{shot, phase},
-                                   [](const Pick& p, const std::pair<std::int32_t, int>& key) {
-                                     return Before(p, key.first, key.second);
-                                   });
-  if (at != picks_.end() && at->shot == shot && at->phase == phase) {
+std::optional<Pick> PickSet::Find(std::int32_t shot, int phase, std::int32_t trace) const {
+  const PickKey key{trace, shot, phase};
+  const auto at = std::lower_bound(picks_.begin(), picks_.end(), key, Before);
+  if (at != picks_.end() && Is(*at, key)) {
     return *at;
   }
   return std::nullopt;
 }
 
 void PickSet::Set(const Pick& pick) {
-  const auto at = std::lower_bound(
-      picks_.begin(), picks_.end(), pick,
-      [](const Pick& p, const Pick& key) { return Before(p, key.shot, key.phase); });
-  if (at != picks_.end() && at->shot == pick.shot && at->phase == pick.phase) {
+  const PickKey key{pick.trace, pick.shot, pick.phase};
+  const auto at = std::lower_bound(picks_.begin(), picks_.end(), key, Before);
+  if (at != picks_.end() && Is(*at, key)) {
     *at = pick;
   } else {
     picks_.insert(at, pick);
   }
 }
 
-bool PickSet::Remove(std::int32_t shot, int phase) {
-  const auto at = std::find_if(picks_.begin(), picks_.end(),
-                               [&](const Pick& p) { return p.shot == shot && p.phase == phase; });
+bool PickSet::Remove(std::int32_t shot, int phase, std::int32_t trace) {
+  const PickKey key{trace, shot, phase};
+  const auto at =
+      std::find_if(picks_.begin(), picks_.end(), [&](const Pick& p) { return Is(p, key); });
   if (at == picks_.end()) {
     return false;
   }

@@ -1,5 +1,5 @@
 // The arrivals a user picks on a record section: the phases they belong to, and at most one
-// pick of each phase on each trace (shot), kept in shot order.
+// pick of each phase on each trace (shot; on a shot gather, trace), kept in shot order.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,9 @@ struct Pick {
   // 0 for a hand pick.
   double snr = 0.0;
   double correlation = 0.0;
+  // On a shot gather, whose traces share a shot number: the trace's place in its file, from 1,
+  // which keys the pick with the phase. 0 on obscut's own receiver gathers, keyed by shot.
+  std::int32_t trace = 0;
 
   bool operator==(const Pick&) const = default;
 };
@@ -48,15 +51,16 @@ struct Pick {
 class PickSet {
  public:
   const std::vector<Pick>& picks() const { return picks_; }
-  std::optional<Pick> Find(std::int32_t shot, int phase) const;
+  // `trace`: the trace's place in a shot gather (Pick::trace), 0 elsewhere.
+  std::optional<Pick> Find(std::int32_t shot, int phase, std::int32_t trace = 0) const;
   // Sets the pick of its shot and phase, replacing one there.
   void Set(const Pick& pick);
   // Removes the pick of that shot and phase; false when there was none.
-  bool Remove(std::int32_t shot, int phase);
+  bool Remove(std::int32_t shot, int phase, std::int32_t trace = 0);
   void Clear() { picks_.clear(); }
 
  private:
-  std::vector<Pick> picks_;  // by shot, then phase
+  std::vector<Pick> picks_;  // by trace (0 first), shot, then phase
 };
 
 }  // namespace obscut

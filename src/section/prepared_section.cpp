@@ -38,6 +38,11 @@ std::string Title(const SegySection& section) {
     lowest = std::min(lowest, trace.shotNumber);
     highest = std::max(highest, trace.shotNumber);
   }
+  // A file with no shot numbers (0 on every trace, as many writers leave them) is named alone;
+  // a shot gather by its one shot.
+  if (lowest == 0 && highest == 0) {
+    return name;
+  }
   if (lowest == highest) {
     return StringPrintf("%s - shot %d", name.c_str(), lowest);
   }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "segy/format/trace_offsets.h"
+
 namespace obscut {
 
 struct SectionTrace {
@@ -31,6 +33,12 @@ struct SegySection {
   // SegyShape::firstSampleSeconds).
   double firstSampleSeconds = 0.0;
   std::vector<SectionTrace> traces;  // in file order, never empty
+  // Where the traces' ranges come from (segy/format/trace_offsets.h): by trace order, each
+  // range is the trace's number in metres, and a section is drawn by order.
+  OffsetSource offsetSource = OffsetSource::kOffsetField;
+  // Whether its traces share shot numbers (segy/format/shot_gather.h): then picks are keyed
+  // by trace, see PickTraceKey.
+  bool shotGather = false;
   CountReader readCounts;
   // Whether the file at `path` is no longer the one these traces were read from: another
   // file now has its name, its length changed, or a trace could not be read whole (then its
@@ -43,5 +51,11 @@ struct SegySection {
     return counts;
   }
 };
+
+// What keys a pick on trace `trace` (from 0) with its shot and phase: its place in a shot
+// gather, from 1, or 0 where the shot number alone tells the traces apart (Pick::trace).
+inline std::int32_t PickTraceKey(const SegySection& section, std::size_t trace) {
+  return section.shotGather ? static_cast<std::int32_t>(trace + 1) : 0;
+}
 
 }  // namespace obscut

@@ -1,5 +1,7 @@
 #include "section/segy_section_reader.h"
 
+#include "segy/format/shot_gather.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -63,12 +65,29 @@ std::variant<SegySection, std::string> ReadSegySection(const std::string& path) 
     section.traces.reserve(count);
     // The headers one after the other, letting them go in runs (the pages come in runs).
     constexpr std::size_t kRun = 64;
+    std::vector<TracePlace> places;
+    places.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
       const SegyTraceHeader header = traces.Header(i);
       section.traces.push_back({header.shotNumber, header.rangeKm, header.waterDepthMetres});
+      places.push_back(traces.Place(i));
       if ((i + 1) % kRun == 0 || i + 1 == count) {
         const std::size_t first = i / kRun * kRun;
         file->ReleaseTraces(first, i + 1 - first);
+      }
+    }
+    // The offsets of bytes 37-40 as the header gives them (a native file's to the table's
+    // metre); where the file has none, from its coordinates.
+    std::vector<std::int32_t> shots;
+    for (const SectionTrace& trace : section.traces) {
+      shots.push_back(trace.shotNumber);
+    }
+    section.shotGather = IsShotGather(shots);
+    const TraceOffsets offsets = OffsetsOfTraces(places);
+    section.offsetSource = offsets.source;
+    if (offsets.source == OffsetSource::kCoordinates) {
+      for (std::size_t i = 0; i < count; ++i) {
+        section.traces[i].rangeKm = offsets.metres[i] / 1000.0;
       }
     }
     source->bytes.resize(traces.shape().samplesPerTrace * traces.shape().bytesPerSample);

@@ -1,7 +1,10 @@
 #include "segy_tool/segy_tool_command.h"
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/option_number.h"
@@ -10,6 +13,7 @@
 #include "platform/file_error.h"
 #include "segy_tool/file_summary.h"
 #include "segy_tool/standardise.h"
+#include "segy_tool/trace_dump.h"
 
 namespace obscut {
 namespace {
@@ -20,32 +24,100 @@ cli::HelpTexts SegyToolHelpTexts() {
   cli::HelpTexts texts;
   texts.usage =
       "obscut-segy info FILE...\n"
+      "  or:  obscut-segy dump FILE [--trace N | --traces A-B] [--headers-only]\n"
       "  or:  obscut-segy standardise [--min-time S] [--channel N] IN OUT";
-  texts.about = "Look at the SEG-Y files of obscut, and turn native ones into standard ones.\n";
+  texts.about =
+      "Look at any SEG-Y or Seismic Unix file, and turn obscut's native files into\n"
+      "standard ones.\n";
   texts.endOfOptions = "a file name";
   texts.closing =
       "A native file holds neither the window start nor the shot year nor which samples\n"
       "had no data: the year comes from the recorder's start time in the text header,\n"
       "and every sample 0 is taken for no data (written as 0, mid-scale).\n"
       "\n"
-      "Exit status: 0 when done, 1 when a file cannot be read, is not a SEG-Y file of\n"
-      "obscut or cannot be written (the reason is on standard error), 2 for a wrong\n"
-      "command line.\n";
+      "info and dump read SEG-Y revisions 0 to 2 in either byte order (sample\n"
+      "formats 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16), with EBCDIC or ASCII and\n"
+      "extended text headers, and Seismic Unix files. The samples per trace and the\n"
+      "interval are the binary header's; a trace header's only where the binary\n"
+      "header gives 0.\n"
+      "\n"
+      "Exit status: 0 when done, 1 when a file cannot be read or written, is not a\n"
+      "SEG-Y file that can be read (standardise: of obscut) or has no trace of that\n"
+      "number (the reason is on standard error), 2 for a wrong command line.\n";
   return texts;
 }
 
 // The command line: which command, its files and standardise's options.
 struct SegyToolArguments {
   const CLI::App* info = nullptr;
+  const CLI::App* dump = nullptr;
   const CLI::App* standardise = nullptr;
   StandardiseRequest request;
+  DumpRequest dumpRequest;
 };
+
+// "N" or "A-B": traces counted from 1, the first no later than the last.
+std::optional<std::pair<std::size_t, std::size_t>> TraceRange(const std::string& text, bool range) {
+  constexpr std::size_t kMost = std::numeric_limits<std::int32_t>::max();
+  const std::size_t dash = text.find('-');
+  if (!range) {
+    const std::optional<std::size_t> one = cli::NumberIn<std::size_t>(text, 1, kMost);
+    return one ? std::optional(std::pair(*one, *one)) : std::nullopt;
+  }
+  if (dash == std::string::npos) {
+    return std::nullopt;
+  }
+  const auto from = cli::NumberIn<std::size_t>(text.substr(0, dash), 1, kMost);
+  const auto to = cli::NumberIn<std::size_t>(text.substr(dash + 1), 1, kMost);
+  if (!from || !to || *to < *from) {
+    return std::nullopt;
+  }
+  return std::pair(*from, *to);
+}
+
+void DeclareDump(cli::CommandParser& parser, SegyToolArguments& arguments) {
+  CLI::App* dump = parser.AddCommand("dump",
+                                     "print each trace's header fields that are not 0\n"
+                                     "(lines beginning with '#', scaled where a scalar\n"
+                                     "applies), then each sample's time in seconds after\n"
+                                     "the shot and its value");
+  DumpRequest& request = arguments.dumpRequest;
+  const auto traces = [&request](bool range) {
+    return [&request, range](const std::string& text) -> std::optional<std::string> {
+      const auto chosen = TraceRange(text, range);
+      if (!chosen) {
+        return cli::IsNot(
+            range ? "--traces" : "--trace", text,
+            range ? "two trace numbers A-B from 1, A no more than B" : "a trace number from 1");
+      }
+      request.first = chosen->first;
+      request.last = chosen->second;
+      return std::nullopt;
+    };
+  };
+  CLI::Option* one = parser.AddValue(*dump, "--trace", "N", traces(false), "only trace N (from 1)");
+  CLI::Option* many =
+      parser.AddValue(*dump, "--traces", "A-B", traces(true), "only traces A to B (from 1)");
+  one->excludes(many);
+  dump->add_flag("--headers-only", request.headersOnly, "the trace headers without the samples");
+  parser.AddArguments(*dump);
+  arguments.dump = dump;
+  dump->callback([&parser, dump] {
+    const std::size_t files = parser.Arguments(*dump).size();
+    if (files != 1) {
+      throw cli::Refusal("dump needs one FILE, " + std::to_string(files) + " were given");
+    }
+  });
+}
 
 void DeclareCommands(cli::CommandParser& parser, SegyToolArguments& arguments) {
   CLI::App* info = parser.AddCommand("info",
-                                     "print each file's dialect (native or standard), traces,\n"
-                                     "samples per trace, sample interval, window start, first\n"
-                                     "and last shot with their times, and the range of offsets");
+                                     "print each file's dialect (obscut native, standard\n"
+                                     "rev N, Seismic Unix, other), byte order, sample\n"
+                                     "format, text headers, traces, samples per trace,\n"
+                                     "sample interval, first sample's time, and the ranges\n"
+                                     "of shot numbers, offsets and coordinates (of\n"
+                                     "obscut's own files the shots with their times too)");
   parser.AddArguments(*info);  // the files
   arguments.info = info;
   info->callback([&parser, info] {
@@ -53,6 +125,8 @@ void DeclareCommands(cli::CommandParser& parser, SegyToolArguments& arguments) {
       throw cli::Refusal("info needs at least one FILE");
     }
   });
+
+  DeclareDump(parser, arguments);
 
   CLI::App* standardise =
       parser.AddCommand("standardise",
@@ -118,6 +192,17 @@ int RunInfo(const std::vector<std::string>& files, std::FILE* out, std::FILE* er
   return status;
 }
 
+int RunDump(const DumpRequest& request, std::FILE* out, std::FILE* err) {
+  try {
+    if (Status dumped = DumpSegyFile(request, out); !dumped.ok()) {
+      return Failed(err, dumped.message());
+    }
+  } catch (const FileError& error) {
+    return Failed(err, error.what());
+  }
+  return kSegyToolExitDone;
+}
+
 int RunStandardise(const StandardiseRequest& request, std::FILE* err) {
   try {
     const Result<StandardiseOutcome> done = StandardiseSegyFile(request);
@@ -151,6 +236,10 @@ int RunSegyToolCommand(std::span<const std::string_view> arguments, std::FILE* o
   }
   if (parser.GivenCommand() == given.info) {
     return RunInfo(parser.Arguments(*given.info), out, err);
+  }
+  if (parser.GivenCommand() == given.dump) {
+    given.dumpRequest.path = parser.Arguments(*given.dump)[0];
+    return RunDump(given.dumpRequest, out, err);
   }
   const std::vector<std::string> files = parser.Arguments(*given.standardise);
   given.request.input = files[0];

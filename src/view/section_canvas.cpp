@@ -464,10 +464,18 @@ void SectionCanvas::DrawOverlays(QPainter& painter, const PlotFrame& frame) cons
     const double half = std::clamp(0.4 * SpacingPixels(prepared_, frame), 3.0, 8.0);
     bool automaticShown = false;
     for (const Pick& pick : picks_->picks()) {
-      const auto at =
+      auto at =
           std::lower_bound(byShot.begin(), byShot.end(), std::pair{pick.shot, std::size_t{0}});
       if (at == byShot.end() || at->first != pick.shot) {
         continue;
+      }
+      // A shot gather's pick sits on its own trace of the shot.
+      if (pick.trace != 0) {
+        const auto index = static_cast<std::size_t>(pick.trace - 1);
+        at = std::find(at, byShot.end(), std::pair{pick.shot, index});
+        if (at == byShot.end()) {
+          continue;
+        }
       }
       QColor colour(Qt::magenta);
       for (const Phase& phase : *phases_) {
@@ -678,8 +686,9 @@ void SectionCanvas::Describe(QPointF at) {
         QString::number(hoverValues_[static_cast<std::size_t>(std::lround(position))], 'g', 6);
   }
   QString automatic;
-  if (const auto pick =
-          picks_ != nullptr ? picks_->Find(header.shotNumber, currentPhase_) : std::nullopt;
+  if (const auto pick = picks_ != nullptr ? picks_->Find(header.shotNumber, currentPhase_,
+                                                         PickTraceKey(section_, *trace))
+                                          : std::nullopt;
       pick && pick->automatic) {
     automatic = QStringLiteral("   automatic pick %1 s, S/N %2, correlation %3 (A accepts)")
                     .arg(pick->timeSeconds, 0, 'f', 3)

@@ -195,13 +195,16 @@ void StationTab::SetPick(std::size_t trace, double time) {
   pick.timeSeconds = std::round(time * 1000.0) / 1000.0;  // as the files keep it
   pick.uncertainty = phase->uncertainty;
   pick.phase = phase->code;
-  const auto before = picks_.Find(pick.shot, pick.phase);
+  pick.trace = PickTraceKey(canvas_->section(), trace);
+  const auto before = picks_.Find(pick.shot, pick.phase, pick.trace);
   if (before == pick) {
     return;
   }
   undo_.push(new PickCommand(
       pick.shot, pick.phase, before, pick,
-      [this](std::int32_t s, int p, const std::optional<Pick>& to) { ApplyPick(s, p, to); }));
+      [this, key = pick.trace](std::int32_t s, int p, const std::optional<Pick>& to) {
+        ApplyPick(s, p, key, to);
+      }));
 }
 
 void StationTab::DeletePick(std::size_t trace) {
@@ -209,20 +212,23 @@ void StationTab::DeletePick(std::size_t trace) {
     return;
   }
   const std::int32_t shot = canvas_->section().traces[trace].shotNumber;
-  const auto before = picks_.Find(shot, currentPhase_);
+  const std::int32_t key = PickTraceKey(canvas_->section(), trace);
+  const auto before = picks_.Find(shot, currentPhase_, key);
   if (!before) {
     return;
   }
-  undo_.push(new PickCommand(
-      shot, currentPhase_, before, std::nullopt,
-      [this](std::int32_t s, int p, const std::optional<Pick>& to) { ApplyPick(s, p, to); }));
+  undo_.push(new PickCommand(shot, currentPhase_, before, std::nullopt,
+                             [this, key](std::int32_t s, int p, const std::optional<Pick>& to) {
+                               ApplyPick(s, p, key, to);
+                             }));
 }
 
-void StationTab::ApplyPick(std::int32_t shot, int phase, const std::optional<Pick>& pick) {
+void StationTab::ApplyPick(std::int32_t shot, int phase, std::int32_t trace,
+                           const std::optional<Pick>& pick) {
   if (pick) {
     picks_.Set(*pick);
   } else {
-    picks_.Remove(shot, phase);
+    picks_.Remove(shot, phase, trace);
   }
   Save();
   canvas_->update();
@@ -313,9 +319,12 @@ std::size_t StationTab::Import(const StationPicks& station) {
     }
     pick.shot = section.traces[*nearest].shotNumber;
     pick.offsetKm = section.traces[*nearest].rangeKm;
+    pick.trace = PickTraceKey(section, *nearest);
     undo_.push(new PickCommand(
-        pick.shot, pick.phase, picks_.Find(pick.shot, pick.phase), pick,
-        [this](std::int32_t s, int p, const std::optional<Pick>& to) { ApplyPick(s, p, to); }));
+        pick.shot, pick.phase, picks_.Find(pick.shot, pick.phase, pick.trace), pick,
+        [this, key = pick.trace](std::int32_t s, int p, const std::optional<Pick>& to) {
+          ApplyPick(s, p, key, to);
+        }));
   }
   undo_.endMacro();
   return unmatched;

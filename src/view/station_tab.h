@@ -99,7 +99,8 @@ class StationTab : public QWidget {
 
  private:
   StationTab(std::string path, SegySection section, QWidget* parent);
-  void ApplyPick(std::int32_t shot, int phase, const std::optional<Pick>& pick);
+  // `trace`: the pick's trace key (PickTraceKey), 0 on a receiver gather.
+  void ApplyPick(std::int32_t shot, int phase, std::int32_t trace, const std::optional<Pick>& pick);
   void ApplyPicks(const std::vector<Pick>& picks);
   void Save();
   // With picks locked, says why in saveProblem() and returns true.

@@ -9,6 +9,7 @@
 
 #include "picks/automatic_picks.h"
 #include "picks/pick_csv.h"
+#include "picks/pick_set.h"
 #include "picks/pick_snap.h"
 #include "picks/tx_in.h"
 
@@ -34,6 +35,40 @@ TEST(PickCsv, WritesOnePickALineAndReadsThemBack) {
   ASSERT_TRUE(read.ok()) << read.message();
   EXPECT_EQ(read.value(), FourPicks());
   EXPECT_EQ(PickFilePath("/data/line1ch1.sgy"), "/data/line1ch1.picks.csv");
+}
+
+// A shot gather's traces share one shot: its picks are kept per trace, in a last column that
+// is written only when a pick has a trace.
+TEST(PickCsv, KeysAShotGathersPicksByTraceInALastColumn) {
+  PickSet set;
+  for (std::int32_t trace = 1; trace <= 3; ++trace) {
+    Pick pick{3234, -2.38 + 0.01 * trace, 0.4 + 0.01 * trace, 0.05, 1};
+    pick.trace = trace;
+    set.Set(pick);
+  }
+  ASSERT_EQ(set.picks().size(), 3u);  // one shot, three picks of one phase
+  ASSERT_TRUE(set.Find(3234, 1, 2));
+  EXPECT_FALSE(set.Find(3234, 1));
+  const std::string text = PickCsvText(set.picks());
+  EXPECT_EQ(text,
+            "shot,offset_km,time_s,uncertainty_s,phase,trace\n"
+            "3234,-2.370,0.410,0.050,1,1\n"
+            "3234,-2.360,0.420,0.050,1,2\n"
+            "3234,-2.350,0.430,0.050,1,3\n");
+  const auto read = ReadPickCsv("g.picks.csv", text);
+  EXPECT_TRUE(read.refused.empty());
+  EXPECT_TRUE(read.unknownColumns.empty());
+  ASSERT_EQ(read.picks.size(), 3u);
+  EXPECT_EQ(read.picks[2].trace, 3);
+  EXPECT_TRUE(set.Remove(3234, 1, 2));
+  EXPECT_FALSE(set.Remove(3234, 1, 2));
+  // Files without the column read as before; a trace that is no place in a file is refused.
+  EXPECT_EQ(ReadPickCsv("a.picks.csv", PickCsvText(FourPicks())).picks, FourPicks());
+  EXPECT_EQ(ReadPickCsv("g.picks.csv",
+                        "shot,offset_km,time_s,uncertainty_s,phase,trace\n"
+                        "1,0,1,0.05,1,0\n")
+                .refused.size(),
+            1u);
 }
 
 TEST(PickCsv, KeepsTheConversionStampFirstAndReadersPassOverNoteLines) {

@@ -356,7 +356,7 @@ TEST(ObscutSection, ExitsWithOneForFileProblemsAndTwoForUsage) {
       {{notSegy},
        1,
        "obscut-section: " + notSegy +
-           " is not a SEG-Y file written by obscut: 2 bytes are fewer than the 3600 of the "
+           " cannot be read as SEG-Y: 2 bytes are fewer than the 3600 of the "
            "file headers.\n"},
       {{"missing.sgy"}, 1, "obscut-section: missing.sgy was not found.\n"},
       {{"--style", "3d", notSegy},

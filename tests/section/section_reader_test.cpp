@@ -88,21 +88,22 @@ TEST(ReadSegySection, RefusesFilesNotWrittenByObscutNamingThem) {
   const Case cases[] = {
       {"empty",
        {},
-       " is not a SEG-Y file written by obscut: 0 bytes are fewer than the 3600 of the file "
+       " cannot be read as SEG-Y: 0 bytes are fewer than the 3600 of the file "
        "headers."},
       {"headers cut short", headersCutShort,
-       " is not a SEG-Y file written by obscut: 3599 bytes are fewer than the 3600 of the file "
+       " cannot be read as SEG-Y: 3599 bytes are fewer than the 3600 of the file "
        "headers."},
+      // Little-endian IEEE floats are another writer's: 4 bytes a sample, which the size denies.
       {"float samples", wrongFormat,
-       " is not a SEG-Y file written by obscut: its sample format code is 5, not 3 (2-byte "
-       "integers, least significant byte first)."},
+       " cannot be read as SEG-Y: 3848 bytes are not the 3600 bytes of the file headers and "
+       "whole traces of 256 bytes (4 samples)."},
       {"no samples per trace", SegyFile(0, 2),
-       " is not a SEG-Y file written by obscut: its binary header gives 0 samples per trace."},
+       " cannot be read as SEG-Y: its binary header gives 0 samples per trace."},
       {"last trace cut short", cutShort,
-       " is not a SEG-Y file written by obscut: 4095 bytes are not the 3600 bytes of the file "
+       " cannot be read as SEG-Y: 4095 bytes are not the 3600 bytes of the file "
        "headers and whole traces of 248 bytes (4 samples)."},
       {"traces of another length", mixedLengths,
-       " is not a SEG-Y file written by obscut: trace 2 does not have the 4 samples of the "
+       " cannot be read as SEG-Y: trace 2 does not have the 4 samples of the "
        "binary header."},
       {"no traces", SegyFile(4, 0), " holds no traces."},
   };

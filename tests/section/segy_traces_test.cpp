@@ -176,23 +176,17 @@ TEST(SegyTraces, RefusesWhatItCannotDrawNamingTheFile) {
   SegyBytes noTraces;
   noTraces.traces = 0;
   std::vector<std::uint8_t> textOnly(3200, 0x40);
-  std::vector<std::uint8_t> otherLength = standard.Make();
-  StoreBE16(otherLength, standard.TraceStart(1) + 114, 5);
   const Case cases[] = {
       {"text header only", textOnly,
-       " is not a SEG-Y file written by obscut: 3200 bytes are fewer than the 3600 of the file "
+       " cannot be read as SEG-Y: 3200 bytes are fewer than the 3600 of the file "
        "headers."},
       {"unread format", fixedPoint.Make(),
-       " holds samples in format 4, which is not drawn; the formats drawn are 1 (4-byte IBM "
-       "floats), 2 (4-byte integers), 3 (2-byte integers), 5 (4-byte IEEE floats), 8 (1-byte "
-       "integers)."},
+       " holds samples in format 4, which is not read; the formats read are 1, 2, 3, 5, 6, 7, 8, "
+       "9, 10, 11, 12, 15, 16."},
       {"no traces", noTraces.Make(), " holds no traces."},
       {"cut short", cutShort,
-       " is not a SEG-Y file written by obscut: 4093 bytes are not the 3600 bytes of the file "
+       " cannot be read as SEG-Y: 4093 bytes are not the 3600 bytes of the file "
        "headers and whole traces of 248 bytes (4 samples)."},
-      {"traces of another length", otherLength,
-       " is not a SEG-Y file written by obscut: trace 2 does not have the 4 samples of the "
-       "binary header."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,7 +212,7 @@ TEST(SegyFile, MapsTheFileAndRaisesFileErrorForOnesTheSystemRefuses) {
   const auto empty = SegyFile::Open(dir.File("empty.sgy"));
   ASSERT_FALSE(empty.ok());
   EXPECT_EQ(empty.message(), dir.File("empty.sgy") +
-                                 " is not a SEG-Y file written by obscut: 0 bytes are fewer "
+                                 " cannot be read as SEG-Y: 0 bytes are fewer "
                                  "than the 3600 of the file headers.");
   try {
     static_cast<void>(SegyFile::Open(dir.File("missing.sgy")));

@@ -176,18 +176,20 @@ TEST(SegyReader, RefusesHostileFilesByNameWithoutReadingBeyondThem) {
       {"no interval anywhere", noInterval.Make(), "it gives no sample interval.", ""},
       {"a NaN float interval and none else", nanInterval.Make(), "it gives no sample interval.",
        ""},
+      // Little-endian 4-byte IEEE floats: another writer's file, which its size then refuses.
       {"a native file of another format", With16(native, 3224, 5),
-       "its sample format code is 5, not 3 (2-byte integers, least significant byte first).",
+       "4096 bytes are not the 3600 bytes of the file headers and whole traces of 256 bytes (4 "
+       "samples).",
        "its sample format code is neither 3 little-endian nor 3 big-endian (bytes 3225-3226 "
        "are 05 00)"},
       {"an unknown standard format", With16(Standard(3, 2), 3224, 4),
-       "f.sgy holds samples in format 4, which is not drawn; the formats drawn are 1 (4-byte "
-       "IBM floats), 2 (4-byte integers), 3 (2-byte integers), 5 (4-byte IEEE floats), 8 "
-       "(1-byte integers).",
+       "f.sgy holds samples in format 4, which is not read; the formats read are 1, 2, 3, 5, 6, "
+       "7, 8, 9, 10, 11, 12, 15, 16.",
        "its sample format code is neither 3 little-endian nor 3 big-endian (bytes 3225-3226 "
        "are 00 04)"},
       {"format code 0xFFFF", With16(native, 3224, 0xFFFF),
-       "its sample format code is 65535, not 3 (2-byte integers, least significant byte first).",
+       "its sample format code (bytes 3225-3226, FF FF) is none of the standard's 1 to 16 in "
+       "either byte order, and it is no Seismic Unix file either.",
        "its sample format code is neither 3 little-endian nor 3 big-endian (bytes 3225-3226 "
        "are FF FF)"},
       {"IEEE floats", ieee.Make(), "",
@@ -215,6 +217,143 @@ TEST(SegyReader, RefusesHostileFilesByNameWithoutReadingBeyondThem) {
     } else {
       EXPECT_EQ(tool, dir.File("f.sgy") + " is not a SEG-Y file written by obscut: " + c.tool);
     }
+  }
+}
+
+// Other writers' files, as obscut-view, obscut-section, `obscut-segy info` and `dump` read
+// them: the counts that the headers give may be anything, and every one ends in a reading or
+// a message naming the file, never a read beyond it.
+TEST(SegyReader, TakesAnyWritersCountsOrSaysWhyNot) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::string refusal;  // "" when it is read, else the end of the message
+    std::size_t traces = 0;
+    std::size_t samples = 0;
+    double intervalUs = 0.0;
+  };
+  const HostileFile ibm = Standard(1, 4);
+  HostileFile little = ibm;
+  little.standard = false;  // the same file least significant byte first
+  HostileFile bigSamples = Standard(8, 1);
+  bigSamples.samples = 65535;
+  bigSamples.traces = 1;
+  const auto revision2 = [](std::vector<std::uint8_t> bytes) {
+    StoreBE16(bytes, 3500, 0x0200);
+    return bytes;
+  };
+  const auto with32 = [](std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
+    StoreBE32(bytes, at, value);
+    return bytes;
+  };
+  const auto with16 = [](std::vector<std::uint8_t> bytes, std::size_t at, std::uint16_t value) {
+    StoreBE16(bytes, at, value);
+    return bytes;
+  };
+  const std::vector<std::uint8_t> good = ibm.Make();
+  const Case cases[] = {
+      {"big-endian IBM floats", good, "", 2, 4, 4000},
+      {"the same little-endian", little.Make(), "", 2, 4, 4000},
+      {"traces disagreeing with the binary header", with16(good, ibm.TraceStart(1) + 114, 462), "",
+       2, 4, 4000},
+      {"0 samples in the binary header: the first trace's", with16(good, 3220, 0), "", 2, 4, 4000},
+      {"0 samples anywhere", with16(with16(with16(good, 3220, 0), 3600 + 114, 0), 3600 + 116, 0),
+       "its binary header gives 0 samples per trace."},
+      {"65535 samples, read as unsigned", bigSamples.Make(), "", 1, 65535, 4000},
+      {"65535 samples the file does not hold", with16(good, 3220, 65535),
+       "bytes are not the 3600 bytes of the file headers and whole traces of 262380 bytes "
+       "(65535 samples)."},
+      {"rev 2 extended count that overflows 32 bits of bytes",
+       with32(revision2(good), 3268, 0xFFFFFFFFu),
+       "bytes are not the 3600 bytes of the file headers and whole traces of 17179869420 bytes "
+       "(4294967295 samples)."},
+      {"rev 2 extended interval where the binary header gives none",
+       [&] {
+         std::vector<std::uint8_t> bytes = with16(revision2(good), 3216, 0);
+         const auto bits = std::bit_cast<std::uint64_t>(125.5);
+         StoreBE32(bytes, 3272, static_cast<std::uint32_t>(bits >> 32));
+         StoreBE32(bytes, 3276, static_cast<std::uint32_t>(bits));
+         return bytes;
+       }(),
+       "", 2, 4, 125.5},
+      {"a negative interval in the binary header: the trace's", with16(good, 3216, 0xFFFE), "", 2,
+       4, 4000},
+      {"negative intervals everywhere",
+       with16(with16(good, 3216, 0xF830), 3600 + 116, static_cast<std::uint16_t>(-25000)),
+       "it gives no sample interval."},
+      {"a truncated last trace", Resized(good, good.size() - 3),
+       "bytes are not the 3600 bytes of the file headers and whole traces of 256 bytes (4 "
+       "samples)."},
+      {"extended text headers beyond the end", with16(good, 3504, 30000),
+       "its 30000 extended text headers run past its end (4112 bytes)."},
+      {"a variable count of extended text headers", with16(good, 3504, 0xFFFF),
+       "its binary header gives a variable count of extended text headers (bytes 3505-3506 "
+       "are -1), which is not read."},
+      {"rev 2.1 additional trace headers", with32(revision2(good), 3506, 2),
+       "its traces carry 2 additional trace headers each (bytes 3507-3510, revision 2.1), "
+       "which are not read."},
+      {"the obsolete fixed-point format 4", with16(good, 3224, 4),
+       "holds samples in format 4, which is not read; the formats read are 1, 2, 3, 5, 6, 7, 8, "
+       "9, 10, 11, 12, 15, 16."},
+      {"no format code in either order, too short for Seismic Unix", Resized({}, 100),
+       "100 bytes are fewer than the 3600 of the file headers."},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto traces = SegyTraces::Parse("f.sgy", c.bytes);
+    const std::string path = dir.File("f.sgy");
+    WriteBytes(path, c.bytes);
+    const auto streamed = SegyFileReader::Open(path, SegyReadRules::kAnyWriter);
+    if (!c.refusal.empty()) {
+      ASSERT_FALSE(traces.ok());
+      EXPECT_EQ(traces.message().rfind("f.sgy", 0), 0u) << traces.message();
+      EXPECT_TRUE(traces.message().ends_with(c.refusal)) << traces.message();
+      ASSERT_FALSE(streamed.ok());
+      EXPECT_TRUE(streamed.message().ends_with(c.refusal)) << streamed.message();
+      continue;
+    }
+    ASSERT_TRUE(traces.ok()) << traces.message();
+    ASSERT_TRUE(streamed.ok()) << streamed.message();
+    const SegyShape& shape = traces.value().shape();
+    EXPECT_EQ(shape.traceCount, c.traces);
+    EXPECT_EQ(shape.samplesPerTrace, c.samples);
+    EXPECT_DOUBLE_EQ(shape.sampleIntervalSeconds, c.intervalUs * 1e-6);
+    EXPECT_EQ(streamed.value().reader().shape().traceCount, c.traces);
+    std::vector<float> samples(shape.samplesPerTrace);
+    traces.value().ReadSamples(shape.traceCount - 1, 0, samples);
+  }
+}
+
+// Seismic Unix files have no file headers: the first trace header gives the byte order (the
+// one in which its sample count makes the file whole traces), the samples and the interval.
+TEST(SegyReader, ReadsSeismicUnixFilesInEitherByteOrder) {
+  for (const bool big : {true, false}) {
+    SCOPED_TRACE(big ? "big-endian" : "little-endian");
+    constexpr std::size_t kSamples = 3;
+    std::vector<std::uint8_t> bytes(5 * (240 + 4 * kSamples), 0);
+    for (std::size_t t = 0; t < 5; ++t) {
+      const std::size_t at = t * (240 + 4 * kSamples);
+      const auto put16 = [&](std::size_t where, std::uint16_t v) {
+        big ? StoreBE16(bytes, at + where, v) : StoreLE16(bytes, at + where, v);
+      };
+      put16(114, kSamples);
+      put16(116, 250);
+      put16(108, static_cast<std::uint16_t>(-100));
+      const std::uint32_t bits = std::bit_cast<std::uint32_t>(static_cast<float>(t) + 0.5f);
+      big ? StoreBE32(bytes, at + 240, bits) : StoreLE32(bytes, at + 240, bits);
+    }
+    const auto traces = SegyTraces::Parse("f.su", bytes);
+    ASSERT_TRUE(traces.ok()) << traces.message();
+    const SegyShape& shape = traces.value().shape();
+    EXPECT_EQ(shape.kind, SegyFileKind::kSeismicUnix);
+    EXPECT_EQ(shape.traceCount, 5u);
+    EXPECT_EQ(shape.samplesPerTrace, kSamples);
+    EXPECT_DOUBLE_EQ(shape.sampleIntervalSeconds, 250e-6);
+    EXPECT_DOUBLE_EQ(shape.firstSampleSeconds, -0.1);
+    std::vector<float> samples(kSamples);
+    traces.value().ReadSamples(4, 0, samples);
+    EXPECT_EQ(samples[0], 4.5f);
   }
 }
 

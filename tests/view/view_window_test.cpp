@@ -101,7 +101,7 @@ TEST(ViewWindow, OpensAStationsChannelsAsTabsAndSaysWhatItCannotOpen) {
   ASSERT_EQ(problems.size(), 2);
   EXPECT_EQ(problems[0].toStdString(),
             files.dir.File("text.sgy") +
-                " is not a SEG-Y file written by obscut: 3200 bytes are fewer than the 3600 of "
+                " cannot be read as SEG-Y: 3200 bytes are fewer than the 3600 of "
                 "the file headers.");
   EXPECT_EQ(problems[1].toStdString(), files.dir.File("missing.sgy") + " was not found.");
   EXPECT_EQ(window.TabCount(), 3);
@@ -404,6 +404,39 @@ TEST(ViewWindow, SetsMovesSnapsDeletesAndUndoesPicksSavingThemBesideTheFile) {
   auto again = OpenTab(files.ch1);
   ASSERT_EQ(again->picks().picks().size(), 1u);
   EXPECT_DOUBLE_EQ(again->picks().picks().front().timeSeconds, 1.5);
+}
+
+// A real land shot gather (tests/data/third_party): its 96 traces share one shot number and
+// give no offsets in bytes 37-40, only source and receiver coordinates. It is drawn at the
+// offsets they give, and picks on two of its traces stay two picks through save and reload.
+TEST(ViewWindow, PicksAShotGatherTraceByTraceAtItsCoordinatesOffsets) {
+  ScratchDir dir;
+  const std::string path = dir.File("real_gather.sgy");
+  std::filesystem::copy_file(std::string(OBSCUT_THIRD_PARTY) + "/land-shot-gather/real_gather.sgy",
+                             path);
+  ViewWindow window;
+  ASSERT_TRUE(window.OpenFiles({QString::fromStdString(path)}, true).isEmpty());
+  window.setCurrentTab(0);
+  StationTab* tab = window.CurrentTab();
+  const SegySection& section = tab->canvas().section();
+  ASSERT_EQ(section.traces.size(), 96u);
+  EXPECT_TRUE(section.shotGather);
+  EXPECT_EQ(section.offsetSource, OffsetSource::kCoordinates);
+  // Source at x = 2380000, receivers from 0 in steps of 10000 (scalar -10): all before it.
+  EXPECT_DOUBLE_EQ(section.traces[0].rangeKm, -2380.0);
+  EXPECT_DOUBLE_EQ(section.traces[95].rangeKm, -1430.0);
+  tab->SetPick(3, 0.1);
+  tab->SetPick(4, 0.12);
+  ASSERT_EQ(tab->picks().picks().size(), 2u);
+  ViewWindow later;
+  ASSERT_TRUE(later.OpenFiles({QString::fromStdString(path)}, true).isEmpty());
+  later.setCurrentTab(0);
+  const std::vector<Pick>& picks = later.CurrentTab()->picks().picks();
+  ASSERT_EQ(picks.size(), 2u);
+  EXPECT_EQ(picks[0].trace, 4);
+  EXPECT_EQ(picks[1].trace, 5);
+  EXPECT_DOUBLE_EQ(picks[1].timeSeconds, 0.12);
+  EXPECT_EQ(picks[1].shot, 3234);
 }
 
 TEST(ViewWindow, ExportsAndImportsTxIn) {

@@ -40,4 +40,13 @@ void EncodeEbcdic(std::string_view text, std::span<std::uint8_t> out) {
   }
 }
 
+char DecodeEbcdic(std::uint8_t code) {
+  for (std::size_t i = 0; i < kPrintable.size(); ++i) {
+    if (kPrintable[i] == code) {
+      return static_cast<char>(0x20 + i);
+    }
+  }
+  return '\0';
+}
+
 }  // namespace obscut

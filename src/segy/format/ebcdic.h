@@ -13,4 +13,8 @@ namespace obscut {
 // mark, except NUL, tab, line feed and carriage return, which become spaces.
 void EncodeEbcdic(std::string_view text, std::span<std::uint8_t> out);
 
+// The printable ASCII character of the code page 037 byte `code`, or 0 for a byte that is not
+// one of them.
+char DecodeEbcdic(std::uint8_t code);
+
 }  // namespace obscut

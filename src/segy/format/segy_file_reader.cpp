@@ -11,17 +11,21 @@ namespace obscut {
 
 namespace layout = segy_layout;
 
-Result<SegyFileReader> SegyFileReader::Open(const std::string& path) {
+Result<SegyFileReader> SegyFileReader::Open(const std::string& path, SegyReadRules rules) {
   BinaryFile file = BinaryFile::OpenForReading(path);
   const std::int64_t length = file.Length();
-  std::vector<std::uint8_t> head(layout::kFirstTraceOffset);
-  head.resize(file.Read(head));
-  Result<SegyReader> checked =
-      SegyReader::Check(path, head, static_cast<std::uint64_t>(std::max<std::int64_t>(length, 0)),
-                        SegyReadRules::kObscutDialects);
+  const SegyByteSource source = [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
+    file.Seek(static_cast<std::int64_t>(offset));
+    return file.Read(out);
+  };
+  Result<SegyReader> checked = SegyReader::Check(
+      path, source, static_cast<std::uint64_t>(std::max<std::int64_t>(length, 0)), rules);
   if (!checked.ok()) {
     return checked.status();
   }
+  std::vector<std::uint8_t> head(layout::kFirstTraceOffset);
+  head.resize(source(0, head));
+  head.resize(layout::kFirstTraceOffset);  // a Seismic Unix file has no file headers: zeros
   SegyFileReader reader(std::move(file), std::move(checked).value());
   std::copy_n(head.begin(), layout::kTextHeaderSize, reader.textHeader_.begin());
   std::copy_n(head.begin() + layout::kBinaryHeaderOffset, layout::kBinaryHeaderSize,

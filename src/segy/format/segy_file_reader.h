@@ -23,18 +23,18 @@ namespace obscut {
 
 class SegyFileReader {
  public:
-  // Opens `path` and reads its file headers. Fails with a message naming the file when it is
-  // not a SEG-Y file in one of our dialects; raises FileError when it cannot be read.
-  static Result<SegyFileReader> Open(const std::string& path);
+  // Opens `path` and reads its file headers. Fails with a message naming the file when `rules`
+  // do not take it; raises FileError when it cannot be read. A Seismic Unix file's text and
+  // binary headers read as zero bytes.
+  static Result<SegyFileReader> Open(const std::string& path,
+                                     SegyReadRules rules = SegyReadRules::kObscutDialects);
 
   const std::string& path() const { return file_.path(); }
   SegyDialect dialect() const { return reader_.shape().dialect; }
   ByteOrder byteOrder() const { return reader_.byteOrder(); }
   std::span<const std::uint8_t> textHeader() const { return textHeader_; }
   const BinaryHeaderBytes& binaryHeader() const { return binaryHeader_; }
-  std::uint16_t samplesPerTrace() const {
-    return static_cast<std::uint16_t>(reader_.shape().samplesPerTrace);
-  }
+  std::size_t samplesPerTrace() const { return reader_.shape().samplesPerTrace; }
   std::size_t traceBytes() const { return reader_.TraceBytes(); }
   std::int64_t traceCount() const { return static_cast<std::int64_t>(reader_.shape().traceCount); }
   const SegyReader& reader() const { return reader_; }
@@ -46,7 +46,7 @@ class SegyFileReader {
 
   // Reads trace `index` (from 0, below traceCount) into `trace`, traceBytes() long, or only its
   // header when `trace` is 240 bytes. Fails, naming the trace, when its sample count is not the
-  // binary header's. Raises FileError when the file cannot be read.
+  // binary header's where the rules require it. Raises FileError when the file cannot be read.
   Status ReadTrace(std::int64_t index, std::span<std::uint8_t> trace);
 
  private:

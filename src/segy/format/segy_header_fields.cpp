@@ -41,6 +41,16 @@ SegyBinaryFields ReadBinaryFields(ByteSpan binary) {
   return out;
 }
 
+double ScaledValue(double value, std::int16_t scalar) {
+  if (scalar > 0) {
+    return value * scalar;
+  }
+  if (scalar < 0) {
+    return value / -static_cast<double>(scalar);
+  }
+  return value;
+}
+
 SegyTraceFields ReadTraceFields(ByteSpan header, ByteOrder order) {
   namespace field = layout::trace;
   const auto load = [&](FieldSpec field) { return LoadField(header, field, order); };

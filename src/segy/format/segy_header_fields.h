@@ -40,6 +40,10 @@ struct SegyTraceFields {
   float sampleIntervalFloat = 0.0f;        // 181-184: the unrounded interval in a native file
 };
 
+// `value` times the SEG-Y scalar `scalar`: multiplied by a positive one, divided by the size of
+// a negative one, unchanged by 0.
+double ScaledValue(double value, std::int16_t scalar);
+
 // The fields of a trace header (its first 240 bytes) in `order`.
 SegyTraceFields ReadTraceFields(ByteSpan header, ByteOrder order);
 

@@ -105,6 +105,21 @@ inline constexpr FieldSpec kAllFields[] = {
 }  // namespace trace
 // clang-format on
 
+// Fields of other writers' files that the reader looks at (SEG-Y revisions 1 and 2); obscut
+// writes them only where the namespace `standard` says.
+//                                                      SEG-Y BYTES TYPE   VALUE
+// clang-format off
+namespace read {
+inline constexpr FieldSpec kExtendedSamples{68, 4};     // 3269-3272  uint32 rev 2: samples per trace
+inline constexpr std::size_t kExtendedIntervalAt = 72;  // 3273-3280  double rev 2: interval, us
+inline constexpr FieldSpec kRevision{300, 2};           // 3501-3502  uint16 major, minor byte
+inline constexpr FieldSpec kExtendedTextHeaders{304, 2};// 3505-3506  int16  -1: variable count
+inline constexpr FieldSpec kExtraTraceHeaders{306, 4};  // 3507-3510  uint32 rev 2.1: per trace
+inline constexpr FieldSpec kCoordinateScalar{70, 2};    // 71-72    int16  of bytes 73-88
+inline constexpr FieldSpec kTimeScalar{214, 2};         // 215-216  int16  rev 2: of bytes 105-110
+}  // namespace read
+// clang-format on
+
 // What a standard file holds beyond, or in place of, the native fields. Every native field
 // keeps its place and value, in the other byte order, unless it is listed here.
 //                                                      SEG-Y BYTES TYPE   VALUE

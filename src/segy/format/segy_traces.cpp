@@ -13,8 +13,7 @@ std::span<const std::uint8_t> SegyTraces::HeaderBytes(std::size_t trace) const {
 Result<SegyTraces> SegyTraces::Parse(const std::string& path, std::span<const std::uint8_t> bytes,
                                      const DoneWith& doneWith) {
   Result<SegyReader> checked =
-      SegyReader::Check(path, bytes.first(std::min(bytes.size(), segy_layout::kFirstTraceOffset)),
-                        bytes.size(), SegyReadRules::kAnyWriter);
+      SegyReader::Check(path, BytesSource(bytes), bytes.size(), SegyReadRules::kAnyWriter);
   if (!checked.ok()) {
     return checked.status();
   }
@@ -31,10 +30,8 @@ Result<SegyTraces> SegyTraces::Parse(const std::string& path, std::span<const st
     }
   }
   if (doneWith) {
-    doneWith(segy_layout::kFirstTraceOffset, bytes.size() - segy_layout::kFirstTraceOffset);
-  }
-  if (Status first = traces.reader_.TakeFirstTrace(traces.HeaderBytes(0)); !first.ok()) {
-    return first;
+    const std::size_t from = traces.TraceOffset(0);
+    doneWith(from, bytes.size() - from);
   }
   return traces;
 }
@@ -45,6 +42,10 @@ std::size_t SegyTraces::TraceOffset(std::size_t trace) const {
 
 SegyTraceHeader SegyTraces::Header(std::size_t trace) const {
   return reader_.Header(HeaderBytes(trace));
+}
+
+TracePlace SegyTraces::Place(std::size_t trace) const {
+  return ReadTracePlace(HeaderBytes(trace), reader_.byteOrder());
 }
 
 void SegyTraces::ReadSamples(std::size_t trace, std::size_t first, std::span<float> out) const {

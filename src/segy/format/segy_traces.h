@@ -11,6 +11,7 @@
 
 #include "base/result.h"
 #include "segy/format/segy_reader.h"
+#include "segy/format/trace_offsets.h"
 
 namespace obscut {
 
@@ -33,6 +34,8 @@ class SegyTraces {
   std::size_t TraceBytes() const { return reader_.TraceBytes(); }
 
   SegyTraceHeader Header(std::size_t trace) const;
+  // What trace `trace`'s header gives for placing it (trace_offsets.h).
+  TracePlace Place(std::size_t trace) const;
 
   // Samples [first, first + out.size()) of trace `trace` as numbers (SegyReader::
   // DecodeSamples). The range must lie within the trace.

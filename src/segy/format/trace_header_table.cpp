@@ -1,0 +1,110 @@
+#include "segy/format/trace_header_table.h"
+
+namespace obscut {
+namespace {
+
+constexpr HeaderScalar kNo = HeaderScalar::kNone;
+constexpr HeaderScalar kElev = HeaderScalar::kElevation;
+constexpr HeaderScalar kCoord = HeaderScalar::kCoordinate;
+
+// clang-format off
+constexpr TraceHeaderField kFields[] = {
+    {{0, 4}, "trace sequence in line", "", kNo, true},
+    {{4, 4}, "trace sequence in file", "", kNo, true},
+    {{8, 4}, "field record (shot)", "", kNo, true},
+    {{12, 4}, "trace in field record", "", kNo, true},
+    {{16, 4}, "energy source point", "", kNo, true},
+    {{20, 4}, "ensemble (CDP)", "", kNo, true},
+    {{24, 4}, "trace in ensemble", "", kNo, true},
+    {{28, 2}, "trace identification", "", kNo, true},
+    {{30, 2}, "vertically summed traces", "", kNo, true},
+    {{32, 2}, "horizontally stacked traces", "", kNo, true},
+    {{34, 2}, "data use", "", kNo, true},
+    {{36, 4}, "offset", "m", kNo, true},
+    {{40, 4}, "receiver group elevation", "m", kElev, true},
+    {{44, 4}, "surface elevation at source", "m", kElev, true},
+    {{48, 4}, "source depth", "m", kElev, true},
+    {{52, 4}, "receiver datum elevation", "m", kElev, true},
+    {{56, 4}, "source datum elevation", "m", kElev, true},
+    {{60, 4}, "water depth at source", "m", kElev, true},
+    {{64, 4}, "water depth at group", "m", kElev, true},
+    {{68, 2}, "elevation scalar", "", kNo, true},
+    {{70, 2}, "coordinate scalar", "", kNo, true},
+    {{72, 4}, "source x", "", kCoord, true},
+    {{76, 4}, "source y", "", kCoord, true},
+    {{80, 4}, "group x", "", kCoord, true},
+    {{84, 4}, "group y", "", kCoord, true},
+    {{88, 2}, "coordinate units", "", kNo, true},
+    {{90, 2}, "weathering velocity", "", kNo, true},
+    {{92, 2}, "subweathering velocity", "", kNo, true},
+    {{94, 2}, "uphole time at source", "ms", kNo, true},
+    {{96, 2}, "uphole time at group", "ms", kNo, true},
+    {{98, 2}, "source static", "ms", kNo, true},
+    {{100, 2}, "group static", "ms", kNo, true},
+    {{102, 2}, "total static", "ms", kNo, true},
+    {{104, 2}, "lag time A", "ms", kNo, true},
+    {{106, 2}, "lag time B", "ms", kNo, true},
+    {{108, 2}, "delay recording time", "ms", kNo, true},
+    {{110, 2}, "mute start", "ms", kNo, true},
+    {{112, 2}, "mute end", "ms", kNo, true},
+    {{114, 2}, "samples", "", kNo, false},
+    {{116, 2}, "sample interval", "us", kNo, false},
+    {{118, 2}, "gain type", "", kNo, true},
+    {{120, 2}, "gain constant", "dB", kNo, true},
+    {{122, 2}, "initial gain", "dB", kNo, true},
+    {{124, 2}, "correlated", "", kNo, true},
+    {{126, 2}, "sweep start frequency", "Hz", kNo, true},
+    {{128, 2}, "sweep end frequency", "Hz", kNo, true},
+    {{130, 2}, "sweep length", "ms", kNo, true},
+    {{132, 2}, "sweep type", "", kNo, true},
+    {{134, 2}, "sweep taper at start", "ms", kNo, true},
+    {{136, 2}, "sweep taper at end", "ms", kNo, true},
+    {{138, 2}, "taper type", "", kNo, true},
+    {{140, 2}, "alias filter frequency", "Hz", kNo, true},
+    {{142, 2}, "alias filter slope", "dB/octave", kNo, true},
+    {{144, 2}, "notch filter frequency", "Hz", kNo, true},
+    {{146, 2}, "notch filter slope", "dB/octave", kNo, true},
+    {{148, 2}, "low-cut frequency", "Hz", kNo, true},
+    {{150, 2}, "high-cut frequency", "Hz", kNo, true},
+    {{152, 2}, "low-cut slope", "dB/octave", kNo, true},
+    {{154, 2}, "high-cut slope", "dB/octave", kNo, true},
+    {{156, 2}, "year", "", kNo, true},
+    {{158, 2}, "day of year", "", kNo, true},
+    {{160, 2}, "hour", "", kNo, true},
+    {{162, 2}, "minute", "", kNo, true},
+    {{164, 2}, "second", "", kNo, true},
+    {{166, 2}, "time basis", "", kNo, true},
+    {{168, 2}, "trace weighting factor", "", kNo, true},
+    {{170, 2}, "geophone group at roll switch 1", "", kNo, true},
+    {{172, 2}, "geophone group of first trace", "", kNo, true},
+    {{174, 2}, "geophone group of last trace", "", kNo, true},
+    {{176, 2}, "gap size", "", kNo, true},
+    {{178, 2}, "over travel", "", kNo, true},
+    {{180, 4}, "ensemble x", "", kCoord, true},
+    {{184, 4}, "ensemble y", "", kCoord, true},
+    {{188, 4}, "inline", "", kNo, true},
+    {{192, 4}, "crossline", "", kNo, true},
+    {{196, 4}, "shotpoint", "", kNo, true},
+    {{200, 2}, "shotpoint scalar", "", kNo, true},
+    {{202, 2}, "trace value unit", "", kNo, true},
+    {{204, 4}, "transduction constant mantissa", "", kNo, true},
+    {{208, 2}, "transduction constant exponent", "", kNo, true},
+    {{210, 2}, "transduction units", "", kNo, true},
+    {{212, 2}, "device identifier", "", kNo, true},
+    {{214, 2}, "time scalar", "", kNo, true},
+    {{216, 2}, "source type", "", kNo, true},
+    {{218, 4}, "source direction (vertical)", "", kNo, true},
+    {{222, 2}, "source direction (cross-line)", "", kNo, true},
+    {{224, 4}, "source measurement mantissa", "", kNo, true},
+    {{228, 2}, "source measurement exponent", "", kNo, true},
+    {{230, 2}, "source measurement unit", "", kNo, true},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const TraceHeaderField> TraceHeaderFields() {
+  return kFields;
+}
+
+}  // namespace obscut

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "platform/file_error.h"
-#include "platform/file_handle.h"
 #include "platform/system.h"
 #include "survey/job_files.h"
 #include "survey/job_record.h"
@@ -109,7 +108,47 @@ bool JobInUse(const JobFolders& folders) {
   return IsLockedForRewrite(folders.lock);
 }
 
-Result<JobLock> JobLock::Take(const JobFolders& folders) {
+namespace {
+
+// The line each holder writes into the job's lock file.
+constexpr const char* kHolderNames[] = {"conversion", "picking", "reading"};
+
+}  // namespace
+
+std::optional<JobLockHolder> JobHolder(const JobFolders& folders) {
+  if (IsLink(folders.lock)) {
+    return std::nullopt;
+  }
+  const std::optional<std::string> holder = FileLock::Holder(folders.lock);
+  if (!holder) {
+    return std::nullopt;
+  }
+  for (const JobLockHolder kind : {JobLockHolder::kPicking, JobLockHolder::kReading}) {
+    if (*holder == kHolderNames[static_cast<int>(kind)]) {
+      return kind;
+    }
+  }
+  return JobLockHolder::kConversion;
+}
+
+const char* JobHeldMessage(JobLockHolder holder) {
+  switch (holder) {
+    case JobLockHolder::kPicking:
+      return kJobBeingPicked;
+    case JobLockHolder::kReading:
+      return kJobBeingRead;
+    case JobLockHolder::kConversion:
+      break;
+  }
+  return kJobInUse;
+}
+
+Result<JobLock> JobLock::Take(const JobFolders& folders, JobLockHolder holder) {
+  return Wait(folders, holder, nullptr);
+}
+
+Result<JobLock> JobLock::Wait(const JobFolders& folders, JobLockHolder holder,
+                              const LockWaiting* waiting) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(folders.lock).parent_path(), error);
   if (error) {
@@ -122,15 +161,41 @@ Result<JobLock> JobLock::Take(const JobFolders& folders) {
     return Status::Failed("The lock file " + folders.lock +
                           " is a link; remove it, the run makes a file of its own there");
   }
-  int error_number = 0;
-  FileHandle file = OpenLockedForRewrite(folders.lock, error_number);
-  if (!file) {
-    if (error_number == EWOULDBLOCK) {
-      return Status::Failed(kJobInUse);
-    }
-    return Status::Failed("Cannot lock the job: " + PathAndReason(folders.lock, error_number));
+  // The wait says what holds the job in the words of the job's messages.
+  LockWaiting saying;
+  if (waiting != nullptr) {
+    saying.stop = waiting->stop;
+    saying.waiting = [&](const std::string&) {
+      if (waiting->waiting) {
+        waiting->waiting(folders.final + " " +
+                         JobHeldMessage(JobHolder(folders).value_or(JobLockHolder::kConversion)));
+      }
+    };
   }
-  return JobLock(std::move(file));
+  Result<FileLock> lock = FileLock::Wait(folders.lock, kHolderNames[static_cast<int>(holder)],
+                                         waiting != nullptr ? &saying : nullptr);
+  if (!lock.ok()) {
+    if (lock.message() == kLockHeld) {
+      return Status::Failed(
+          JobHeldMessage(JobHolder(folders).value_or(JobLockHolder::kConversion)));
+    }
+    return lock.status();  // the wait given up, or "Cannot lock <file>: <reason>"
+  }
+  return JobLock(std::move(lock.value()));
+}
+
+Result<JobLock> JobLock::TakeToWork(const JobFolders& folders, JobLockHolder holder,
+                                    const std::function<bool()>& stop) {
+  Result<JobLock> lock = Take(folders, holder);
+  const bool waitable =
+      !lock.ok() && (lock.message() == kJobBeingRead ||
+                     (holder == JobLockHolder::kConversion && lock.message() == kJobBeingPicked));
+  if (!waitable) {
+    return lock;
+  }
+  LockWaiting untilDone;
+  untilDone.stop = stop;
+  return Wait(folders, holder, &untilDone);
 }
 
 Status ClearPartialFolder(const SurveyJob& job, const JobFolders& folders) {

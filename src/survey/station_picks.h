@@ -10,6 +10,7 @@
 #include "base/result.h"
 #include "geometry/station_position.h"
 #include "picks/pick_set.h"
+#include "survey/file_lock.h"
 #include "survey/survey_file.h"
 
 namespace obscut {
@@ -44,6 +45,17 @@ struct JobPicks {
 // pick of a shot and phase that a lower channel has already is left out with a warning. A
 // folder without picks gives none; a file that cannot be read fails, naming it.
 Result<JobPicks> ReadJobPicks(const Survey& survey, const SurveyJob& job);
+
+// A job's shot table and picks read as one, under the job's lock (job_folder.h), so that a run
+// putting the job's new folder in place meanwhile, which carries the picks files over, is
+// never seen half way. With `waiting` the lock is waited for; without, a job another holds
+// fails with the holder's message.
+struct JobGeometry {
+  JobShotTable table;
+  JobPicks picks;
+};
+Result<JobGeometry> ReadJobGeometry(const Survey& survey, const SurveyJob& job,
+                                    const LockWaiting* waiting);
 
 // The station's position on a line: relocated (from `relocated`, positions.csv) when given,
 // else the survey file's drop, else the shot table's.

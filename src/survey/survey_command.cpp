@@ -155,10 +155,23 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
               const std::atomic<int>& interrupts) {
   ProgressDisplay display(err, terminal);
   std::vector<const SurveyJob*> toRun;
+  std::vector<const SurveyJob*> afterTheRest;  // held by a picker or a reader: waited for last
+  std::vector<const SurveyJob*> leftToOthers;  // converted by another run
   for (const SurveyJob* job : selected) {
     const JobStatus status = InspectJob(survey, *job);
     if (status.running) {
-      display.Say(job->id() + " " + kJobInUse + "; left to it");
+      const JobLockHolder holder =
+          JobHolder(FoldersOf(survey, *job)).value_or(JobLockHolder::kConversion);
+      if (holder == JobLockHolder::kConversion) {
+        display.Say(job->id() + " " + kJobInUse + "; left to it");
+        leftToOthers.push_back(job);
+        continue;
+      }
+      if (status.state != JobState::kDone || arguments.force) {
+        display.Say(job->id() + " " + JobHeldMessage(holder) +
+                    "; it is converted once that is done, after the other jobs");
+        afterTheRest.push_back(job);
+      }
       continue;
     }
     if (status.state == JobState::kDone && !arguments.force) {
@@ -173,6 +186,7 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
     }
     toRun.push_back(job);
   }
+  toRun.insert(toRun.end(), afterTheRest.begin(), afterTheRest.end());
   if (toRun.empty()) {
     display.Say("Every job is done; nothing to run (--force runs them again)");
   } else {
@@ -183,20 +197,45 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
   const std::vector<ScheduledJob> results =
       RunJobs(survey, toRun, arguments.threads, interrupts, display, arguments.force);
 
-  // A job another run holds, or finished meanwhile, is not this run's failure.
+  // A job finished meanwhile by another run is not this run's failure.
   bool allFinished = true;
   for (const ScheduledJob& result : results) {
+    if (result.run.skipped == kJobInUse) {
+      leftToOthers.push_back(result.job);
+      continue;
+    }
     allFinished =
         allFinished && result.ran && !result.run.interrupted &&
         (!result.run.skipped.empty() || result.run.record.outcome == JobOutcome::kFinished);
   }
+  // A job left to another run counts as that run ends it: waited for, then judged.
+  LockWaiting waiting;
+  waiting.stop = [&interrupts] { return interrupts.load() > 0; };
+  waiting.waiting = [&display](const std::string& held) {
+    display.Say("Waiting: " + held + ", to see how it ends (Ctrl-C stops waiting)");
+  };
+  for (const SurveyJob* job : leftToOthers) {
+    const Result<JobLock> lock =
+        JobLock::Wait(FoldersOf(survey, *job), JobLockHolder::kReading, &waiting);
+    if (!lock.ok() || InspectJob(survey, *job).state != JobState::kDone) {
+      display.Say(job->id() + " was left to another run and is not done" +
+                  (lock.ok() ? "" : " (" + lock.message() + ")") + "; run the survey again");
+      allFinished = false;
+    }
+  }
   // A scheduler runs single jobs in many processes at once; the summary files are left to a
   // run of the whole survey, which skips the finished jobs.
   if (arguments.job.empty()) {
+    waiting.stop = [&interrupts] { return interrupts.load() >= kInterruptsToStopJobs; };
+    const Result<FileLock> lock = LockSummaryFiles(survey, &waiting);
     const std::vector<SummaryRow> rows = SummaryRows(survey);
     std::fputs(SummaryTable(rows).c_str(), out);
     std::fflush(out);
-    if (Status written = WriteSummaryFiles(survey, rows); !written.ok()) {
+    Status written = lock.status();
+    if (written.ok()) {
+      written = WriteSummaryFiles(survey, rows);
+    }
+    if (!written.ok()) {
       display.Say(written.message());
       allFinished = false;
     }
@@ -429,9 +468,9 @@ int RunParsedCommand(std::span<const std::string_view> arguments, std::FILE* out
   // export, relocate and pick read the survey file themselves.
   switch (parsed.command) {
     case SurveyArguments::Command::kExport:
-      return RunExportCommand(parsed.exportOptions, out, err);
+      return RunExportCommand(parsed.exportOptions, out, err, interrupts);
     case SurveyArguments::Command::kRelocate:
-      return RunRelocateCommand(parsed.relocateOptions, out, err);
+      return RunRelocateCommand(parsed.relocateOptions, out, err, interrupts);
     case SurveyArguments::Command::kPick:
       return RunPickCommand(parsed.pickOptions, out, err, interrupts);
     default:

@@ -25,9 +25,11 @@ Result<FileLock> FileLock::Take(const std::string& path, std::string_view holder
     return Status::Failed("Cannot lock " + PathAndReason(path, error_number));
   }
   // Said for another program's look; a lock whose line did not reach the file still holds.
-  std::fwrite(holder.data(), 1, holder.size(), file.get());
-  std::fputc('\n', file.get());
-  std::fflush(file.get());
+  if (!holder.empty()) {
+    std::fwrite(holder.data(), 1, holder.size(), file.get());
+    std::fputc('\n', file.get());
+    std::fflush(file.get());
+  }
   return FileLock(std::move(file));
 }
 

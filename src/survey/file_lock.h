@@ -31,8 +31,9 @@ inline constexpr char kLockWaitStopped[] = "interrupted while waiting";
 
 class FileLock {
  public:
-  // Taken without waiting; `holder` goes into the lock file. Fails with kLockHeld exactly when
-  // another program (or another open in this one) holds it, else naming the file and the reason.
+  // Taken without waiting; `holder`, unless empty, goes into the lock file. Fails with kLockHeld
+  // exactly when another program (or another open in this one) holds it, else naming the file and
+  // the reason.
   static Result<FileLock> Take(const std::string& path, std::string_view holder);
 
   // Taken once the holder lets go, trying again every tenth of a second; without `waiting`

@@ -110,8 +110,9 @@ bool JobInUse(const JobFolders& folders) {
 
 namespace {
 
-// The line each holder writes into the job's lock file.
-constexpr const char* kHolderNames[] = {"conversion", "picking", "reading"};
+// The line each holder writes into the job's lock file. A conversion, the common holder,
+// writes none: its lock file stays empty, as it always was, and costs no room on a full disk.
+constexpr const char* kHolderNames[] = {"", "picking", "reading"};
 
 }  // namespace
 

@@ -156,7 +156,6 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
   ProgressDisplay display(err, terminal);
   std::vector<const SurveyJob*> toRun;
   std::vector<const SurveyJob*> afterTheRest;  // held by a picker or a reader: waited for last
-  std::vector<const SurveyJob*> leftToOthers;  // converted by another run
   for (const SurveyJob* job : selected) {
     const JobStatus status = InspectJob(survey, *job);
     if (status.running) {
@@ -164,7 +163,6 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
           JobHolder(FoldersOf(survey, *job)).value_or(JobLockHolder::kConversion);
       if (holder == JobLockHolder::kConversion) {
         display.Say(job->id() + " " + kJobInUse + "; left to it");
-        leftToOthers.push_back(job);
         continue;
       }
       if (status.state != JobState::kDone || arguments.force) {
@@ -197,36 +195,22 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
   const std::vector<ScheduledJob> results =
       RunJobs(survey, toRun, arguments.threads, interrupts, display, arguments.force);
 
-  // A job finished meanwhile by another run is not this run's failure.
+  // A job another run holds, or finished meanwhile, is not this run's failure; one a picker
+  // held that this run did not get to (an interrupt during the wait) is.
   bool allFinished = true;
   for (const ScheduledJob& result : results) {
-    if (result.run.skipped == kJobInUse) {
-      leftToOthers.push_back(result.job);
-      continue;
-    }
     allFinished =
         allFinished && result.ran && !result.run.interrupted &&
         (!result.run.skipped.empty() || result.run.record.outcome == JobOutcome::kFinished);
   }
-  // A job left to another run counts as that run ends it: waited for, then judged.
-  LockWaiting waiting;
-  waiting.stop = [&interrupts] { return interrupts.load() > 0; };
-  waiting.waiting = [&display](const std::string& held) {
-    display.Say("Waiting: " + held + ", to see how it ends (Ctrl-C stops waiting)");
-  };
-  for (const SurveyJob* job : leftToOthers) {
-    const Result<JobLock> lock =
-        JobLock::Wait(FoldersOf(survey, *job), JobLockHolder::kReading, &waiting);
-    if (!lock.ok() || InspectJob(survey, *job).state != JobState::kDone) {
-      display.Say(job->id() + " was left to another run and is not done" +
-                  (lock.ok() ? "" : " (" + lock.message() + ")") + "; run the survey again");
-      allFinished = false;
-    }
-  }
   // A scheduler runs single jobs in many processes at once; the summary files are left to a
   // run of the whole survey, which skips the finished jobs.
   if (arguments.job.empty()) {
+    LockWaiting waiting;
     waiting.stop = [&interrupts] { return interrupts.load() >= kInterruptsToStopJobs; };
+    waiting.waiting = [&display](const std::string& held) {
+      display.Say("Waiting: " + held + " (Ctrl-C twice stops without writing the summary)");
+    };
     const Result<FileLock> lock = LockSummaryFiles(survey, &waiting);
     const std::vector<SummaryRow> rows = SummaryRows(survey);
     std::fputs(SummaryTable(rows).c_str(), out);

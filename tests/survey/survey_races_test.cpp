@@ -90,10 +90,10 @@ TEST(SurveyRacesTest, RunsOfOneSurveyAtOnceConvertEveryJobOnceAndFailNone) {
   }
 }
 
-// A run beside another program that holds a job: a picker (or a reader) is waited for and the
-// job converted after it; a job another run converts is waited for at the end and counts as
-// that run leaves it. A job left undone makes the exit status 1.
-TEST(SurveyRacesTest, ARunTellsAPickerFromAnotherRunAndCountsAJobLeftUndone) {
+// A run beside another program that holds a job: a picker or a reader (unlike another run,
+// which the job is left to) is waited for and the job converted after the other jobs. A job
+// the run did not get to because the user stopped the wait makes the exit status 1.
+TEST(SurveyRacesTest, ARunWaitsForAPickerOrAReaderAndCountsAJobLeftUndone) {
   enum class Then { kLetGo, kInterrupt };
   const struct {
     const char* name;
@@ -106,11 +106,12 @@ TEST(SurveyRacesTest, ARunTellsAPickerFromAnotherRunAndCountsAJobLeftUndone) {
       {"a picker that finishes", JobLockHolder::kPicking,
        "P1/OBS07 is being picked by obscut-survey pick; it is converted once that is done",
        Then::kLetGo, 0, "] P1/OBS07 finished: 19 traces"},
+      {"a reader that finishes", JobLockHolder::kReading,
+       "P1/OBS07 is being read by obscut-survey export or relocate; it is converted once that "
+       "is done",
+       Then::kLetGo, 0, "] P1/OBS07 finished: 19 traces"},
       {"Ctrl-C while a picker holds the job", JobLockHolder::kPicking,
        "P1/OBS07 is being picked by obscut-survey pick", Then::kInterrupt, 1, ""},
-      {"another run that leaves the job undone", JobLockHolder::kConversion,
-       "is being converted by another run, to see how it ends", Then::kLetGo, 1,
-       "P1/OBS07 was left to another run and is not done; run the survey again"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "platform/file_error.h"
@@ -25,12 +26,20 @@ Result<FileLock> FileLock::Take(const std::string& path, std::string_view holder
     return Status::Failed("Cannot lock " + PathAndReason(path, error_number));
   }
   // Said for another program's look; a lock whose line did not reach the file still holds.
-  if (!holder.empty()) {
-    std::fwrite(holder.data(), 1, holder.size(), file.get());
-    std::fputc('\n', file.get());
-    std::fflush(file.get());
+  if (holder.empty()) {
+    return FileLock(std::move(file), {});
   }
-  return FileLock(std::move(file));
+  std::fwrite(holder.data(), 1, holder.size(), file.get());
+  std::fputc('\n', file.get());
+  std::fflush(file.get());
+  return FileLock(std::move(file), path);
+}
+
+FileLock::~FileLock() {
+  if (file_ && !path_.empty()) {
+    std::error_code ignored;  // a line left behind only makes a look name a past holder
+    std::filesystem::resize_file(path_, 0, ignored);
+  }
 }
 
 Result<FileLock> FileLock::Wait(const std::string& path, std::string_view holder,

@@ -49,11 +49,14 @@ class FileLock {
   FileLock& operator=(FileLock&&) = delete;
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
-  ~FileLock() = default;  // closing the file lets go of the lock
+  // Empties the file of its holder's line, so that a lock file nobody holds says nothing, then
+  // closes it, which lets go of the lock.
+  ~FileLock();
 
  private:
-  explicit FileLock(FileHandle file) : file_(std::move(file)) {}
+  FileLock(FileHandle file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
   FileHandle file_;
+  std::string path_;  // empty when nothing was written into the file
 };
 
 }  // namespace obscut

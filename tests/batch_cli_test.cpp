@@ -491,6 +491,54 @@ TEST_F(BatchProgramTest, KeepsAProgressLineOnStandardErrorOnlyWhenItIsATerminal)
   EXPECT_EQ(onFile.err, "");
 }
 
+// An output name that is a symbolic link to a file of the user's gets a new file of its own;
+// the file the link reached keeps every byte, whether the run finishes or stops.
+TEST_F(BatchProgramTest, NeverWritesThroughALinkAtAnOutputName) {
+  const std::string recorder = AddInput(scratch_.File("OBS00001.001"), RecorderFileBytes());
+  const std::string shortFile =
+      AddInput(scratch_.File("OBS00002.001"), std::vector<std::uint8_t>(300, 0));
+  const std::string table = AddInput(scratch_.File("shots.txt"), kShotTable);
+  const struct {
+    const char* name;
+    std::vector<std::string> linked;  // output names made links to files of the user's
+    std::vector<std::string> recorders;
+    bool logReplaced;  // a run that finishes
+  } cases[] = {
+      {"a SEG-Y file", {"out/line1ch1.sgy", "out/line1ch4.sgy"}, {recorder}, false},
+      {"the log", {"out/.tempOutAsciiInfo.txt"}, {recorder}, true},
+      {"every output, a run that stops",
+       {"out/.tempOutAsciiInfo.txt", "out/line1ch1.sgy", "out/line1ch2.sgy"},
+       {recorder, shortFile},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(scratch_.File("out"));
+    std::filesystem::create_directories(scratch_.File("out"));
+    std::filesystem::create_directories(scratch_.File("mine"));
+    for (std::size_t i = 0; i < c.linked.size(); ++i) {
+      const std::string own = AddInput(scratch_.File("mine/thesis" + std::to_string(i) + ".tex"),
+                                       "chapter " + std::to_string(i) + "\n");
+      std::filesystem::create_symlink(own, scratch_.File(c.linked[i]));
+    }
+    std::vector<std::string> arguments{"--shot-table", table, "--output", "out/line1"};
+    arguments.insert(arguments.end(), c.recorders.begin(), c.recorders.end());
+    const ProcessResult result = RunBatch(arguments, scratch_.path());
+    for (const std::string& name : c.linked) {
+      // Replaced by a file of the run's, or left as it was when the run stopped before it.
+      const auto kind = std::filesystem::symlink_status(scratch_.File(name)).type();
+      EXPECT_TRUE(kind == std::filesystem::file_type::regular ||
+                  kind == std::filesystem::file_type::symlink)
+          << name << ": " << result.err;
+    }
+    if (c.logReplaced) {
+      EXPECT_FALSE(std::filesystem::is_symlink(scratch_.File("out/.tempOutAsciiInfo.txt")))
+          << result.err;
+    }
+  }
+  // TearDown compares every file of the user's with its bytes before the runs.
+}
+
 #endif  // _WIN32
 
 }  // namespace

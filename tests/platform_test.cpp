@@ -8,10 +8,16 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/binary_file.h"
+#include "platform/file_handle.h"
+#include "platform/replacing_file.h"
 #include "platform/system.h"
+#include "run/processing_log.h"
+#include "segy/output/output_file.h"
 #include "support/scratch_dir.h"
 
 namespace obscut {
@@ -115,6 +121,80 @@ TEST(IsLink, TellsALinkItselfFromWhatItReaches) {
   EXPECT_TRUE(IsLink(dir.File("to_file")));
   EXPECT_TRUE(IsLink(dir.File("to_folder")));
   EXPECT_TRUE(IsLink(dir.File("dangling")));
+}
+
+// Every writer of the file layer, given a name that is a symbolic link to a file of the
+// user's, writes a new file of its own under that name; the file the link reached keeps its
+// bytes. A link to nothing and a link to a folder go the same way.
+TEST(WritersAtALink, WriteANewFileAndLeaveWhatTheLinkReached) {
+  const auto bytes = [](const std::string& text) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  };
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> write;
+  } writers[] = {
+      {"BinaryFile::Create",
+       [&](const std::string& path) {
+         BinaryFile file = BinaryFile::Create(path);
+         file.Write(bytes("new"));
+         file.Close();
+       }},
+      {"OutputFile::Create (the SEG-Y files)",
+       [&](const std::string& path) {
+         OutputFile file = OutputFile::Create(path);
+         file.Write(bytes("new"));
+         file.Close();
+       }},
+      {"ProcessingLog::Open",
+       [](const std::string& path) {
+         ProcessingLog log;
+         ASSERT_TRUE(log.Open(path).ok());
+         log.Append("new");
+         log.Close();
+       }},
+      {"OpenLockedForRewrite",
+       [](const std::string& path) {
+         int error_number = 0;
+         FileHandle file = OpenLockedForRewrite(path, error_number);
+         ASSERT_TRUE(file) << error_number;
+         std::fputs("new", file.get());
+       }},
+      {"ReplaceFileWhole", [](const std::string& path) { ReplaceFileWhole(path, "new"); }},
+      {"ReplaceFileWhole keeping the previous version",
+       [](const std::string& path) { ReplaceFileWhole(path, "new", path + ".previous"); }},
+  };
+  const char* const kUsersText = "the user's own file\n";
+  for (const auto& writer : writers) {
+    for (const char* reaches : {"file", "nothing", "folder"}) {
+      SCOPED_TRACE(std::string(writer.name) + ", a link to " + reaches);
+      ScratchDir dir;
+      const std::string own = dir.File("own.txt");
+      WriteText(own, kUsersText);
+      std::filesystem::create_directory(dir.File("folder"));
+      const std::string target = std::string(reaches) == "file"     ? own
+                                 : std::string(reaches) == "folder" ? dir.File("folder")
+                                                                    : dir.File("missing");
+      const std::string name = dir.File("out.sgy");
+      std::error_code error;
+      std::filesystem::create_symlink(target, name, error);
+      if (error) {
+        GTEST_SKIP() << "the system lets no link be made here";
+      }
+      // The previous version's names are links too: neither is written through.
+      std::filesystem::create_symlink(own, name + ".previous", error);
+      std::filesystem::create_symlink(own, name + ".previous.partial", error);
+
+      writer.write(name);
+
+      EXPECT_EQ(ReadText(own), kUsersText);
+      EXPECT_FALSE(IsLink(name));
+      EXPECT_TRUE(std::filesystem::is_regular_file(name));
+      EXPECT_EQ(ReadText(name), "new");
+      EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
+      EXPECT_TRUE(std::filesystem::is_empty(dir.File("folder")));
+    }
+  }
 }
 
 TEST(ExchangeFolderNames, SwapsTwoFoldersAndLeavesNothingElse) {

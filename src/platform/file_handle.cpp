@@ -3,10 +3,22 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/file_handle_calls.h"
+#include "platform/system.h"
+
 namespace obscut {
 
+void RemoveLinkName(const std::string& path) {
+  if (IsLink(path)) {
+    std::error_code ignored;  // a link that cannot go makes the open that follows fail
+    std::filesystem::remove(path, ignored);
+  }
+}
+
 FileHandle OpenFileHandle(const std::string& path, FileMode mode, int& error_number) {
-  const char* mode_text = mode == FileMode::kReadBinary ? "rb" : "wb";
+  if (mode != FileMode::kReadBinary) {
+    RemoveLinkName(path);
+  }
   if (mode == FileMode::kCreateFreshBinary) {
     // A file that cannot be removed is emptied instead, as before, by the open below.
     std::error_code ignored;
@@ -15,7 +27,8 @@ FileHandle OpenFileHandle(const std::string& path, FileMode mode, int& error_num
     }
   }
   errno = 0;
-  FileHandle file(std::fopen(path.c_str(), mode_text));
+  FileHandle file(mode == FileMode::kReadBinary ? std::fopen(path.c_str(), "rb")
+                                                : file_calls::CreateForWriting(path));
   if (!file) {
     error_number = errno != 0 ? errno : ENOENT;
     // Windows refuses to open a folder as "access denied"; say what it is.

@@ -19,10 +19,18 @@ enum class FileMode {
   kCreateBinary,  // created empty (or emptied) for writing, bytes untranslated
   // Created anew for writing, bytes untranslated: a regular file of that name is removed
   // first rather than emptied, so a program that has the old file open or mapped keeps its
-  // bytes (emptying it under a mapping would end that program with SIGBUS). A link is
-  // written through as with kCreateBinary.
+  // bytes (emptying it under a mapping would end that program with SIGBUS).
   kCreateFreshBinary,
 };
+
+// Every mode that writes (and OpenLockedForRewrite) treats a symbolic link at the name alike:
+// the link is removed and a new file of the program's own takes its name, so the file the link
+// reached is never written, emptied or locked. A link that appears there meanwhile makes the
+// open fail (ELOOP) rather than be followed.
+
+// Removes a symbolic link (on Windows any reparse point) named `path`, never what it reaches;
+// anything else there, or nothing, is left as it is. The first step of every writer above.
+void RemoveLinkName(const std::string& path);
 
 // Whether an open stream is a folder (a POSIX system opens a folder for reading).
 bool IsFolderStream(std::FILE* file);

@@ -6,13 +6,26 @@
 #include <cerrno>
 
 #include "platform/file_handle.h"
+#include "platform/file_handle_calls.h"
 
 namespace obscut {
+
+std::FILE* file_calls::CreateForWriting(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
+}
+
 namespace {
 
-// Empties `fd` as opening with "wb" would: a regular file loses its bytes, while a device
-// (a terminal, /dev/null) has none to lose and is left as it is. False with errno set when
-// the system refuses.
 // The whole file, for the open-file-description locks: held by the open file, never by the
 // process, so two opens in one process conflict as two programs do, and a look at the lock
 // (F_OFD_GETLK) asks about it without taking it.
@@ -25,6 +38,9 @@ struct flock WholeFile() {
   return lock;
 }
 
+// Empties `fd` as opening with "wb" would: a regular file loses its bytes, while a device
+// (a terminal, /dev/null) has none to lose and is left as it is. False with errno set when
+// the system refuses.
 bool EmptyRegularFile(int fd) {
   struct stat info;
   if (fstat(fd, &info) != 0) {
@@ -52,8 +68,9 @@ bool PathNamesOpenFile(const std::string& path, int fd) {
 
 FileHandle OpenLockedOnce(const std::string& path, int& error_number, bool& removed) {
   removed = false;
+  RemoveLinkName(path);
   errno = 0;
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     error_number = errno != 0 ? errno : ENOENT;
     return FileHandle();

@@ -7,9 +7,20 @@
 #include <cerrno>
 
 #include "platform/file_handle.h"
+#include "platform/file_handle_calls.h"
+#include "platform/system.h"
 #include "platform/windows_error.h"
 
 namespace obscut {
+
+std::FILE* file_calls::CreateForWriting(const std::string& path) {
+  // A link that could not be removed is refused, never written through.
+  if (IsLink(path)) {
+    errno = ELOOP;
+    return nullptr;
+  }
+  return std::fopen(path.c_str(), "wb");
+}
 
 bool IsFolderStream(std::FILE* file) {
   struct _stat64 info;
@@ -17,6 +28,11 @@ bool IsFolderStream(std::FILE* file) {
 }
 
 FileHandle OpenLockedForRewrite(const std::string& path, int& error_number) {
+  RemoveLinkName(path);
+  if (IsLink(path)) {
+    error_number = ELOOP;  // a link that could not be removed is never followed
+    return FileHandle();
+  }
   // Shared for reading, writing and deletion as fopen opens: only the lock keeps a second
   // writer out, as on POSIX systems.
   const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE,

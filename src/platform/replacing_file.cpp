@@ -26,9 +26,10 @@ void KeepPrevious(const std::string& path, const std::string& previous) {
   if (!error) {
     return;
   }
+  // Removed first, so that the copy makes a new file there and never writes through a link.
   const std::string copying = previous + ".partial";
-  std::filesystem::copy_file(path, copying, std::filesystem::copy_options::overwrite_existing,
-                             error);
+  std::filesystem::remove(copying, error);
+  std::filesystem::copy_file(path, copying, error);
   if (!error) {
     std::filesystem::rename(copying, previous, error);
   }

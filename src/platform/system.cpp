@@ -31,10 +31,12 @@ int FileCreationProblem(const std::string& path) {
   std::error_code error;
   const fs::path file(path);
   const fs::file_status status = fs::status(file, error);
-  if (fs::is_directory(status)) {
+  // A link is replaced by a new file, whatever it reaches: only the folder matters then.
+  const bool link = IsLink(path);
+  if (fs::is_directory(status) && !link) {
     return EISDIR;
   }
-  if (fs::exists(status)) {
+  if (fs::exists(status) && !link) {
     return system_calls::ExistingFileWriteProblem(path);
   }
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");

@@ -10,6 +10,7 @@
 #include "geometry/model_exports.h"
 #include "picks/pick_text.h"
 #include "platform/file_error.h"
+#include "survey/command_interrupts.h"
 #include "survey/positions_file.h"
 #include "survey/station_picks.h"
 #include "survey/survey_command.h"
@@ -162,20 +163,18 @@ Result<std::string> ExportLineText(const Survey& survey, const ExportCommandOpti
     if (job.line != line->name || (!options.station.empty() && job.station != options.station)) {
       continue;
     }
-    const auto table = ReadJobShotTable(job);
-    if (!table.ok()) {
-      return table.status();
+    const auto read = ReadJobGeometry(survey, job, options.waiting);
+    if (!read.ok()) {
+      return read.status();
     }
-    const auto picks = ReadJobPicks(survey, job);
-    if (!picks.ok()) {
-      return picks.status();
-    }
-    for (const std::string& warning : picks.value().warnings) {
+    const JobShotTable& table = read.value().table;
+    const JobPicks& picks = read.value().picks;
+    for (const std::string& warning : picks.warnings) {
       warnings.push_back(job.id() + ": " + warning);
     }
     const SurveyStation& surveyStation = survey.station(job.station);
     const StationPosition position =
-        PositionOf(surveyStation, table.value(), RelocatedPosition(positions.value(), job.station));
+        PositionOf(surveyStation, table, RelocatedPosition(positions.value(), job.station));
     const ProfilePlace place = profile.Place(position.place);
     ExportStation station;
     station.name = job.station;
@@ -184,8 +183,8 @@ Result<std::string> ExportLineText(const Survey& survey, const ExportCommandOpti
     station.depthKm = position.depthM / 1000.0;
     station.staticS = surveyStation.staticS;
     int unknownShots = 0;
-    for (const Pick& pick : picks.value().picks) {
-      const TableShotLine* shot = table.value().Find(pick.shot);
+    for (const Pick& pick : picks.picks) {
+      const TableShotLine* shot = table.Find(pick.shot);
       if (shot == nullptr) {
         ++unknownShots;
         continue;
@@ -200,7 +199,7 @@ Result<std::string> ExportLineText(const Survey& survey, const ExportCommandOpti
     if (unknownShots > 0) {
       warnings.push_back(PicksOfUnknownShots(job, unknownShots));
     }
-    if (picks.value().files.empty()) {
+    if (picks.files.empty()) {
       warnings.push_back(job.id() + ": no picks file; the station is left out");
     }
     stations.push_back(std::move(station));
@@ -216,38 +215,51 @@ Result<std::string> ExportLineText(const Survey& survey, const ExportCommandOpti
   return ExportTxIn(stations, exportOptions);
 }
 
-int RunExportCommand(const ExportCommandOptions& options, std::FILE* out, std::FILE* err) {
+int RunExportCommand(const ExportCommandOptions& options, std::FILE* out, std::FILE* err,
+                     const std::atomic<int>& interrupts) {
   const Result<Survey> survey = ReadSurveyFile(options.surveyFile);
   if (!survey.ok()) {
     std::fprintf(err, "%s\n", survey.message().c_str());
     return kSurveyExitUsage;
   }
-  std::vector<std::string> warnings;
-  Result<std::string> text = Status::Failed("");
-  try {
-    text = ExportLineText(survey.value(), options, warnings);
-  } catch (const FileError& error) {
-    text = Status::Failed(error.what());
-  }
-  for (const std::string& warning : warnings) {
-    std::fprintf(err, "warning: %s\n", warning.c_str());
-  }
-  if (!text.ok()) {
-    std::fprintf(err, "obscut-survey export: %s\n", text.message().c_str());
-    return kSurveyExitStopped;
-  }
   std::string path = options.output;
-  if (path.empty()) {
+  if (path.empty() && !survey.value().lines.empty()) {
     const std::string line =
         options.line.empty() ? survey.value().lines.front().name : options.line;
     path = (std::filesystem::path(survey.value().outputFolder) /
             (line + "." + ExportExtension(options.format)))
                .string();
   }
+  CommandInterrupts stop(interrupts, err,
+                         "Interrupted: " + path +
+                             " is finished and written whole (Ctrl-C again stops without "
+                             "writing)",
+                         "Interrupted again: nothing written; " + path + " is left as it was");
+  // Each job folder is read under its lock: a run replacing the folder is waited for.
+  ExportCommandOptions reading = options;
+  reading.waiting = &stop.Waiting();
+  std::vector<std::string> warnings;
+  Result<std::string> text = Status::Failed("");
+  try {
+    text = ExportLineText(survey.value(), reading, warnings);
+  } catch (const FileError& error) {
+    text = Status::Failed(error.what());
+  }
+  for (const std::string& warning : warnings) {
+    std::fprintf(err, "warning: %s\n", warning.c_str());
+  }
+  if (stop.Stopping()) {
+    return kSurveyExitStopped;
+  }
+  if (!text.ok()) {
+    std::fprintf(err, "obscut-survey export: %s\n", text.message().c_str());
+    return kSurveyExitStopped;
+  }
   if (Status written = WriteWholeFile(path, text.value()); !written.ok()) {
     std::fprintf(err, "obscut-survey export: %s\n", written.message().c_str());
     return kSurveyExitStopped;
   }
+  stop.Finishing();
   std::fprintf(out, "%s\n", path.c_str());
   std::fflush(out);
   return kSurveyExitFinished;

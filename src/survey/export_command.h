@@ -5,6 +5,7 @@
 // the shot table's; each shot at its place in the shot table.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "base/result.h"
 #include "cli/command_parser_fwd.h"
+#include "survey/file_lock.h"
 #include "survey/survey_file.h"
 
 namespace obscut {
@@ -26,6 +28,9 @@ struct ExportCommandOptions {
   std::vector<std::string> phases;   // names or codes; empty: every phase
   std::map<std::string, int> codes;  // phase name -> code written
   std::string output;                // empty: <output>/<line>.<format's extension>
+  // How a job folder that another program holds (a run replacing it) is waited for; none
+  // (obscut-view) fails at once, naming the job.
+  const LockWaiting* waiting = nullptr;
 };
 
 // Declares export's options on `command`, reading into `options` (all but its survey file).
@@ -40,7 +45,10 @@ std::string ExportExtension(ExportFormat format);
 Result<std::string> ExportLineText(const Survey& survey, const ExportCommandOptions& options,
                                    std::vector<std::string>& warnings);
 
-// Writes the export whole (a temporary name, then renamed); the exit status.
-int RunExportCommand(const ExportCommandOptions& options, std::FILE* out, std::FILE* err);
+// Writes the export whole (a temporary name, then renamed); the exit status. A job folder that
+// another program holds is waited for. The user's interrupts count up in `interrupts`: at one
+// the file is still finished and written whole; at two the command stops, writing nothing.
+int RunExportCommand(const ExportCommandOptions& options, std::FILE* out, std::FILE* err,
+                     const std::atomic<int>& interrupts);
 
 }  // namespace obscut

@@ -111,7 +111,53 @@ bool JobInUse(const JobFolders& folders) {
   return IsLockedForRewrite(folders.lock);
 }
 
-Result<JobLock> JobLock::Take(const JobFolders& folders) {
+namespace {
+
+// The word that begins the line each holder writes into the job's lock file.
+constexpr const char* kHolderNames[] = {"converting", "picking", "reading"};
+
+// The holder's line: what it does and which process does it ("picking by host H, process
+// P"), for a run that meets the lock and for status on any machine.
+std::string HolderLine(JobLockHolder holder) {
+  return std::string(kHolderNames[static_cast<int>(holder)]) + " by " + ThisProcessText();
+}
+
+}  // namespace
+
+std::optional<JobLockHolder> JobHolder(const JobFolders& folders) {
+  if (IsLink(folders.lock)) {
+    return std::nullopt;
+  }
+  const std::optional<std::string> holder = FileLock::Holder(folders.lock);
+  if (!holder) {
+    return std::nullopt;
+  }
+  for (const JobLockHolder kind : {JobLockHolder::kPicking, JobLockHolder::kReading}) {
+    if (holder->rfind(std::string(kHolderNames[static_cast<int>(kind)]) + " by ", 0) == 0) {
+      return kind;
+    }
+  }
+  return JobLockHolder::kConversion;
+}
+
+const char* JobHeldMessage(JobLockHolder holder) {
+  switch (holder) {
+    case JobLockHolder::kPicking:
+      return kJobBeingPicked;
+    case JobLockHolder::kReading:
+      return kJobBeingRead;
+    case JobLockHolder::kConversion:
+      break;
+  }
+  return kJobInUse;
+}
+
+Result<JobLock> JobLock::Take(const JobFolders& folders, JobLockHolder holder) {
+  return Wait(folders, holder, nullptr);
+}
+
+Result<JobLock> JobLock::Wait(const JobFolders& folders, JobLockHolder holder,
+                              const LockWaiting* waiting) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(folders.lock).parent_path(), error);
   if (error) {
@@ -124,27 +170,48 @@ Result<JobLock> JobLock::Take(const JobFolders& folders) {
     return Status::Failed("The lock file " + folders.lock +
                           " is a link; remove it, the run makes a file of its own there");
   }
-  int error_number = 0;
-  FileHandle file = OpenLockedForRewrite(folders.lock, error_number);
-  if (!file) {
-    if (error_number == EWOULDBLOCK) {
-      return Status::Failed(kJobInUse);
-    }
-    return Status::Failed("Cannot lock the job: " + PathAndReason(folders.lock, error_number));
+  // The wait says what holds the job in the words of the job's messages.
+  LockWaiting saying;
+  if (waiting != nullptr) {
+    saying.stop = waiting->stop;
+    saying.waiting = [&](const std::string&) {
+      if (waiting->waiting) {
+        waiting->waiting(folders.final + " " +
+                         JobHeldMessage(JobHolder(folders).value_or(JobLockHolder::kConversion)));
+      }
+    };
   }
-  // Who holds it, for status on any machine; the lock alone decides, this is only shown.
-  const std::string holder = ThisProcessText() + "\n";
-  std::fwrite(holder.data(), 1, holder.size(), file.get());
-  std::fflush(file.get());
-  return JobLock(folders.lock, std::move(file));
+  Result<FileLock> lock = FileLock::Wait(folders.lock, HolderLine(holder),
+                                         waiting != nullptr ? &saying : nullptr);
+  if (!lock.ok()) {
+    if (lock.message() == kLockHeld) {
+      return Status::Failed(
+          JobHeldMessage(JobHolder(folders).value_or(JobLockHolder::kConversion)));
+    }
+    return lock.status();  // the wait given up, or "Cannot lock <file>: <reason>"
+  }
+  return JobLock(std::move(lock.value()));
 }
 
-std::string JobLockHolder(const JobFolders& folders) {
-  if (!JobInUse(folders)) {
+Result<JobLock> JobLock::TakeToWork(const JobFolders& folders, JobLockHolder holder,
+                                    const std::function<bool()>& stop) {
+  Result<JobLock> lock = Take(folders, holder);
+  const bool waitable =
+      !lock.ok() && (lock.message() == kJobBeingRead ||
+                     (holder == JobLockHolder::kConversion && lock.message() == kJobBeingPicked));
+  if (!waitable) {
+    return lock;
+  }
+  LockWaiting untilDone;
+  untilDone.stop = stop;
+  return Wait(folders, holder, &untilDone);
+}
+
+std::string JobLockHolderText(const JobFolders& folders) {
+  if (IsLink(folders.lock)) {
     return "";
   }
-  const Result<std::string> text = ReadBoundedText(folders.lock, TextLimits{4096, 4096});
-  return text.ok() ? text.value().substr(0, text.value().find('\n')) : std::string();
+  return FileLock::Holder(folders.lock).value_or("");
 }
 
 Status ClearPartialFolder(const SurveyJob& job, const JobFolders& folders) {

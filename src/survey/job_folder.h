@@ -4,13 +4,15 @@
 // the same files.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/result.h"
-#include "platform/file_handle.h"
 #include "run/run_request.h"
+#include "survey/file_lock.h"
 #include "survey/survey_file.h"
 
 namespace obscut {
@@ -40,34 +42,57 @@ std::vector<std::string> JobBatchCommand(const Survey& survey, const SurveyJob& 
 // nothing, so a look never keeps a run from taking the lock.
 bool JobInUse(const JobFolders& folders);
 
-// Which process holds the job's lock ("host NAME, process N"); empty when none does, or when
-// the holder cannot be read (Windows keeps a locked file's bytes from other processes).
-std::string JobLockHolder(const JobFolders& folders);
+// What holds a job's lock: a run converting it, obscut-survey pick picking it, or a command
+// reading its folder (export, relocate). A run waits for the last two; the first it leaves be.
+enum class JobLockHolder { kConversion, kPicking, kReading };
 
-// The job's lock, held while it lives; taken without waiting. A lock of the open file (flock
-// on POSIX systems, LockFileEx on Windows): two opens conflict whether they are in one
-// process (threads) or in two. The lock file goes when the lock is let go (the holder removes
-// it while it still holds it), so a line folder keeps no lock files of finished jobs.
+// Who holds the job's lock now; nothing when nobody does. A holder that has not said yet
+// counts as a conversion.
+std::optional<JobLockHolder> JobHolder(const JobFolders& folders);
+
+// Which holder and which process hold the job's lock now ("picking by host NAME, process
+// N"); empty when none does, or when the holder cannot be read (Windows keeps a locked file's
+// bytes from other processes).
+std::string JobLockHolderText(const JobFolders& folders);
+
+// The job's lock, held while it lives: a FileLock (file_lock.h) on folders.lock, which says
+// what holds it. The lock file goes when the lock is let go (the holder removes it while it
+// still holds it), so a line folder keeps no lock files of finished jobs.
 class JobLock {
  public:
-  // The lock, or a message: another run holds it ("is being converted by another run"), or
-  // the lock file cannot be made (naming it and the reason). Never opened through a link.
-  static Result<JobLock> Take(const JobFolders& folders);
+  // The lock, taken without waiting, or a message: another holds it (kJobInUse,
+  // kJobBeingPicked, kJobBeingRead), or the lock file cannot be made (naming it and the
+  // reason). Never opened through a link.
+  static Result<JobLock> Take(const JobFolders& folders,
+                              JobLockHolder holder = JobLockHolder::kConversion);
+  // The same, waiting for the holder to let go when `waiting` is given (kLockWaitStopped when
+  // the wait was given up).
+  static Result<JobLock> Wait(const JobFolders& folders, JobLockHolder holder,
+                              const LockWaiting* waiting);
+  // The lock for work that writes into the job (a conversion, a picker): a holder that lets go
+  // by itself when done is waited for until `stop` says so (a reader; for a conversion a
+  // picker too), while a conversion holding it fails at once with kJobInUse, as a picker
+  // does for a conversion.
+  static Result<JobLock> TakeToWork(const JobFolders& folders, JobLockHolder holder,
+                                    const std::function<bool()>& stop);
 
   JobLock(JobLock&& other) noexcept = default;
   JobLock& operator=(JobLock&&) = delete;
   JobLock(const JobLock&) = delete;
-  // Removes the lock file, then closing it lets go of the lock.
-  ~JobLock() { RemoveWhileLocked(path_, file_.get()); }
+  ~JobLock() = default;
 
  private:
-  JobLock(std::string path, FileHandle file) : path_(std::move(path)), file_(std::move(file)) {}
-  std::string path_;
-  FileHandle file_;
+  explicit JobLock(FileLock lock) : lock_(std::move(lock)) {}
+  FileLock lock_;
 };
 
-// The message of a JobLock::Take that met another run's lock.
+// The messages of a JobLock::Take that met another's lock, by what holds it.
 inline constexpr char kJobInUse[] = "is being converted by another run";
+inline constexpr char kJobBeingPicked[] = "is being picked by obscut-survey pick";
+inline constexpr char kJobBeingRead[] = "is being read by obscut-survey export or relocate";
+
+// The message for a job that `holder` holds.
+const char* JobHeldMessage(JobLockHolder holder);
 
 // Removes the job's own files that a killed run left in the .partial folder, and the folder
 // when nothing else is there (see ClearJobFiles). The user's files that a redo killed half way

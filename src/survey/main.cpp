@@ -11,9 +11,10 @@
 int main(int argc, char** argv) {
   static std::atomic<int> interrupts{0};
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  // Only a run and a pick have jobs to let finish; other commands end at the first Ctrl-C as
-  // usual.
-  if (!arguments.empty() && (arguments[0] == "run" || arguments[0] == "pick")) {
+  // The commands with work to finish whole count the user's Ctrl-C; the others (looks at the
+  // survey) end at the first as usual.
+  if (!arguments.empty() && (arguments[0] == "run" || arguments[0] == "pick" ||
+                             arguments[0] == "relocate" || arguments[0] == "export")) {
     obscut::CountInterrupts(interrupts);
   }
   return obscut::RunSurveyCommand(arguments, stdout, stderr, obscut::IsTerminal(stderr),

@@ -195,7 +195,9 @@ Result<JobPickSummary> PickJob(const Survey& survey, const SurveyJob& job, const
   }
   // The job's own lock, as a run takes it: a redo of the job carries the user's files over
   // into its new folder, so picks written beside it meanwhile could be left behind.
-  const Result<JobLock> lock = JobLock::Take(FoldersOf(survey, job));
+  // A reader of the job (export, relocate) lets go soon: waited for.
+  const Result<JobLock> lock =
+      JobLock::TakeToWork(FoldersOf(survey, job), JobLockHolder::kPicking, stopNow);
   if (!lock.ok()) {
     return failed(lock.message() + "; not picked");
   }

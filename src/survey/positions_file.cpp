@@ -9,6 +9,7 @@
 #include "base/string_printf.h"
 #include "picks/pick_text.h"
 #include "platform/bounded_text.h"
+#include "survey/whole_file.h"
 
 namespace obscut {
 namespace {
@@ -106,6 +107,28 @@ std::string PositionsText(const PositionsFile& file) {
     text += row + "\n";
   }
   return text;
+}
+
+Status UpdatePositionsFile(const Survey& survey, const std::map<std::string, std::string>& rows,
+                           const LockWaiting* waiting) {
+  const std::string path = PositionsFilePath(survey);
+  std::error_code error;
+  std::filesystem::create_directories(survey.outputFolder, error);
+  // Read, changed and written under the lock: the read-modify-write of another relocate waits.
+  const Result<FileLock> lock =
+      FileLock::Wait((std::filesystem::path(survey.outputFolder) / ".positions.csv.lock").string(),
+                     "obscut-survey relocate", waiting);
+  if (!lock.ok()) {
+    return lock.status();
+  }
+  Result<PositionsFile> positions = ReadPositionsFile(path);
+  if (!positions.ok()) {
+    return positions.status();
+  }
+  for (const auto& [station, row] : rows) {
+    positions.value().rows[station] = row;
+  }
+  return WriteWholeFile(path, PositionsText(positions.value()));
 }
 
 std::optional<StationPosition> RelocatedPosition(const PositionsFile& file,

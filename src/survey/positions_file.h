@@ -14,6 +14,7 @@
 #include "base/result.h"
 #include "geometry/station_position.h"
 #include "geometry/water_wave_relocation.h"
+#include "survey/file_lock.h"
 #include "survey/survey_file.h"
 
 namespace obscut {
@@ -38,6 +39,13 @@ Result<PositionsFile> ReadPositionsFile(const std::string& path);
 
 // The whole file's text, the rows in station-name order.
 std::string PositionsText(const PositionsFile& file);
+
+// Puts `rows` (station -> its row's text) into positions.csv over the rows it holds at that
+// moment, under the file's lock (<output>/.positions.csv.lock, waited for with `waiting`), so
+// that relocations of other stations written meanwhile by other programs stay. The file is
+// written whole; a failure names it, and leaves it as it was.
+Status UpdatePositionsFile(const Survey& survey, const std::map<std::string, std::string>& rows,
+                           const LockWaiting* waiting);
 
 // The relocated position of `station`, if the file has one.
 std::optional<StationPosition> RelocatedPosition(const PositionsFile& file,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "base/string_printf.h"
@@ -10,6 +11,7 @@
 #include "cli/option_values.h"
 #include "picks/pick_text.h"
 #include "platform/file_error.h"
+#include "survey/command_interrupts.h"
 #include "survey/positions_file.h"
 #include "survey/relocation_picture.h"
 #include "survey/station_picks.h"
@@ -111,23 +113,21 @@ Result<StationRelocation> RelocateStation(const Survey& survey, const std::strin
     if (job.station != station) {
       continue;
     }
-    auto table = ReadJobShotTable(job);
-    if (!table.ok()) {
-      return failed(table.message());
+    auto read = ReadJobGeometry(survey, job, options.waiting);
+    if (!read.ok()) {
+      return failed(read.message());
     }
-    const auto picks = ReadJobPicks(survey, job);
-    if (!picks.ok()) {
-      return failed(picks.message());
-    }
-    for (const std::string& warning : picks.value().warnings) {
+    JobShotTable& table = read.value().table;
+    const JobPicks& picks = read.value().picks;
+    for (const std::string& warning : picks.warnings) {
       relocated.warnings.push_back(job.id() + ": " + warning);
     }
     int unknownShots = 0;
-    for (const Pick& pick : picks.value().picks) {
+    for (const Pick& pick : picks.picks) {
       if (pick.phase != phase.code) {
         continue;
       }
-      const TableShotLine* shot = table.value().Find(pick.shot);
+      const TableShotLine* shot = table.Find(pick.shot);
       if (shot == nullptr) {
         ++unknownShots;
         continue;
@@ -147,7 +147,7 @@ Result<StationRelocation> RelocateStation(const Survey& survey, const std::strin
       relocated.warnings.push_back(PicksOfUnknownShots(job, unknownShots, phase.name));
     }
     if (!firstTable) {
-      firstTable = std::move(table.value());
+      firstTable = std::move(table);
     }
   }
   if (!firstTable) {
@@ -188,7 +188,16 @@ std::string ResidualsText(const StationRelocation& relocated) {
   return text;
 }
 
-int RunRelocateCommand(const RelocateCommandOptions& options, std::FILE* out, std::FILE* err) {
+int RunRelocateCommand(const RelocateCommandOptions& given, std::FILE* out, std::FILE* err,
+                       const std::atomic<int>& interrupts) {
+  CommandInterrupts stop(interrupts, err,
+                         "Interrupted: the station at hand is finished and positions.csv written "
+                         "with the stations done; the others are left (Ctrl-C again stops "
+                         "without writing)",
+                         "Interrupted again: nothing more written; positions.csv is left as it "
+                         "was");
+  RelocateCommandOptions options = given;
+  options.waiting = &stop.Waiting();
   const Result<Survey> read = ReadSurveyFile(options.surveyFile);
   if (!read.ok()) {
     std::fprintf(err, "%s\n", read.message().c_str());
@@ -225,18 +234,26 @@ int RunRelocateCommand(const RelocateCommandOptions& options, std::FILE* out, st
   }
   bool allRelocated = true;
   try {
-    auto positions = ReadPositionsFile(PositionsFilePath(survey));
+    // Read first, so that a file that does not read stops the command before any work.
+    const auto positions = ReadPositionsFile(PositionsFilePath(survey));
     if (!positions.ok()) {
       std::fprintf(err, "obscut-survey relocate: %s\n", positions.message().c_str());
       return kSurveyExitStopped;
     }
-    bool changed = false;
+    std::map<std::string, std::string> rows;  // the stations relocated, by name
     for (const SurveyStation& station : survey.stations) {
       if (!options.only.empty() &&
           std::find(options.only.begin(), options.only.end(), station.name) == options.only.end()) {
         continue;
       }
+      if (stop.Finishing()) {
+        allRelocated = false;  // this station and the rest are left
+        break;
+      }
       const auto relocated = RelocateStation(survey, station.name, *phase, options);
+      if (stop.Stopping()) {
+        return kSurveyExitStopped;
+      }
       if (relocated.ok()) {
         for (const std::string& warning : relocated.value().warnings) {
           std::fprintf(err, "warning: %s\n", warning.c_str());
@@ -265,8 +282,7 @@ int RunRelocateCommand(const RelocateCommandOptions& options, std::FILE* out, st
         allRelocated = false;
         continue;
       }
-      positions.value().rows[station.name] = PositionsRow(station.name, r);
-      changed = true;
+      rows[station.name] = PositionsRow(station.name, r);
       std::fprintf(out,
                    "%s: y %.4f x %.4f km, depth %.1f m (2 sigma %.1f, %.1f, %.1f m), "
                    "%.4f km/s, time term %.4f s, rms %.2f ms, %d picks used, %d rejected, "
@@ -275,13 +291,14 @@ int RunRelocateCommand(const RelocateCommandOptions& options, std::FILE* out, st
                    r.depth2SigmaM, r.waterVelocityKmS, r.timeTermS, r.rmsMs, r.picksUsed,
                    r.picksRejected, r.driftM, r.driftAzimuthDeg);
     }
-    if (changed) {
-      if (Status written =
-              WriteWholeFile(PositionsFilePath(survey), PositionsText(positions.value()));
-          !written.ok()) {
+    if (!rows.empty() && !stop.Stopping()) {
+      if (Status written = UpdatePositionsFile(survey, rows, options.waiting); !written.ok()) {
         std::fprintf(err, "%s\n", written.message().c_str());
         return kSurveyExitStopped;
       }
+    }
+    if (stop.Stopping()) {
+      return kSurveyExitStopped;
     }
   } catch (const std::exception& error) {  // FileError, or a folder the system refused
     std::fprintf(err, "obscut-survey relocate: %s\n", error.what());

@@ -8,6 +8,7 @@
 // with the reason and gets nothing written.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,7 @@
 #include "cli/command_parser_fwd.h"
 #include "geometry/station_position.h"
 #include "geometry/water_wave_relocation.h"
+#include "survey/file_lock.h"
 #include "survey/survey_file.h"
 
 namespace obscut {
@@ -31,6 +33,9 @@ struct RelocateCommandOptions {
   double timeTermPriorSigmaS = 0.0;
   int resamples = 1000;
   std::uint64_t seed = 1;
+  // How a job folder that another program holds (a run replacing it) is waited for; none fails
+  // at once, naming the job.
+  const LockWaiting* waiting = nullptr;
 };
 
 // Declares relocate's options on `command`, its own --only STATION among them, reading into
@@ -55,6 +60,11 @@ Result<StationRelocation> RelocateStation(const Survey& survey, const std::strin
 // whether the pick was used.
 std::string ResidualsText(const StationRelocation& relocated);
 
-int RunRelocateCommand(const RelocateCommandOptions& options, std::FILE* out, std::FILE* err);
+// The whole command. The job folders are read under their locks and positions.csv is updated
+// under its own, each waited for. The user's interrupts count up in `interrupts`: at one the
+// station at hand is finished and the stations done are written, then the command stops; at two
+// it stops writing nothing more, positions.csv left as it was.
+int RunRelocateCommand(const RelocateCommandOptions& options, std::FILE* out, std::FILE* err,
+                       const std::atomic<int>& interrupts);
 
 }  // namespace obscut

@@ -107,6 +107,28 @@ std::string PicksOfUnknownShots(const SurveyJob& job, int count, const std::stri
          " picks name shots that are not in " + job.shotTablePath + "; left out";
 }
 
+Result<JobGeometry> ReadJobGeometry(const Survey& survey, const SurveyJob& job,
+                                    const LockWaiting* waiting) {
+  auto table = ReadJobShotTable(job);
+  if (!table.ok()) {
+    return table.status();
+  }
+  const Result<JobLock> lock =
+      JobLock::Wait(FoldersOf(survey, job), JobLockHolder::kReading, waiting);
+  // A lock file that cannot be made at all (a survey on a read-only disk) keeps nobody out;
+  // the folder is read as it is then.
+  const std::string why = lock.ok() ? "" : lock.message();
+  if (why == kJobInUse || why == kJobBeingPicked || why == kJobBeingRead ||
+      why == kLockWaitStopped) {
+    return Status::Failed(job.id() + " " + why + "; nothing was read from it");
+  }
+  auto picks = ReadJobPicks(survey, job);
+  if (!picks.ok()) {
+    return picks.status();
+  }
+  return JobGeometry{std::move(table.value()), std::move(picks.value())};
+}
+
 StationPosition PositionOf(const SurveyStation& station, const JobShotTable& table,
                            const std::optional<StationPosition>& relocated) {
   const std::vector<TableShot> shots = table.ForDepth();

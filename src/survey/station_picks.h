@@ -10,6 +10,7 @@
 #include "base/result.h"
 #include "geometry/station_position.h"
 #include "picks/pick_set.h"
+#include "survey/file_lock.h"
 #include "survey/survey_file.h"
 
 namespace obscut {
@@ -48,6 +49,17 @@ Result<JobPicks> ReadJobPicks(const Survey& survey, const SurveyJob& job);
 // The one warning for `count` picks (of `phase`, when named) whose shots the job's shot table
 // does not hold: a table cut short must not give a line a pick.
 std::string PicksOfUnknownShots(const SurveyJob& job, int count, const std::string& phase = {});
+
+// A job's shot table and picks read as one, under the job's lock (job_folder.h), so that a run
+// putting the job's new folder in place meanwhile, which carries the picks files over, is
+// never seen half way. With `waiting` the lock is waited for; without, a job another holds
+// fails with the holder's message.
+struct JobGeometry {
+  JobShotTable table;
+  JobPicks picks;
+};
+Result<JobGeometry> ReadJobGeometry(const Survey& survey, const SurveyJob& job,
+                                    const LockWaiting* waiting);
 
 // The station's position on a line: relocated (from `relocated`, positions.csv) when given,
 // else the survey file's drop, else the shot table's.

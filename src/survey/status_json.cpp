@@ -54,7 +54,7 @@ std::string StatusJson(const Survey& survey, const std::vector<const SurveyJob*>
     }
     entry["running"] = status.running;
     entry["lock_holder"] =
-        status.running ? Json(JobLockHolder(FoldersOf(survey, *job))) : Json(nullptr);
+        status.running ? Json(JobLockHolderText(FoldersOf(survey, *job))) : Json(nullptr);
     entry["started"] = status.record ? status.record->started : "";
     entry["ended"] = status.record ? status.record->ended : "";
     entry["notes"] = row.notes;

@@ -147,11 +147,19 @@ int ShowStatus(const Survey& survey, const std::vector<const SurveyJob*>& jobs, 
 
 // The summary table on `out` and the summary files, from the jobs' records alone; false when
 // the files could not be written.
-bool ShowAndWriteSummary(const Survey& survey, std::FILE* out, ProgressDisplay& display) {
+// The summary table shown and its files written, from the job records read under the
+// summary's lock (which `waiting` waits for), so that two writers never mix their rows.
+bool ShowAndWriteSummary(const Survey& survey, std::FILE* out, ProgressDisplay& display,
+                         const LockWaiting& waiting) {
+  const Result<FileLock> lock = LockSummaryFiles(survey, &waiting);
   const std::vector<SummaryRow> rows = SummaryRows(survey);
   std::fputs(SummaryTable(rows).c_str(), out);
   std::fflush(out);
-  if (Status written = WriteSummaryFiles(survey, rows); !written.ok()) {
+  Status written = lock.status();
+  if (written.ok()) {
+    written = WriteSummaryFiles(survey, rows);
+  }
+  if (!written.ok()) {
     display.Say(written.message());
     return false;
   }
@@ -161,7 +169,9 @@ bool ShowAndWriteSummary(const Survey& survey, std::FILE* out, ProgressDisplay& 
 // summary: what run writes at its end, without running anything; 0 when every job is done.
 int WriteSummary(const Survey& survey, std::FILE* out, std::FILE* err) {
   ProgressDisplay display(err, false);
-  bool allDone = ShowAndWriteSummary(survey, out, display);
+  LockWaiting waiting;
+  waiting.waiting = [&display](const std::string& held) { display.Say("Waiting: " + held); };
+  bool allDone = ShowAndWriteSummary(survey, out, display, waiting);
   for (const SurveyJob& job : survey.jobs) {
     allDone = allDone && InspectJob(survey, job).state == JobState::kDone;
   }
@@ -220,10 +230,21 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
               const std::atomic<int>& interrupts) {
   ProgressDisplay display(err, terminal);
   std::vector<const SurveyJob*> toRun;
+  std::vector<const SurveyJob*> afterTheRest;  // held by a picker or a reader: waited for last
   for (const SurveyJob* job : selected) {
     const JobStatus status = InspectJob(survey, *job);
     if (status.running) {
-      display.Say(job->id() + " " + kJobInUse + "; left to it");
+      const JobLockHolder holder =
+          JobHolder(FoldersOf(survey, *job)).value_or(JobLockHolder::kConversion);
+      if (holder == JobLockHolder::kConversion) {
+        display.Say(job->id() + " " + kJobInUse + "; left to it");
+        continue;
+      }
+      if (status.state != JobState::kDone || arguments.force) {
+        display.Say(job->id() + " " + JobHeldMessage(holder) +
+                    "; it is converted once that is done, after the other jobs");
+        afterTheRest.push_back(job);
+      }
       continue;
     }
     if (status.state == JobState::kDone && !arguments.force) {
@@ -238,6 +259,7 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
     }
     toRun.push_back(job);
   }
+  toRun.insert(toRun.end(), afterTheRest.begin(), afterTheRest.end());
   if (toRun.empty()) {
     display.Say("Every job is done; nothing to run (--force runs them again)");
   } else {
@@ -248,7 +270,8 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
   const std::vector<ScheduledJob> results =
       RunJobs(survey, toRun, arguments.threads, interrupts, display, arguments.force);
 
-  // A job another run holds, or finished meanwhile, is not this run's failure.
+  // A job another run holds, or finished meanwhile, is not this run's failure; one a picker
+  // held that this run did not get to (an interrupt during the wait) is.
   bool allFinished = true;
   for (const ScheduledJob& result : results) {
     allFinished =
@@ -257,8 +280,15 @@ int RunSurvey(const Survey& survey, const std::vector<const SurveyJob*>& selecte
   }
   // A scheduler runs single jobs in many processes at once; the summary files are left to a
   // run of the whole survey, which skips the finished jobs.
-  if (arguments.job.empty() && !ShowAndWriteSummary(survey, out, display)) {
-    allFinished = false;
+  if (arguments.job.empty()) {
+    LockWaiting waiting;
+    waiting.stop = [&interrupts] { return interrupts.load() >= kInterruptsToStopJobs; };
+    waiting.waiting = [&display](const std::string& held) {
+      display.Say("Waiting: " + held + " (Ctrl-C twice stops without writing the summary)");
+    };
+    if (!ShowAndWriteSummary(survey, out, display, waiting)) {
+      allFinished = false;
+    }
   }
   return allFinished ? kSurveyExitFinished : kSurveyExitStopped;
 }
@@ -591,9 +621,9 @@ int RunParsedCommand(std::span<const std::string_view> arguments, std::FILE* out
   // export, relocate and pick read the survey file themselves.
   switch (parsed.command) {
     case SurveyArguments::Command::kExport:
-      return RunExportCommand(parsed.exportOptions, out, err);
+      return RunExportCommand(parsed.exportOptions, out, err, interrupts);
     case SurveyArguments::Command::kRelocate:
-      return RunRelocateCommand(parsed.relocateOptions, out, err);
+      return RunRelocateCommand(parsed.relocateOptions, out, err, interrupts);
     case SurveyArguments::Command::kPick:
       return RunPickCommand(parsed.pickOptions, out, err, interrupts);
     default:

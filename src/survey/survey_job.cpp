@@ -175,10 +175,17 @@ JobRun RunJobSteps(const Survey& survey, const SurveyJob& job, JobProgress& prog
   const JobFolders folders = FoldersOf(survey, job);
   run.folder = folders.partial;
   // Nothing of the job is looked at before its lock is held.
-  Result<JobLock> lock = JobLock::Take(folders);
+  // A picker or a reader of the job lets go when done, so it is waited for (until the user's
+  // first Ctrl-C); another run converting it is not.
+  Result<JobLock> lock = JobLock::TakeToWork(folders, JobLockHolder::kConversion,
+                                             [&interrupts] { return interrupts.load() > 0; });
   if (!lock.ok()) {
     if (lock.message() == kJobInUse) {
       run.skipped = std::string(kJobInUse);
+      return run;
+    }
+    if (lock.message() == kLockWaitStopped) {
+      run.interrupted = true;  // no new job starts after the user's Ctrl-C
       return run;
     }
     Fail(record, lock.status());

@@ -163,4 +163,14 @@ Status WriteSummaryFiles(const Survey& survey, const std::vector<SummaryRow>& ro
   return WriteWholeFile(survey.outputFolder + "/summary.md", SummaryMarkdown(rows));
 }
 
+Result<FileLock> LockSummaryFiles(const Survey& survey, const LockWaiting* waiting) {
+  std::error_code error;
+  std::filesystem::create_directories(survey.outputFolder, error);
+  if (error) {
+    return Status::Failed("Cannot create " + survey.outputFolder + ": " + error.message());
+  }
+  return FileLock::Wait((std::filesystem::path(survey.outputFolder) / ".summary.lock").string(),
+                        "obscut-survey run", waiting);
+}
+
 }  // namespace obscut

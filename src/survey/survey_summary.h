@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "survey/file_lock.h"
 #include "survey/job_status.h"
 #include "survey/survey_file.h"
 
@@ -34,5 +35,10 @@ std::string SummaryMarkdown(const std::vector<SummaryRow>& rows);
 
 // summary.csv and summary.md in the survey's output folder, each whole or not at all.
 Status WriteSummaryFiles(const Survey& survey, const std::vector<SummaryRow>& rows);
+
+// The summary's lock (<output>/.summary.lock), waited for with `waiting`: held from the look at
+// the jobs to the written files, so that a run never replaces another's newer summary with
+// an older one.
+Result<FileLock> LockSummaryFiles(const Survey& survey, const LockWaiting* waiting);
 
 }  // namespace obscut

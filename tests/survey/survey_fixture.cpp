@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace obscut::testing {
 
@@ -116,6 +118,24 @@ void StartedSurvey::Kill() {
     waitpid(pid_, &status, 0);
     status_ = status;
   }
+}
+
+void StartedSurvey::Interrupt() {
+  if (Running()) {
+    kill(pid_, SIGINT);
+  }
+}
+
+bool StartedSurvey::WaitToSay(const std::string& text) {
+  for (int tries = 0; tries < 600; ++tries) {
+    // The child opens the file itself, soon after it starts.
+    if (std::filesystem::exists(capture_.File("stderr")) &&
+        ReadText(capture_.File("stderr")).find(text) != std::string::npos) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
 }
 
 ProcessResult StartedSurvey::Finish() {

@@ -42,6 +42,11 @@ class StartedSurvey {
   bool Running();
   // Ends it at once, as a power cut or kill -9 would.
   void Kill();
+  // The user's Ctrl-C (SIGINT), once.
+  void Interrupt();
+  // Waits, a tenth of a second at a time and at most a minute, until its standard error holds
+  // `text`; false when it never does.
+  bool WaitToSay(const std::string& text);
   // Waits for its end: the exit code (-1 when killed) and what it printed.
   ProcessResult Finish();
 

@@ -7,14 +7,19 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/string_printf.h"
 #include "geometry/synthetic_water_picks.h"
+#include "support/run_process.h"
 #include "support/scratch_dir.h"
 #include "survey/export_command.h"
+#include "survey/job_folder.h"
 #include "survey/positions_file.h"
 #include "survey/relocate_command.h"
 #include "survey/station_picks.h"
@@ -311,11 +316,11 @@ TEST(SurveyFileGeometry, ReadsProfilesDropsAndPhasesAndRefusesBadOnes) {
   }
 }
 
-// A survey of one station whose water-wave picks (phase Pw, code 4) are those of a synthetic
-// station, split by line into shot tables and job folders; positions.csv holds a row of
-// another station, Z. Returns the survey file's path.
-std::string WriteRelocationSurvey(const ScratchDir& dir, const SyntheticStation& truth) {
-  WriteText(dir.File("raw/A/OBS00001.001"), "recording");
+// A survey of one station (or of several alike) whose water-wave picks (phase Pw, code 4) are
+// those of a synthetic station, split by line into shot tables and job folders; positions.csv
+// holds a row of another station, Z. Returns the survey file's path.
+std::string WriteRelocationSurvey(const ScratchDir& dir, const SyntheticStation& truth,
+                                  const std::vector<std::string>& names = {"A"}) {
   // The cross lines' shots split by line into two shot tables and two job folders.
   std::map<std::string, std::vector<ShotLine>> shots;
   std::map<std::string, std::string> picks;
@@ -327,11 +332,19 @@ std::string WriteRelocationSurvey(const ScratchDir& dir, const SyntheticStation&
     ++number;
   }
   std::string lines;
+  std::string stations;
+  for (const std::string& name : names) {
+    WriteText(dir.File("raw/" + name + "/OBS00001.001"), "recording");
+    stations +=
+        "[[station]]\nname = \"" + name + "\"\nrecorder_files = \"raw/" + name + "/*.001\"\n";
+  }
   for (const auto& [line, lineShots] : shots) {
-    WriteText(dir.File("shots/" + line + "/A.txt"),
-              ShotTableText(truth.drop.place.yKm, truth.drop.place.xKm, lineShots));
-    WriteText(dir.File("out/" + line + "/A/" + line + "_Ach3.picks.csv"),
-              "shot,offset_km,time_s,uncertainty_s,phase\n" + picks[line]);
+    for (const std::string& name : names) {
+      WriteText(dir.File("shots/" + line + "/" + name + ".txt"),
+                ShotTableText(truth.drop.place.yKm, truth.drop.place.xKm, lineShots));
+      WriteText(dir.File("out/" + line + "/" + name + "/" + line + "_" + name + "ch3.picks.csv"),
+                "shot,offset_km,time_s,uncertainty_s,phase\n" + picks[line]);
+    }
     lines +=
         "[[line]]\nname = \"" + line + "\"\nshot_table = \"shots/" + line + "/{station}.txt\"\n";
   }
@@ -339,11 +352,9 @@ std::string WriteRelocationSurvey(const ScratchDir& dir, const SyntheticStation&
             PositionsHeader() +
                 "\nZ,1.0000,2.0000,3000.0,1.5000,0.0000,5.0,5.0,8.0,3.00,40,1,"
                 "300.0,90.0\n");
-  WriteText(dir.File("s.toml"),
-            StringPrintf("[survey]\noutput = \"out\"\ngun_depth_m = %.1f\n[[station]]\nname = "
-                         "\"A\"\nrecorder_files = \"raw/A/*.001\"\n",
-                         truth.picks.front().shotDepthM) +
-                lines);
+  WriteText(dir.File("s.toml"), StringPrintf("[survey]\noutput = \"out\"\ngun_depth_m = %.1f\n",
+                                             truth.picks.front().shotDepthM) +
+                                    stations + lines);
   return dir.File("s.toml");
 }
 
@@ -495,6 +506,192 @@ TEST(SurveyRelocation, RefusesAFitThatIsNoneAndKeepsTheLastGoodRow) {
     EXPECT_EQ(testing::ReadText(dir.File("out/positions.csv")), before);
     EXPECT_FALSE(std::filesystem::exists(dir.File("out/relocation/A_residuals.csv")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("out/relocation/A_relocation.svg")));
+  }
+}
+
+// A stream that hands each piece written to it to `seen`, unbuffered, for a test that acts at
+// the moment a command says something (a station done, a wait begun).
+struct WatchedStream {
+  std::string text;
+  std::function<void(const std::string& text)> seen;
+};
+
+std::FILE* OpenWatched(WatchedStream& stream) {
+  cookie_io_functions_t calls{};
+  calls.write = [](void* cookie, const char* data, std::size_t size) -> ssize_t {
+    auto& watched = *static_cast<WatchedStream*>(cookie);
+    watched.text.append(data, size);
+    if (watched.seen) {
+      watched.seen(watched.text);
+    }
+    return static_cast<ssize_t>(size);
+  };
+  std::FILE* file = fopencookie(&stream, "w", calls);
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+}
+
+// The row of `station` in positions.csv, or "" when it has none.
+std::string PositionsRowOf(const ScratchDir& dir, const std::string& station) {
+  const auto positions = ReadPositionsFile(dir.File("out/positions.csv"));
+  EXPECT_TRUE(positions.ok()) << positions.message();
+  const auto found = positions.value().rows.find(station);
+  return found == positions.value().rows.end() ? "" : found->second;
+}
+
+// Ctrl-C in relocate as in a run: once, the station at hand is finished and written with the
+// others done, and the command stops; twice, it stops writing nothing more.
+TEST(SurveyRelocation, StopsAtTheUsersInterruptsAsARunDoes) {
+  const SyntheticStation truth =
+      MakeSyntheticStation(3, ShotLayout::kCrossLines, TimeTermTruth::kNone);
+  const struct {
+    int interrupts;  // pressed when the first station is printed
+    int status;
+    bool firstWritten;
+    const char* said;
+  } cases[] = {
+      {0, 0, true, ""},
+      {1, 1, true, "Interrupted: the station at hand is finished and positions.csv written"},
+      {2, 1, false, "Interrupted again: nothing more written; positions.csv is left as it was"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.interrupts);
+    ScratchDir dir;
+    const std::string survey = WriteRelocationSurvey(dir, truth, {"A", "B"});
+    const std::string before = testing::ReadText(dir.File("out/positions.csv"));
+    std::atomic<int> interrupts{0};
+    WatchedStream out;
+    out.seen = [&](const std::string&) { interrupts = c.interrupts; };
+    std::FILE* outFile = OpenWatched(out);
+    std::FILE* err = std::tmpfile();
+    RelocateCommandOptions options;
+    options.surveyFile = survey;
+    options.resamples = 20;
+    options.fitTimeTerm = false;
+    const int status = RunRelocateCommand(options, outFile, err, interrupts);
+    std::fclose(outFile);
+    const std::string said = Printed(err);
+    EXPECT_EQ(status, c.status) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_EQ(out.text.find("B: y ") != std::string::npos, c.interrupts == 0) << out.text;
+    EXPECT_EQ(PositionsRowOf(dir, "A").empty(), !c.firstWritten);
+    EXPECT_EQ(PositionsRowOf(dir, "B").empty(), c.interrupts > 0);
+    EXPECT_FALSE(PositionsRowOf(dir, "Z").empty());
+    if (!c.firstWritten) {
+      EXPECT_EQ(testing::ReadText(dir.File("out/positions.csv")), before);
+    }
+  }
+}
+
+// Two and three relocations of different stations at once, each its own program, over and
+// over: every station keeps its row, each with its new values, and the row of a station none
+// of them relocates stays.
+TEST(SurveyRelocation, RelocationsAtOnceKeepEveryStationsRow) {
+  const SyntheticStation truth =
+      MakeSyntheticStation(3, ShotLayout::kCrossLines, TimeTermTruth::kNone);
+  const std::vector<std::string> stations{"A", "B", "C"};
+  const std::string oldRow = ",9.0000,9.0000,9999.0,1.5000,0.0000,5.0,5.0,8.0,3.00,40,1,1.0,1.0";
+  constexpr int kTries = 10;
+  for (const int runs : {2, 3}) {
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+      SCOPED_TRACE(std::to_string(runs) + " at once, try " + std::to_string(attempt + 1));
+      ScratchDir dir;
+      const std::string survey = WriteRelocationSurvey(dir, truth, stations);
+      std::string old = PositionsHeader() + "\n";
+      for (const std::string& station :
+           {std::string("A"), std::string("B"), std::string("C"), std::string("Z")}) {
+        old += station + oldRow + "\n";
+      }
+      testing::WriteText(dir.File("out/positions.csv"), old);
+      std::vector<testing::ProcessResult> ended(static_cast<std::size_t>(runs));
+      std::vector<std::thread> started;
+      for (int i = 0; i < runs; ++i) {
+        started.emplace_back([&, i] {
+          testing::ProcessRequest request;
+          request.program = OBSCUT_SURVEY_PATH;
+          request.arguments = {
+              "relocate",       survey,        "--only", stations[static_cast<std::size_t>(i)],
+              "--no-time-term", "--resamples", "20"};
+          request.folder = dir.path();
+          ended[static_cast<std::size_t>(i)] = testing::RunProcess(request);
+        });
+      }
+      for (std::thread& thread : started) {
+        thread.join();
+      }
+      for (const testing::ProcessResult& result : ended) {
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+      }
+      for (int i = 0; i < runs; ++i) {
+        const std::string row = PositionsRowOf(dir, stations[static_cast<std::size_t>(i)]);
+        EXPECT_FALSE(row.empty());
+        EXPECT_EQ(row.find(oldRow), std::string::npos) << row;
+      }
+      for (const std::string& kept : {std::string("Z"), stations[2]}) {
+        if (kept == stations[2] && runs == 3) {
+          continue;
+        }
+        EXPECT_EQ(PositionsRowOf(dir, kept), kept + oldRow);
+      }
+    }
+  }
+}
+
+// Export while a run holds a job (replacing its folder): the job is waited for, never left
+// out; the user's Ctrl-C during the wait as in a run (once: the file is still finished and
+// written whole; twice: nothing is written).
+TEST_F(TwoStationLine, ExportWaitsForAJobAnotherProgramHolds) {
+  const auto survey = Read();
+  const std::string surveyFile = dir_.File("survey.toml");
+  const struct {
+    const char* name;
+    int interrupts;  // pressed when the wait begins
+    int status;
+    bool written;
+    const char* said;
+  } cases[] = {
+      {"the run lets go", 0, 0, true, ""},
+      {"Ctrl-C once", 1, 0, true, "Interrupted: "},
+      {"Ctrl-C twice", 2, 1, false, "Interrupted again: nothing written; "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_.File("out/P1.tx.in");
+    std::filesystem::remove(path);
+    std::optional<JobLock> held;
+    auto taken = JobLock::Take(FoldersOf(survey, survey.jobs.front()));
+    ASSERT_TRUE(taken.ok()) << taken.message();
+    held.emplace(std::move(taken).value());
+    std::atomic<int> interrupts{0};
+    WatchedStream err;
+    err.seen = [&](const std::string& text) {
+      if (text.find("Waiting: ") != std::string::npos && held) {
+        interrupts = c.interrupts;
+        if (c.interrupts < 2) {
+          held.reset();  // the run is done with the folder
+        }
+      }
+    };
+    std::FILE* errFile = OpenWatched(err);
+    std::FILE* out = std::tmpfile();
+    ExportCommandOptions options;
+    options.surveyFile = surveyFile;
+    options.format = ExportFormat::kTxIn;
+    const int status = RunExportCommand(options, out, errFile, interrupts);
+    std::fclose(errFile);
+    static_cast<void>(Printed(out));
+    held.reset();
+    EXPECT_EQ(status, c.status) << err.text;
+    EXPECT_NE(
+        err.text.find("Waiting: " + dir_.File("out/P1/A") + " is being converted by another run"),
+        std::string::npos)
+        << err.text;
+    EXPECT_NE(err.text.find(c.said), std::string::npos) << err.text;
+    ASSERT_EQ(std::filesystem::exists(path), c.written);
+    if (c.written) {
+      std::vector<std::string> warnings;
+      EXPECT_EQ(testing::ReadText(path), Export(survey, ExportFormat::kTxIn, warnings));
+    }
   }
 }
 

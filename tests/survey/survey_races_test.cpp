@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "survey/job_folder.h"
 #include "survey/job_record.h"
 #include "survey/survey_fixture.h"
 
@@ -86,6 +88,88 @@ TEST(SurveyRacesTest, RunsOfOneSurveyAtOnceConvertEveryJobOnceAndFailNone) {
       }
     }
   }
+}
+
+// A run beside another program that holds a job: a picker or a reader (unlike another run,
+// which the job is left to) is waited for and the job converted after the other jobs. A job
+// the run did not get to because the user stopped the wait makes the exit status 1.
+TEST(SurveyRacesTest, ARunWaitsForAPickerOrAReaderAndCountsAJobLeftUndone) {
+  enum class Then { kLetGo, kInterrupt };
+  const struct {
+    const char* name;
+    JobLockHolder holder;
+    const char* said;  // what the run says before the holder lets go
+    Then then;
+    int exitCode;
+    const char* end;  // what the run says of the job at its end
+  } cases[] = {
+      {"a picker that finishes", JobLockHolder::kPicking,
+       "P1/OBS07 is being picked by obscut-survey pick; it is converted once that is done",
+       Then::kLetGo, 0, "] P1/OBS07 finished: 19 traces"},
+      {"a reader that finishes", JobLockHolder::kReading,
+       "P1/OBS07 is being read by obscut-survey export or relocate; it is converted once that "
+       "is done",
+       Then::kLetGo, 0, "] P1/OBS07 finished: 19 traces"},
+      {"Ctrl-C while a picker holds the job", JobLockHolder::kPicking,
+       "P1/OBS07 is being picked by obscut-survey pick", Then::kInterrupt, 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string surveyFile = MakeSmallSurvey(dir);
+    const auto survey = ReadSurveyFile(surveyFile);
+    ASSERT_TRUE(survey.ok()) << survey.message();
+    const SurveyJob* job = nullptr;
+    for (const SurveyJob& candidate : survey.value().jobs) {
+      job = candidate.id() == "P1/OBS07" ? &candidate : job;
+    }
+    ASSERT_NE(job, nullptr);
+    auto taken = JobLock::Take(FoldersOf(survey.value(), *job), c.holder);
+    ASSERT_TRUE(taken.ok()) << taken.message();
+    std::optional<JobLock> held(std::move(taken).value());
+
+    StartedSurvey run({"run", surveyFile, "-j", "2"}, dir.path());
+    const bool said = run.WaitToSay(c.said);
+    EXPECT_TRUE(said);
+    if (c.then == Then::kInterrupt && said) {
+      run.Interrupt();
+    } else {
+      held.reset();
+    }
+    const ProcessResult ended = run.Finish();
+    held.reset();
+    EXPECT_EQ(ended.exitCode, c.exitCode) << ended.err;
+    EXPECT_NE(ended.err.find(c.end), std::string::npos) << ended.err;
+    EXPECT_EQ(fs::exists(dir.path() / "out/P1/OBS07/job.json"), c.exitCode == 0) << ended.err;
+    // The other jobs are converted whatever becomes of this one, unless the user stopped them.
+    if (c.then == Then::kLetGo) {
+      for (const char* other : {"P1/OBS08", "P2/OBS07", "P2/OBS08"}) {
+        EXPECT_EQ(Count(ended.err, std::string("] ") + other + " finished: 19 traces"), 1)
+            << ended.err;
+      }
+    }
+  }
+}
+
+// The summary is gathered and written under its lock: a run that finds another holding it
+// waits, and writes its summary, from what the jobs are then, once the other lets go.
+TEST(SurveyRacesTest, ARunWritesTheSummaryOnlyUnderItsLock) {
+  ScratchDir dir;
+  const std::string surveyFile = MakeSmallSurvey(dir);
+  fs::create_directories(dir.path() / "out");
+  const std::string lockPath = dir.File("out/.summary.lock");
+  auto taken = FileLock::Take(lockPath, "another run");
+  ASSERT_TRUE(taken.ok()) << taken.message();
+  std::optional<FileLock> held(std::move(taken).value());
+
+  StartedSurvey run({"run", surveyFile, "-j", "2"}, dir.path());
+  EXPECT_TRUE(run.WaitToSay("Waiting: " + lockPath + " is held by another run"));
+  EXPECT_FALSE(fs::exists(dir.path() / "out/summary.csv"));
+  held.reset();
+  const ProcessResult ended = run.Finish();
+  EXPECT_EQ(ended.exitCode, 0) << ended.err;
+  const std::string csv = ReadText(dir.File("out/summary.csv"));
+  EXPECT_EQ(Count(csv, ",done,"), 4) << csv;
 }
 
 // A small file system of its own, mounted for the test and unmounted after it.

@@ -278,6 +278,9 @@ def miniseed_seeds():
         miniseed_record(True, 11, walk) +
         miniseed_record(True, 11, walk[:8], quality=b"Q", microseconds=50) +
         miniseed_record(True, 3, walk, station=b"OBS02", reclen_exponent=7))
+    # Records of hundreds of tiny blockettes, which once took the index a parse per blockette.
+    seeds["miniseed-tiny-blockettes"] = (
+        Path(__file__).resolve().parent.parent / "tests/data/mseed/tiny-blockettes.mseed").read_bytes()
     return seeds
 
 

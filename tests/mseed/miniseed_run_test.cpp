@@ -525,6 +525,24 @@ TEST(MiniseedRun, SdsArchiveGivesTheSameTracesAsTheFiles) {
             std::string::npos)
       << ReadLog(survey);
 
+  // Another year holding as many shot days: the latest is taken, and the log says so.
+  for (const std::string& file : files) {
+    std::string copy = file.substr(root.size());  // /2024/XX/.../XX.OBS01.00.HHZ.D.2024.004
+    for (std::size_t at = copy.find("2024"); at != std::string::npos; at = copy.find("2024")) {
+      copy.replace(at, 4, "2022");
+    }
+    copy = root + copy;
+    std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+    std::filesystem::copy_file(file, copy);
+  }
+  RecordingObserver twoYears;
+  ASSERT_EQ(RunConversion(archive, twoYears), RunOutcome::kFinished);
+  EXPECT_EQ(ReadTraces(survey.OutputPath(2)).samples, hhzByName.samples);
+  EXPECT_NE(ReadLog(survey).find("holds day files of as many shot days in the years 2024, 2022; "
+                                 "the shot table gives no year, so 2024 is taken, the latest"),
+            std::string::npos)
+      << ReadLog(survey);
+
   archive.miniseed.station.clear();
   RecordingObserver noStation;
   EXPECT_EQ(RunConversion(archive, noStation), RunOutcome::kStopped);

@@ -10,6 +10,11 @@ tests/data/mseed/tiny-blockettes.mseed is `OUT 2 2048`; the benchmark's 39 MB fi
 """
 import struct
 import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "fuzz"))
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+from make_seeds import steim_frame  # noqa: E402
 
 
 def record(index, length):
@@ -26,17 +31,7 @@ def record(index, length):
     while at < data_at:
         body += struct.pack(">HH", 0, at + 4 if at + 4 < data_at else 0)
         at += 4
-    diffs = [0] + [samples[i] - samples[i - 1] for i in range(1, len(samples))]
-    nibbles = 0
-    packed = b""
-    for word in range(3, 16):
-        chunk = diffs[(word - 3) * 4:(word - 2) * 4]
-        if len(chunk) == 4:
-            nibbles |= 1 << (2 * (15 - word))
-            packed += struct.pack("4b", *chunk)
-        else:
-            packed += bytes(4)
-    body += struct.pack(">Iii", nibbles, samples[0], samples[-1]) + packed
+    body += steim_frame(True, samples)
     assert len(body) == length
     return body
 

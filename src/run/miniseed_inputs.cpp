@@ -89,7 +89,13 @@ Result<std::vector<std::string>> SdsDayFiles(const MiniseedChoice& choice,
     return Out::Failed("The SDS archive " + choice.sdsRoot + " is not a folder");
   }
 
-  // The shot days, in table order.
+  // The shot days, in table order. The table is read here and again by the run, which a pipe
+  // cannot give twice: it would give the run no shot at all.
+  if (fs::exists(shotTablePath, error) && !fs::is_regular_file(shotTablePath, error)) {
+    return Out::Failed("The shot table " + shotTablePath +
+                       " is not a file (a pipe?): with an SDS archive the shots' days are read "
+                       "before the run reads the table, so give the table as a file");
+  }
   Result<ShotTable> opened = ShotTable::OpenShotTable(shotTablePath);
   if (!opened.ok()) {
     return Out::Failed(std::string(run_message::kShotTableNotOpened) + ": " + opened.message());

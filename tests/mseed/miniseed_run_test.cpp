@@ -23,6 +23,7 @@
 #include "base/string_printf.h"
 #include "batch/batch_options.h"
 #include "mseed_writers.h"
+#include "run/miniseed_inputs.h"
 #include "run/preflight.h"
 #include "run/preflight_report.h"
 #include "run/run_conversion.h"
@@ -905,6 +906,25 @@ TEST(MiniseedCheck, CountsTheGapsAndOverlapsInsideEachWindow) {
         OneShotRequest(survey, "25", WriteSac2mseedParts(data, {c.second, c.millisecond, value}));
     ExpectJoinsCounted(request, {c.expected}, {c.line}, c.expected.gapZeros > 0 ? 1 : 0);
   }
+}
+
+// A shot table that cannot be read twice (a pipe) is refused by name with an SDS archive,
+// whose day files are found from the shots' days before the run reads the table; it is
+// never opened, so nothing waits for a writer.
+TEST(MiniseedRun, SdsArchiveRefusesAShotTableThatIsAPipe) {
+  ScratchDir data;
+  const std::string fifo = data.File("shots.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directories(data.File("sds"));
+  MiniseedChoice choice;
+  choice.sdsRoot = data.File("sds");
+  choice.station = "XX.OBS01.00";
+  const Result<OpenedMiniseed> opened = OpenMiniseed({}, choice, fifo, 0.0f, 10.0f);
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.message(), "The shot table " + fifo +
+                                  " is not a file (a pipe?): with an SDS archive the shots' days "
+                                  "are read before the run reads the table, so give the table "
+                                  "as a file");
 }
 
 // Day files of an SDS archive that the shots need but that cannot be read are named in the

@@ -208,6 +208,18 @@ void FindingsTally::AddShot(const ShotFindings& shot) {
   }
 }
 
+std::string FindingsTally::NoDataWarning(std::size_t channel) const {
+  const std::size_t empty = channels_[channel].empty.size();
+  if (empty == 0 || 2 * static_cast<std::int64_t>(empty) <= counts_.traces) {
+    return {};
+  }
+  return StringPrintf(
+      "%s has no data in %zu of %lld windows (%s %s): its traces there are all "
+      "zeros",
+      channelNames_[channel].c_str(), empty, static_cast<long long>(counts_.traces),
+      empty == 1 ? "shot" : "shots", ShotRuns(channels_[channel].empty).c_str());
+}
+
 std::vector<std::string> FindingsTally::Warnings() const {
   std::vector<std::string> warnings;
   if (!shortLines_.empty()) {
@@ -235,12 +247,8 @@ std::vector<std::string> FindingsTally::Warnings() const {
                      readWarnings_.size() - kReadWarningsShown));
   }
   for (std::size_t c = 0; c < channels_.size(); ++c) {
-    const std::size_t empty = channels_[c].empty.size();
-    if (empty > 0 && 2 * static_cast<std::int64_t>(empty) > counts_.traces) {
-      warnings.push_back(StringPrintf(
-          "%s has no data in %zu of %lld windows (%s %s): its traces there are all zeros",
-          channelNames_[c].c_str(), empty, static_cast<long long>(counts_.traces),
-          empty == 1 ? "shot" : "shots", ShotRuns(channels_[c].empty).c_str()));
+    if (std::string warning = NoDataWarning(c); !warning.empty()) {
+      warnings.push_back(std::move(warning));
     }
   }
   return warnings;
@@ -270,7 +278,7 @@ RunFindings FindingsTally::Findings() const {
     if (!channel.shots.empty()) {
       findings.missingData.push_back(
           {channelNames_[c], static_cast<std::int64_t>(channel.shots.size()),
-           static_cast<std::int64_t>(channel.empty.size()), channel.missing});
+           static_cast<std::int64_t>(channel.empty.size()), channel.missing, NoDataWarning(c)});
     }
   }
   findings.notes = Notes(Warnings());

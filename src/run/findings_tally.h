@@ -69,6 +69,9 @@ class FindingsTally {
   RunFindings Findings() const;
 
  private:
+  // The warning for a channel with no data in most windows; empty for any other.
+  std::string NoDataWarning(std::size_t channel) const;
+
   RunFindings counts_;  // without the notes
   std::vector<std::string> fileNotes_;
   std::vector<std::int16_t> uncovered_;

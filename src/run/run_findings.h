@@ -32,6 +32,7 @@ struct RunFindings {
     std::int64_t windows = 0;
     std::int64_t emptyWindows = 0;
     MissingSamples samples;
+    std::string warning;  // when most windows have no data of the channel
   };
   std::vector<MissingData> missingData;
   // Every warning, then what the files, the clock and the shots hold worth a second look, as

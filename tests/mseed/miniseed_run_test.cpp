@@ -21,6 +21,7 @@
 
 #include "base/byte_order.h"
 #include "base/string_printf.h"
+#include "batch/batch_observer.h"
 #include "batch/batch_options.h"
 #include "mseed_writers.h"
 #include "run/miniseed_inputs.h"
@@ -1106,6 +1107,17 @@ TEST(MiniseedMissingData, EachChannelsMissingSamplesAreCountedAndTold) {
   EXPECT_EQ(run.findings->missingData[0].channel, "XX.OBS01.00.HH1");
   EXPECT_EQ(run.findings->missingData[0].windows, 5);
   EXPECT_EQ(run.findings->missingData[0].emptyWindows, 3);
+  EXPECT_EQ(run.findings->missingData[0].warning, warning);
+  EXPECT_EQ(run.findings->missingData[1].warning, "");
+  // obscut-batch says it on the terminal too.
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(err, nullptr);
+  BatchObserver(stdout, err, false, false).Found(*run.findings);
+  std::rewind(err);
+  char said[512] = {};
+  const std::size_t length = std::fread(said, 1, sizeof said - 1, err);
+  std::fclose(err);
+  EXPECT_EQ(std::string(said, length), "warning: " + warning + "\n");
   EXPECT_EQ(run.findings->missingData[1].channel, "XX.OBS01.00.HHZ");
   EXPECT_EQ(run.findings->missingData[1].samples.Total(), 100 + n - 2200);
   const std::string log = ReadLog(survey);

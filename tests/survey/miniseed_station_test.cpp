@@ -161,8 +161,8 @@ TEST(MiniseedJobRecord, KeepsTheMissingDataOfEachChannel) {
   record.outcome = JobOutcome::kFinished;
   ASSERT_TRUE(WriteJobRecord(dir.path(), record).ok());
   EXPECT_EQ(ReadText(dir.File("job.json")).find("missing_data"), std::string::npos);
-  record.missingData = {{"XX.OBS07.00.HHZ", 14, 13, {40000, 12, 300}},
-                        {"XX.OBS07.00.HDH", 1, 0, {0, 0, 5}}};
+  record.missingData = {{"XX.OBS07.00.HHZ", 14, 13, {40000, 12, 300}, "warned"},
+                        {"XX.OBS07.00.HDH", 1, 0, {0, 0, 5}, ""}};
   ASSERT_TRUE(WriteJobRecord(dir.path(), record).ok());
   const std::optional<JobRecord> read = ReadJobRecord(dir.path());
   ASSERT_TRUE(read);

@@ -227,6 +227,24 @@ shot_table = "shots/A.txt"
 }
 
 
+def steim_frame(big_endian, samples):
+    """One Steim frame (Steim 1 and 2 alike) of up to 52 samples: four 8-bit differences a
+    word, the first and last sample in words 1 and 2."""
+    e = ">" if big_endian else "<"
+    # The 8-bit differences stay in their order whatever the byte order of the words.
+    diffs = [0] + [samples[i] - samples[i - 1] for i in range(1, len(samples))]
+    nibbles = 0
+    packed = b""
+    for word in range(3, 16):
+        chunk = diffs[(word - 3) * 4:(word - 2) * 4]
+        if len(chunk) == 4:
+            nibbles |= 1 << (2 * (15 - word))
+            packed += struct.pack("4b", *chunk)
+        else:
+            packed += bytes(4)
+    return struct.pack(e + "Iii", nibbles, samples[0], samples[-1]) + packed
+
+
 def miniseed_record(big_endian, encoding, samples, start_second=0, reclen_exponent=8,
                     quality=b"D", station=b"OBS01", microseconds=None):
     """One miniSEED 2 data record of 2**reclen_exponent bytes: the fixed header, blockette
@@ -245,18 +263,7 @@ def miniseed_record(big_endian, encoding, samples, start_second=0, reclen_expone
     body = header + blockettes
     body += bytes(64 - len(body))
     if encoding in (10, 11):
-        # The 8-bit differences stay in their order whatever the byte order of the words.
-        diffs = [0] + [samples[i] - samples[i - 1] for i in range(1, len(samples))]
-        nibbles = 0
-        packed = b""
-        for word in range(3, 16):
-            chunk = diffs[(word - 3) * 4:(word - 2) * 4]
-            if len(chunk) == 4:
-                nibbles |= 1 << (2 * (15 - word))
-                packed += struct.pack("4b", *chunk)
-            else:
-                packed += bytes(4)
-        data = struct.pack(e + "Iii", nibbles, samples[0], samples[-1]) + packed
+        data = steim_frame(big_endian, samples)
     else:
         code = {1: "h", 3: "i", 4: "f", 5: "d"}[encoding]
         data = struct.pack(e + code * len(samples), *samples)
@@ -279,6 +286,9 @@ def miniseed_seeds():
         miniseed_record(True, 11, walk) +
         miniseed_record(True, 11, walk[:8], quality=b"Q", microseconds=50) +
         miniseed_record(True, 3, walk, station=b"OBS02", reclen_exponent=7))
+    # Records of hundreds of tiny blockettes, which once took the index a parse per blockette.
+    seeds["miniseed-tiny-blockettes"] = (
+        Path(__file__).resolve().parent.parent / "tests/data/mseed/tiny-blockettes.mseed").read_bytes()
     return seeds
 
 

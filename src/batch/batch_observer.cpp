@@ -43,6 +43,14 @@ void BatchObserver::Finished(const RunSummary& summary) {
   }
 }
 
+void BatchObserver::Found(const RunFindings& findings) {
+  for (const RunFindings::MissingData& channel : findings.missingData) {
+    if (!channel.warning.empty()) {
+      ShowMessage("warning: " + channel.warning);
+    }
+  }
+}
+
 void BatchObserver::Progress(const RunProgress& progress) {
   if (!show_progress_) {
     return;

@@ -19,6 +19,8 @@ class BatchObserver : public RunObserver {
   void Stopped(const Status& stop) override;
   void FileFailed(const FileError& error) override;
   void Finished(const RunSummary& summary) override;
+  // A channel with no data in most windows is said on the terminal too, not only in the log.
+  void Found(const RunFindings& findings) override;
 
   // The run read its whole table but wrote no trace: a failure, told after the summary.
   bool wroteNoTrace() const { return wrote_no_trace_; }

@@ -28,6 +28,7 @@ Result<ShotResult> ShotWindowExtractor::ExtractShotWindow(const ShotRecord& shot
       case Kind::kLogAlsoMatched:
       case Kind::kLogAlsoMatchedBeside:
       case Kind::kLogNote:
+      case Kind::kReadWarning:
         receiver_.LogShotStep(step, shot, recording_.SegmentName(step.file));
         break;
       case Kind::kWriteOutputHeaders:
@@ -40,7 +41,7 @@ Result<ShotResult> ShotWindowExtractor::ExtractShotWindow(const ShotRecord& shot
         }
         break;
       case Kind::kFrames:
-        if (Status read = ReadSamples(step); !read.ok()) {
+        if (Status read = ReadSamples(step, shot); !read.ok()) {
           return read;
         }
         break;
@@ -55,13 +56,14 @@ Result<ShotResult> ShotWindowExtractor::ExtractShotWindow(const ShotRecord& shot
       case Kind::kGapFilled:
       case Kind::kOverlapSkipped:
       case Kind::kPaddedAfterData:
+      case Kind::kChannelZeros:
         break;  // for the receiver's count only
     }
   }
   return result;
 }
 
-Status ShotWindowExtractor::ReadSamples(const ShotStep& step) {
+Status ShotWindowExtractor::ReadSamples(const ShotStep& step, const ShotRecord& shot) {
   if (step.count == 0) {
     return Status::Ok();
   }
@@ -70,7 +72,15 @@ Status ShotWindowExtractor::ReadSamples(const ShotStep& step) {
     return into.status();
   }
   lastRead_ = step.file;
-  return recording_.ReadSamples(step.file, step.firstFrame, into.value());
+  if (Status read = recording_.ReadSamples(step.file, step.firstFrame, into.value()); !read.ok()) {
+    return read;
+  }
+  for (std::string& warning : recording_.TakeReadWarnings()) {
+    const ShotStep warned{ShotStep::Kind::kReadWarning, step.file, 0, 0, 0, std::move(warning)};
+    receiver_.StepReached(warned);
+    receiver_.LogShotStep(warned, shot, recording_.SegmentName(step.file));
+  }
+  return Status::Ok();
 }
 
 }  // namespace obscut

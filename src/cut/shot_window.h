@@ -63,8 +63,9 @@ class ShotWindowExtractor {
   const std::string& lastFileRead() const;
 
  private:
-  // Reads the samples of a kFrames step into the window.
-  Status ReadSamples(const ShotStep& step);
+  // Reads the samples of a kFrames step of `shot` into the window, and hands on what the read
+  // warned of as kReadWarning steps.
+  Status ReadSamples(const ShotStep& step, const ShotRecord& shot);
 
   Recording& recording_;
   ChannelBuffers& window_;

@@ -9,6 +9,7 @@
 
 #include "base/string_printf.h"
 #include "mseed/record_header.h"
+#include "mseed/steim_frames.h"
 
 namespace obscut::mseed {
 namespace {
@@ -54,6 +55,42 @@ std::string LibmseedReason() {
     reason.pop_back();
   }
   return reason.empty() ? std::string() : " (libmseed: " + reason + ")";
+}
+
+// What a Steim record's frames say against its header and its decoded samples: more
+// differences than the header's sample count (samples the header hides), or a last sample
+// other than the record's check value (its reverse integration constant). Empty when both
+// agree.
+std::string SteimCheck(ByteSpan bytes, const RecordHeader& h,
+                       const std::vector<std::int32_t>& samples) {
+  constexpr std::size_t kFrameBytes = 64;
+  const auto payload = static_cast<std::size_t>(h.record_length - h.data_offset);
+  const std::int64_t coded = SteimDifferenceCount(
+      bytes.subspan(static_cast<std::size_t>(h.data_offset), payload / kFrameBytes * kFrameBytes),
+      h.data_order, h.encoding == static_cast<std::uint8_t>(Encoding::kSteim2));
+  if (coded > h.sample_count) {
+    return StringPrintf(
+        "its frames hold %lld samples where the header gives %d; the %lld after them are not "
+        "read (a sample count that lies)",
+        static_cast<long long>(coded), h.sample_count,
+        static_cast<long long>(coded - h.sample_count));
+  }
+  // The first frame holds the first sample (word 1) and the last (word 2).
+  constexpr std::size_t kLastSampleWord = 8;
+  const auto check_at = static_cast<std::size_t>(h.data_offset) + kLastSampleWord;
+  if (check_at + 4 > bytes.size()) {
+    return {};
+  }
+  const auto last =
+      static_cast<std::int32_t>(h.data_order == ByteOrder::kBigEndian ? LoadBE32(bytes, check_at)
+                                                                      : LoadLE32(bytes, check_at));
+  if (last == samples.back()) {
+    return {};
+  }
+  return StringPrintf(
+      "the last of %zu samples decodes as %d where the record's check value is %d (the Steim "
+      "last-sample check fails: its samples may be wrong)",
+      samples.size(), samples.back(), last);
 }
 
 }  // namespace
@@ -132,18 +169,8 @@ Result<DecodedRecord> DecodeRecord(ByteSpan bytes, const IndexedRecord& expected
   }
   const bool steim = h.encoding == static_cast<std::uint8_t>(Encoding::kSteim1) ||
                      h.encoding == static_cast<std::uint8_t>(Encoding::kSteim2);
-  // The first frame holds the first sample (word 1) and the last (word 2).
-  constexpr std::size_t kLastSampleWord = 8;
-  const auto check_at = static_cast<std::size_t>(h.data_offset) + kLastSampleWord;
-  if (steim && count > 0 && check_at + 4 <= bytes.size()) {
-    const auto last = static_cast<std::int32_t>(h.data_order == ByteOrder::kBigEndian
-                                                    ? LoadBE32(bytes, check_at)
-                                                    : LoadLE32(bytes, check_at));
-    if (last != decoded.integers.back()) {
-      decoded.warning =
-          StringPrintf("the last of %zu samples decodes as %d where the record's check value is %d",
-                       count, decoded.integers.back(), last);
-    }
+  if (steim && count > 0) {
+    decoded.warning = SteimCheck(bytes, h, decoded.integers);
   }
   return decoded;
 }

@@ -17,9 +17,10 @@ struct DecodedRecord {
   std::vector<std::int32_t> integers;  // when !floating
   std::vector<double> floats;          // when floating
   std::size_t size() const { return floating ? floats.size() : integers.size(); }
-  // Set when the samples decode but a Steim record's last sample differs from the record's
-  // own check value (its reverse integration constant): a sample count or differences that
-  // lie. libmseed only warns about this, and some loggers write it wrong, so it is a warning.
+  // Set when the samples decode but a Steim record's frames hold more samples than its header
+  // gives, or its last sample differs from the record's own check value (its reverse
+  // integration constant): a sample count or differences that lie. libmseed only warns about
+  // this, and some loggers write the check value wrong, so it is a warning.
   std::string warning;
 };
 

@@ -386,6 +386,7 @@ HeaderParse ParseRecordHeader(ByteSpan b) {
     }
   }
 
+  h.blockettes_end = static_cast<std::int32_t>(last_end);
   h.sample_rate = have_100 ? static_cast<double>(b100_rate)
                            : NominalRate(Signed16(b, fixed::kRateFactor, order),
                                          Signed16(b, fixed::kRateMultiplier, order));

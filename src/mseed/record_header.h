@@ -52,6 +52,7 @@ struct RecordHeader {
   ByteOrder data_order = ByteOrder::kBigEndian;  // of the samples (blockette 1000)
   std::int32_t record_length = 0;                // bytes, a power of two 128..1048576
   std::int32_t data_offset = 0;                  // where the samples begin
+  std::int32_t blockettes_end = 0;               // the byte after the last blockette
 
   // "NET.STA.LOC.CHA", the name of the record's channel.
   std::string SourceId() const;

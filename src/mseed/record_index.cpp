@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <span>
+#include <unordered_map>
 
 #include "base/string_printf.h"
 #include "mseed/record_header.h"
@@ -41,7 +42,9 @@ class HeaderReader {
 
  private:
   static constexpr std::size_t kChunk = 64 * 1024;
-  static constexpr std::int32_t kHeaderByHeader = 2048;
+  // A record of 4 KB or less lies in one page of the file, read whole by the system anyway, and
+  // its tail is looked at for hidden headers (HiddenHeader).
+  static constexpr std::int32_t kHeaderByHeader = 8192;
   std::size_t chunk_ = kChunk;
   BinaryFile& file_;
   std::int64_t file_size_;
@@ -133,6 +136,55 @@ std::vector<std::uint32_t> MiniseedIndex::RecordsReaching(std::uint32_t source,
   return found;
 }
 
+namespace {
+
+// A record's header, read with as many bytes as its blockettes need. Each time the chain runs
+// past the bytes read, at least twice as many are read, so a record of thousands of tiny
+// blockettes costs a few reads of its length, never one parse per blockette.
+HeaderParse ReadHeaderAt(HeaderReader& reader, std::int64_t offset, std::int64_t& examined) {
+  std::size_t want = kUsualHeaderLength;
+  ByteSpan bytes = reader.Bytes(offset, want);
+  examined += static_cast<std::int64_t>(bytes.size());
+  HeaderParse parse = ParseRecordHeader(bytes);
+  while (!parse.header.ok() && parse.needed > want && bytes.size() == want &&
+         want < static_cast<std::size_t>(kMaxRecordLength)) {
+    want = std::min(std::max(parse.needed, 2 * want), static_cast<std::size_t>(kMaxRecordLength));
+    bytes = reader.Bytes(offset, want);
+    examined += static_cast<std::int64_t>(bytes.size());
+    if (bytes.size() < parse.needed) {
+      break;
+    }
+    parse = ParseRecordHeader(bytes);
+  }
+  return parse;
+}
+
+// The offset of another record's header that lies inside the record `h` at `offset` claims,
+// or -1. A record that claims more bytes than it has hides the records that follow in its
+// tail, and the first of them starts where a record of a shorter length would end: at a power
+// of two past `offset`, beyond the record's own blockettes.
+std::int64_t HiddenHeader(HeaderReader& reader, std::int64_t offset, const RecordHeader& h,
+                          std::int64_t& examined) {
+  const std::int32_t ownEnd = std::max(h.blockettes_end, h.sample_count > 0 ? h.data_offset : 0);
+  for (std::int32_t length = kMinRecordLength; length < h.record_length; length *= 2) {
+    if (length < ownEnd) {
+      continue;
+    }
+    const ByteSpan bytes = reader.Bytes(offset + length, kUsualHeaderLength);
+    examined += static_cast<std::int64_t>(std::min(bytes.size(), kFixedHeaderLength));
+    if (!LooksLikeMiniseed(bytes)) {
+      continue;
+    }
+    const HeaderParse inside = ParseRecordHeader(bytes);
+    if (inside.header.ok()) {
+      return offset + length;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 Result<MiniseedIndex> IndexMiniseedFile(const std::string& path) {
   BinaryFile file = BinaryFile::OpenForReading(path);
   MiniseedIndex index;
@@ -144,6 +196,8 @@ Result<MiniseedIndex> IndexMiniseedFile(const std::string& path) {
                                                       path.c_str(), static_cast<long long>(offset),
                                                       reason.c_str()));
   };
+  // A file may name as many channels as it has records: found by name, not by a search.
+  std::unordered_map<std::string, std::uint32_t> sourceNumbers;
 
   std::int64_t offset = 0;
   while (offset < index.file_size) {
@@ -162,18 +216,7 @@ Result<MiniseedIndex> IndexMiniseedFile(const std::string& path) {
       }
       continue;
     }
-    std::size_t want = kUsualHeaderLength;
-    HeaderParse parse = ParseRecordHeader(reader.Bytes(offset, want));
-    // Blockettes beyond the usual header: read as far as they go, within one record's length.
-    while (!parse.header.ok() && parse.needed > want &&
-           parse.needed <= static_cast<std::size_t>(kMaxRecordLength)) {
-      const ByteSpan bytes = reader.Bytes(offset, parse.needed);
-      if (bytes.size() < parse.needed) {
-        break;
-      }
-      want = parse.needed;
-      parse = ParseRecordHeader(bytes);
-    }
+    const HeaderParse parse = ReadHeaderAt(reader, offset, index.bytes_examined);
     if (!parse.header.ok()) {
       const std::int64_t left = index.file_size - offset;
       if (left < static_cast<std::int64_t>(kFixedHeaderLength)) {
@@ -194,16 +237,23 @@ Result<MiniseedIndex> IndexMiniseedFile(const std::string& path) {
                                 "%lld bytes left",
                                 h.record_length, static_cast<long long>(index.file_size - offset)));
     }
+    if (const std::int64_t hidden = HiddenHeader(reader, offset, h, index.bytes_examined);
+        hidden >= 0) {
+      return fault(offset,
+                   StringPrintf("it claims %d bytes, but another record's header begins inside "
+                                "it at byte %lld; a record length that lies would hide the "
+                                "records after it, so the file is not read",
+                                h.record_length, static_cast<long long>(hidden)));
+    }
     IndexedRecord record;
     record.offset = offset;
     record.length = h.record_length;
-    const std::string source_id = h.SourceId();
-    std::int64_t source = index.SourceNumber(source_id);
-    if (source < 0) {
-      source = static_cast<std::int64_t>(index.sources.size());
-      index.sources.push_back(source_id);
+    const auto [found, added] =
+        sourceNumbers.try_emplace(h.SourceId(), static_cast<std::uint32_t>(index.sources.size()));
+    if (added) {
+      index.sources.push_back(found->first);
     }
-    record.source = static_cast<std::uint32_t>(source);
+    record.source = found->second;
     record.start_us = h.start_us;
     record.sample_count = h.sample_count;
     record.sample_rate = h.sample_rate;

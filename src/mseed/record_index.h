@@ -32,6 +32,9 @@ struct MiniseedIndex {
   // "NET.STA.LOC.CHA" of every channel in the file, in order of first appearance.
   std::vector<std::string> sources;
   std::vector<IndexedRecord> records;  // in file order
+  // Bytes of headers read and parsed while indexing: about the file's headers once, whatever
+  // the blockettes (a measure for the tests and the benchmark).
+  std::int64_t bytes_examined = 0;
 
   // The position of `source_id` in `sources`, or -1.
   std::int64_t SourceNumber(const std::string& source_id) const;
@@ -58,7 +61,8 @@ struct MiniseedIndex {
 // Reads the header of every record of the file at `path`, one after the other, through a
 // bounded buffer; the samples are never read. Fails, naming the file and the record's byte
 // offset, at the first record that is not sound (no header, a lying length, blockettes or a
-// sample count that do not fit, a record cut short by the end of the file). Raises FileError
+// sample count that do not fit, a record cut short by the end of the file, a record whose
+// claimed length hides another record's header). Linear in the file's size. Raises FileError
 // when the file cannot be opened or read.
 [[nodiscard]] Result<MiniseedIndex> IndexMiniseedFile(const std::string& path);
 

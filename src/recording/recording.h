@@ -69,6 +69,14 @@ class Recording {
   // become shorter since the recording was opened.
   virtual Status ReadSamples(std::size_t segment, std::int64_t firstSample,
                              ChannelSpans channels) = 0;
+
+  // What the reads since the last call found wrong but read all the same (a record whose
+  // samples disagree with its header), each naming the file and byte offset, each once in the
+  // recording's life.
+  virtual std::vector<std::string> TakeReadWarnings() { return {}; }
 };
+
+// The names of the recording's channels, in order.
+std::vector<std::string> ChannelNames(const Recording& recording);
 
 }  // namespace obscut

@@ -34,6 +34,11 @@ struct ShotStep {
     kOverlapSkipped,   // an overlap: `count` samples of a channel are not taken, earlier
                        // data holding their place
     kPaddedAfterData,  // the window's last `count` samples are zeros after the end of the data
+    kReadWarning,      // what a read found wrong but read all the same (a record whose
+                       // samples disagree with its header): `message`, naming the file and
+                       // the byte offset; never planned, the extractor adds it after a read
+    kChannelZeros,     // channel `channel` has no data for window samples `windowIndex` on,
+                       // `count` of them, which stay zero (the kZeros steps' included)
   };
   Kind kind;
   std::size_t file = 0;  // the segment: index in the recording (the raw recorder's catalog)
@@ -41,6 +46,7 @@ struct ShotStep {
   std::size_t count = 0;
   std::int64_t firstFrame = 0;
   std::string message;
+  std::size_t channel = 0;  // kChannelZeros: the channel, from 0
 };
 
 }  // namespace obscut

@@ -47,6 +47,17 @@ void AddShotNote(const std::vector<std::int16_t>& numbers, const char* what,
 
 }  // namespace
 
+std::string MissingDataNote(const std::string& channel, const std::vector<std::int16_t>& shots,
+                            const MissingSamples& missing) {
+  return StringPrintf(
+      "%s: %lld samples without data, written as zeros (%lld leading, %lld inside, %lld "
+      "trailing), in %zu %s (%s)",
+      channel.c_str(), static_cast<long long>(missing.Total()),
+      static_cast<long long>(missing.leading), static_cast<long long>(missing.inside),
+      static_cast<long long>(missing.trailing), shots.size(),
+      shots.size() == 1 ? "window" : "windows", ShotRuns(shots).c_str());
+}
+
 std::vector<std::string> UnrecognisedDateFiles(const RecorderCatalog& catalog) {
   std::vector<std::string> files;
   for (std::size_t i = 0; i < catalog.size(); ++i) {
@@ -107,6 +118,15 @@ void FindingsTally::InputsOpened(const RecorderCatalog& catalog,
   }
 }
 
+void FindingsTally::ChannelsNamed(std::vector<std::string> names) {
+  channelNames_ = std::move(names);
+  channels_.assign(channelNames_.size(), {});
+}
+
+void FindingsTally::RecordingWarned(std::vector<std::string> warnings) {
+  recordingWarnings_ = std::move(warnings);
+}
+
 void FindingsTally::ShotLineRead(const ShotTable& table) {
   static_cast<void>(EndShot());
   current_.Start(table.shot());
@@ -125,6 +145,9 @@ void FindingsTally::ShotLineRead(const ShotTable& table) {
 
 void FindingsTally::StepTaken(const ShotStep& step) {
   current_.Count(step);
+  if (step.kind == ShotStep::Kind::kReadWarning) {
+    readWarnings_.push_back(step.message);
+  }
 }
 
 void FindingsTally::TraceLengthFixed(std::uint16_t samplesPerTrace, float sampleRate) {
@@ -169,6 +192,32 @@ void FindingsTally::AddShot(const ShotFindings& shot) {
   if (shot.padded) {
     padded_.push_back(shot.shot.shotNumber);
   }
+  if (!shot.trace) {
+    return;
+  }
+  for (const ShotFindings::ChannelMissing& entry : shot.channelMissing) {
+    if (entry.channel >= channels_.size() || entry.missing.Total() == 0) {
+      continue;
+    }
+    ChannelTally& channel = channels_[entry.channel];
+    channel.missing += entry.missing;
+    channel.shots.push_back(shot.shot.shotNumber);
+    if (shot.NoDataIn(entry.channel)) {
+      channel.empty.push_back(shot.shot.shotNumber);
+    }
+  }
+}
+
+std::string FindingsTally::NoDataWarning(std::size_t channel) const {
+  const std::size_t empty = channels_[channel].empty.size();
+  if (empty == 0 || 2 * static_cast<std::int64_t>(empty) <= counts_.traces) {
+    return {};
+  }
+  return StringPrintf(
+      "%s has no data in %zu of %lld windows (%s %s): its traces there are all "
+      "zeros",
+      channelNames_[channel].c_str(), empty, static_cast<long long>(counts_.traces),
+      empty == 1 ? "shot" : "shots", ShotRuns(channels_[channel].empty).c_str());
 }
 
 std::vector<std::string> FindingsTally::Warnings() const {
@@ -186,12 +235,35 @@ std::vector<std::string> FindingsTally::Warnings() const {
         Listed(wideNumbers_));
   }
   warnings.insert(warnings.end(), traceWarnings_.begin(), traceWarnings_.end());
+  // Each record's own fault in full, the first few; the log has them all.
+  constexpr std::size_t kReadWarningsShown = 10;
+  for (std::size_t i = 0; i < readWarnings_.size() && i < kReadWarningsShown; ++i) {
+    warnings.push_back(readWarnings_[i]);
+  }
+  if (readWarnings_.size() > kReadWarningsShown) {
+    warnings.push_back(
+        StringPrintf("%zu more records whose samples disagree with their "
+                     "headers (the log names them)",
+                     readWarnings_.size() - kReadWarningsShown));
+  }
+  for (std::size_t c = 0; c < channels_.size(); ++c) {
+    if (std::string warning = NoDataWarning(c); !warning.empty()) {
+      warnings.push_back(std::move(warning));
+    }
+  }
   return warnings;
 }
 
 std::vector<std::string> FindingsTally::Notes(const std::vector<std::string>& warnings) const {
   std::vector<std::string> notes = warnings;
+  notes.insert(notes.end(), recordingWarnings_.begin(), recordingWarnings_.end());
   notes.insert(notes.end(), fileNotes_.begin(), fileNotes_.end());
+  for (std::size_t c = 0; c < channels_.size(); ++c) {
+    const ChannelTally& channel = channels_[c];
+    if (!channel.shots.empty()) {
+      notes.push_back(MissingDataNote(channelNames_[c], channel.shots, channel.missing));
+    }
+  }
   AddShotNote(noTrace_, "taken by no file", notes);
   AddShotNote(uncovered_, "outside the clock synchronisations", notes);
   AddShotNote(leading_, "with windows starting before their file's first sample", notes);
@@ -201,6 +273,14 @@ std::vector<std::string> FindingsTally::Notes(const std::vector<std::string>& wa
 
 RunFindings FindingsTally::Findings() const {
   RunFindings findings = counts_;
+  for (std::size_t c = 0; c < channels_.size(); ++c) {
+    const ChannelTally& channel = channels_[c];
+    if (!channel.shots.empty()) {
+      findings.missingData.push_back(
+          {channelNames_[c], static_cast<std::int64_t>(channel.shots.size()),
+           static_cast<std::int64_t>(channel.empty.size()), channel.missing, NoDataWarning(c)});
+    }
+  }
   findings.notes = Notes(Warnings());
   return findings;
 }

@@ -18,6 +18,11 @@
 
 namespace obscut {
 
+// "XX.OBS01.00.HHZ: 120 samples without data, written as zeros (100 leading, 20 inside, 0
+// trailing), in 2 windows (4, 7)": what one channel of a run lacks.
+std::string MissingDataNote(const std::string& channel, const std::vector<std::int16_t>& shots,
+                            const MissingSamples& missing);
+
 // The recorder files whose start date is not recognised: "3 (OBS00003.001)".
 std::vector<std::string> UnrecognisedDateFiles(const RecorderCatalog& catalog);
 
@@ -31,6 +36,11 @@ class FindingsTally {
   // clock synchronisations, the correction and its scan of the shot table.
   void InputsOpened(const RecorderCatalog& catalog, const std::optional<ShotClock>& clock,
                     const ShotClockScan& scan);
+
+  // The recording's channels by name, for what is said of each (data missing in them), and
+  // what the recording warned of when it was opened (day files missing, floats narrowed).
+  void ChannelsNamed(std::vector<std::string> names);
+  void RecordingWarned(std::vector<std::string> warnings);
 
   // A shot line has been read and its shot begins: a line that is short of values or a shot
   // number wider than 16 bits is noted.
@@ -59,6 +69,9 @@ class FindingsTally {
   RunFindings Findings() const;
 
  private:
+  // The warning for a channel with no data in most windows; empty for any other.
+  std::string NoDataWarning(std::size_t channel) const;
+
   RunFindings counts_;  // without the notes
   std::vector<std::string> fileNotes_;
   std::vector<std::int16_t> uncovered_;
@@ -68,6 +81,16 @@ class FindingsTally {
   std::vector<std::int16_t> noTrace_;
   std::vector<std::int16_t> leading_;
   std::vector<std::int16_t> padded_;
+  // Per channel: the written windows with samples missing, and those with no data at all.
+  struct ChannelTally {
+    MissingSamples missing;
+    std::vector<std::int16_t> shots;
+    std::vector<std::int16_t> empty;
+  };
+  std::vector<std::string> channelNames_;
+  std::vector<ChannelTally> channels_;
+  std::vector<std::string> recordingWarnings_;
+  std::vector<std::string> readWarnings_;  // the records the reads warned of, in order
   ShotFindingsCounter current_;
   bool shotUnderWay_ = false;
 };

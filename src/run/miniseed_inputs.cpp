@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "base/string_printf.h"
 #include "mseed/record_index.h"
+#include "platform/binary_file.h"
+#include "platform/file_error.h"
 #include "recording/mseed/miniseed_recording.h"
 #include "run/run_messages.h"
 #include "shots/shot_table.h"
@@ -23,9 +26,50 @@ std::pair<std::int32_t, std::int32_t> YearAndDay(std::int64_t days) {
   return {origin.year, origin.startDay};
 }
 
+// Why the day file at `path` cannot be read, or nothing when it can: never opened unless it
+// is a regular file (opening a FIFO waits for a writer).
+std::optional<std::string> DayFileProblem(const std::string& path) {
+  std::error_code error;
+  const fs::file_status entry = fs::symlink_status(path, error);
+  if (!fs::exists(entry)) {
+    return "missing";
+  }
+  const fs::file_status target = fs::status(path, error);
+  if (fs::is_symlink(entry) && !fs::exists(target)) {
+    return "a link to nothing";
+  }
+  if (fs::is_fifo(target)) {
+    return "a FIFO, not a file";
+  }
+  if (!fs::is_regular_file(target)) {
+    return "not a regular file";
+  }
+  try {
+    static_cast<void>(BinaryFile::OpenForReading(path));
+  } catch (const FileError& unreadable) {
+    return std::string("unreadable: ") + unreadable.what();
+  }
+  return std::nullopt;
+}
+
+// "PATH (missing), PATH (a link to nothing)", the first few and how many more.
+std::string ListedProblems(const std::vector<std::string>& problems) {
+  constexpr std::size_t kShown = 10;
+  std::string text;
+  for (std::size_t i = 0; i < problems.size() && i < kShown; ++i) {
+    text += (i == 0 ? "" : ", ") + problems[i];
+  }
+  if (problems.size() > kShown) {
+    text += StringPrintf(" and %zu more", problems.size() - kShown);
+  }
+  return text;
+}
+
 // The day files of an SDS archive that the shot table's shots need: for every shot, its day
-// and the days either side (a window or a clock offset may cross midnight), in the year the
-// shots' year rule gives from the first shot's day, found in the archive.
+// and the days either side (a window or a clock offset may cross midnight), in the years the
+// shots' year rule gives from the first shot's day, found in the archive. A shot's own day
+// file that cannot be read is named in `notes`; so is one of the days either side that is
+// there but is no readable file.
 Result<std::vector<std::string>> SdsDayFiles(const MiniseedChoice& choice,
                                              const std::string& shotTablePath,
                                              std::vector<std::string>& notes) {
@@ -45,7 +89,13 @@ Result<std::vector<std::string>> SdsDayFiles(const MiniseedChoice& choice,
     return Out::Failed("The SDS archive " + choice.sdsRoot + " is not a folder");
   }
 
-  // The shot days, in table order.
+  // The shot days, in table order. The table is read here and again by the run, which a pipe
+  // cannot give twice: it would give the run no shot at all.
+  if (fs::exists(shotTablePath, error) && !fs::is_regular_file(shotTablePath, error)) {
+    return Out::Failed("The shot table " + shotTablePath +
+                       " is not a file (a pipe?): with an SDS archive the shots' days are read "
+                       "before the run reads the table, so give the table as a file");
+  }
   Result<ShotTable> opened = ShotTable::OpenShotTable(shotTablePath);
   if (!opened.ok()) {
     return Out::Failed(std::string(run_message::kShotTableNotOpened) + ": " + opened.message());
@@ -80,14 +130,46 @@ Result<std::vector<std::string>> SdsDayFiles(const MiniseedChoice& choice,
     });
   };
 
-  // The year of the first shot: the latest year of the archive with data on its day or the
-  // day before.
-  std::optional<std::int32_t> year;
-  for (auto y = years.rbegin(); y != years.rend() && !year; ++y) {
-    const std::int64_t day = DaysFromCivil(*y, 1, 1) + *firstDay - 1;
-    if (anyDayFile(day) || anyDayFile(day - 1)) {
-      year = *y;
+  // The shots' days (absolute day numbers) when the first shot falls in `year`.
+  const auto shotDaysIn = [&](std::int32_t year) {
+    std::set<std::int64_t> days;
+    for (const std::int32_t shotDay : shotDays) {
+      const std::int32_t shotYear = ShotYear(shotDay, year, *firstDay - 1);
+      days.insert(DaysFromCivil(shotYear, 1, 1) + shotDay - 1);
     }
+    return days;
+  };
+  // The year of the first shot: the year of the archive that holds day files for the most
+  // shot days (the day before the first counting for it); among equals, the latest, said.
+  std::optional<std::int32_t> year;
+  std::size_t best = 0;
+  std::vector<std::string> equals;
+  for (auto y = years.rbegin(); y != years.rend(); ++y) {
+    const std::set<std::int64_t> days = shotDaysIn(*y);
+    std::size_t held = 0;
+    for (const std::int64_t day : days) {
+      held += anyDayFile(day) || (day == *days.begin() && anyDayFile(day - 1)) ? 1 : 0;
+    }
+    if (held == 0) {
+      continue;
+    }
+    if (held > best) {
+      year = *y;
+      best = held;
+      equals = {std::to_string(*y)};
+    } else if (held == best) {
+      equals.push_back(std::to_string(*y));
+    }
+  }
+  if (equals.size() > 1) {
+    std::string yearList;
+    for (const std::string& y : equals) {
+      yearList += (yearList.empty() ? "" : ", ") + y;
+    }
+    notes.push_back(StringPrintf(
+        "the SDS archive %s holds day files of as many shot days in the years %s; the shot "
+        "table gives no year, so %d is taken, the latest",
+        choice.sdsRoot.c_str(), yearList.c_str(), static_cast<int>(*year)));
   }
   if (!year) {
     return Out::Failed(StringPrintf(
@@ -95,20 +177,30 @@ Result<std::vector<std::string>> SdsDayFiles(const MiniseedChoice& choice,
         "before) in any year",
         choice.sdsRoot.c_str(), choice.station.c_str(), static_cast<int>(*firstDay)));
   }
+  const std::set<std::int64_t> needed = shotDaysIn(*year);
   std::set<std::int64_t> days;
-  for (const std::int32_t shotDay : shotDays) {
-    const std::int32_t shotYear = ShotYear(shotDay, *year, *firstDay - 1);
-    const std::int64_t day = DaysFromCivil(shotYear, 1, 1) + shotDay - 1;
+  for (const std::int64_t day : needed) {
     days.insert({day - 1, day, day + 1});
   }
   std::vector<std::string> files;
+  std::vector<std::string> problems;
   for (const std::int64_t day : days) {
     for (const std::string& channel : channels) {
       std::string path = dayFile(day, channel);
-      if (fs::is_regular_file(path, error)) {
+      const std::optional<std::string> problem = DayFileProblem(path);
+      if (!problem) {
         files.push_back(std::move(path));
+      } else if (needed.contains(day) || *problem != "missing") {
+        problems.push_back(path + " (" + *problem + ")");
       }
     }
+  }
+  if (!problems.empty()) {
+    notes.push_back(
+        StringPrintf("%zu day %s of %s that the shots need cannot be read, so their "
+                     "windows lack that data: %s",
+                     problems.size(), problems.size() == 1 ? "file" : "files",
+                     choice.station.c_str(), ListedProblems(problems).c_str()));
   }
   notes.push_back(StringPrintf("%zu day files of %s taken from the SDS archive %s", files.size(),
                                choice.station.c_str(), choice.sdsRoot.c_str()));

@@ -102,6 +102,10 @@ class Preflight : private InputSteps {
     }
     findings_.catalog = inputs.catalog;  // the recording refers to the inputs' own
     findings_.recordingWarnings = inputs.recordingWarnings;
+    if (inputs.recording) {
+      findings_.channels = ChannelNames(*inputs.recording);
+      tally_.ChannelsNamed(findings_.channels);
+    }
     findings_.miniseed = inputs.miniseed;
     if (inputs.miniseed) {
       findings_.placement = Placement::kExact;  // miniSEED is always placed exactly

@@ -53,6 +53,8 @@ struct PreflightFindings {
   // What the recording's files hold that the run warns about (miniSEED: data flagged
   // drift-corrected with a clock correction too, 64-bit floats narrowed), one sentence each.
   std::vector<std::string> recordingWarnings;
+  // The recording's channels by name (empty when it was not opened).
+  std::vector<std::string> channels;
   // The inputs are miniSEED (told by their content before anything else is read): the report
   // names them so, with the placement and samples of a miniSEED run, however early it stops.
   bool miniseed = false;

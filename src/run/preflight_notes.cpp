@@ -15,6 +15,8 @@ std::vector<std::string> SampleRateChanges(const PreflightFindings& findings) {
 std::vector<std::string> PreflightNotes(const PreflightFindings& findings) {
   FindingsTally tally;
   tally.InputsOpened(findings.catalog, findings.clock, findings.clockScan);
+  tally.ChannelsNamed(findings.channels);
+  tally.RecordingWarned(findings.recordingWarnings);
   for (const ShotForecast& shot : findings.shots) {
     tally.AddShot(shot);
   }

@@ -13,6 +13,7 @@
 #include "recording/raw/start_time.h"
 #include "recording/raw/window_placement.h"
 #include "recording/window_length.h"
+#include "run/findings_tally.h"
 #include "run/preflight_notes.h"
 
 namespace obscut {
@@ -350,6 +351,21 @@ void AppendShots(const PreflightFindings& findings, std::string& report) {
       report);
   AppendShotList(
       findings, "taken by no file", [](const ShotForecast& f) { return !f.trace; }, report);
+  // Channels placed each on its own (miniSEED): what each lacks.
+  for (std::size_t c = 0; c < findings.channels.size(); ++c) {
+    std::vector<std::int16_t> shots;
+    MissingSamples missing;
+    for (const ShotForecast& f : findings.shots) {
+      const MissingSamples m = f.MissingIn(c);
+      if (f.trace && !f.channelMissing.empty() && m.Total() > 0) {
+        shots.push_back(f.shot.shotNumber);
+        missing += m;
+      }
+    }
+    if (!shots.empty()) {
+      report += "  " + MissingDataNote(findings.channels[c], shots, missing) + "\n";
+    }
+  }
 }
 
 }  // namespace

@@ -88,9 +88,11 @@ class ConversionRun : private InputSteps {
     const Status opened = OpenRunInputs(request_, *this, inputs_);
     FindingsTally& tally = findings_.tally();
     tally.InputsOpened(inputs_.catalog, inputs_.clock, inputs_.clockScan);
+    tally.RecordingWarned(inputs_.recordingWarnings);
     if (!opened.ok()) {
       return StopRun(opened);
     }
+    tally.ChannelsNamed(ChannelNames(*inputs_.recording));
     const RunSettings& settings = inputs_.settings;
     Recording& recorder = *inputs_.recording;
     Result<SegyOutputSet> outputs =
@@ -144,7 +146,9 @@ class ConversionRun : private InputSteps {
       if (shot.value() == ShotResult::kNoMatch) {
         ++shotsWithoutTrace_;
       }
-      observer_.ShotCut(*tally.EndShot());
+      const std::optional<ShotFindings> cut = tally.EndShot();
+      LogMissingData(*cut, recorder);
+      observer_.ShotCut(*cut);
       ++progress.shotLinesRead;
       progress.shotTableBytesRead = table.bytesRead();
       progress.recorderFile = extractor.lastFileRead();
@@ -155,6 +159,24 @@ class ConversionRun : private InputSteps {
 
  private:
   Status PrepareLog(const std::string& logPath) override { return log_.Open(logPath); }
+
+  // A line for each channel that lacks data in the shot's trace, where the recording places
+  // channels each on its own (the recorder's files say all they lack in their own lines).
+  void LogMissingData(const ShotFindings& shot, const Recording& recording) {
+    for (const ShotFindings::ChannelMissing& entry : shot.channelMissing) {
+      const MissingSamples& m = entry.missing;
+      if (m.Total() == 0) {
+        continue;
+      }
+      log_.Append(
+          "\n  Shot %d: %s has no data for %lld of %lld samples (%lld leading, %lld "
+          "inside, %lld trailing), written as zeros",
+          shot.shot.shotNumber, recording.ChannelName(entry.channel).c_str(),
+          static_cast<long long>(m.Total()), static_cast<long long>(shot.windowSamples),
+          static_cast<long long>(m.leading), static_cast<long long>(m.inside),
+          static_cast<long long>(m.trailing));
+    }
+  }
 
   void ClockCorrected(const ShotClock& clock, const ShotClockScan& scan) override {
     const char* path = clock.correction().path().c_str();

@@ -24,6 +24,17 @@ struct RunFindings {
   std::optional<double> clockOffsetFirst;
   std::optional<double> clockOffsetLast;
   std::optional<double> clockDriftPpm;
+  // Per channel, when a recording places each channel on its own (miniSEED) and some of its
+  // windows lack data: the windows with samples missing, those with none at all, and the
+  // samples missing in all, by where they lie.
+  struct MissingData {
+    std::string channel;
+    std::int64_t windows = 0;
+    std::int64_t emptyWindows = 0;
+    MissingSamples samples;
+    std::string warning;  // when most windows have no data of the channel
+  };
+  std::vector<MissingData> missingData;
   // Every warning, then what the files, the clock and the shots hold worth a second look, as
   // short sentences for one-line lists; empty when there is nothing to say.
   std::vector<std::string> notes;

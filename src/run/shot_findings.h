@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "recording/shot_step.h"
+#include "run/missing_samples.h"
 #include "shots/shot_table.h"
 
 namespace obscut {
@@ -27,8 +29,25 @@ struct ShotFindings {
   // channel that drops the most).
   std::int64_t overlapSamples = 0;
 
+  // The samples of the written trace, and those of them without data: in every channel (the
+  // window's zeros) and, for a recording that places each channel on its own (miniSEED), in
+  // each channel.
+  std::int64_t windowSamples = 0;
+  MissingSamples missing;
+  struct ChannelMissing {
+    std::size_t channel = 0;
+    MissingSamples missing;
+  };
+  std::vector<ChannelMissing> channelMissing;  // by channel; none for the recorder's files
+
   // Continued over a recording gap, with fill samples between the files.
   bool overGap() const { return continued && gapZeros > 0; }
+  // The samples of `channel` without data.
+  MissingSamples MissingIn(std::size_t channel) const;
+  // Whether `channel` has no data at all in the written trace.
+  bool NoDataIn(std::size_t channel) const {
+    return trace && windowSamples > 0 && MissingIn(channel).Total() >= windowSamples;
+  }
 };
 
 class ShotFindingsCounter {
@@ -43,6 +62,8 @@ class ShotFindingsCounter {
 
  private:
   ShotFindings findings_;
+  SampleStretches windowZeros_;
+  std::vector<SampleStretches> channelZeros_;  // by channel, for kChannelZeros steps
   bool pastEnd_ = false;      // the window has run past the data of the file that took it
   bool laterFrames_ = false;  // and frames of a later file have been taken
 };

@@ -31,6 +31,9 @@ void ShotRecording::LogShotStep(const ShotStep& step, const ShotRecord& shot,
     case Kind::kLogNote:
       log_.Append("\n%s", step.message.c_str());
       break;
+    case Kind::kReadWarning:
+      log_.Append("\n  Warning: %s", step.message.c_str());
+      break;
     default:
       break;  // not a log line
   }

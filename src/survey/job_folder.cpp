@@ -181,8 +181,8 @@ Result<JobLock> JobLock::Wait(const JobFolders& folders, JobLockHolder holder,
       }
     };
   }
-  Result<FileLock> lock = FileLock::Wait(folders.lock, HolderLine(holder),
-                                         waiting != nullptr ? &saying : nullptr);
+  Result<FileLock> lock =
+      FileLock::Wait(folders.lock, HolderLine(holder), waiting != nullptr ? &saying : nullptr);
   if (!lock.ok()) {
     if (lock.message() == kLockHeld) {
       return Status::Failed(

@@ -182,6 +182,19 @@ Status WriteJobRecord(const std::string& folder, const JobRecord& record) {
   json["clock_offset_first"] = record.clockOffsetFirst;
   json["clock_offset_last"] = record.clockOffsetLast;
   json["warnings"] = record.warnings;
+  // Only where data are missing, so that other records read as they always did.
+  if (!record.missingData.empty()) {
+    Json missing = Json::array();
+    for (const RunFindings::MissingData& channel : record.missingData) {
+      missing.push_back({{"channel", channel.channel},
+                         {"windows", channel.windows},
+                         {"windows_without_data", channel.emptyWindows},
+                         {"samples_leading", channel.samples.leading},
+                         {"samples_inside", channel.samples.inside},
+                         {"samples_trailing", channel.samples.trailing}});
+    }
+    json["missing_data"] = std::move(missing);
+  }
   json["outputs"] = StampsToJson(record.outputs);
   json["started"] = record.started;
   json["ended"] = record.ended;
@@ -234,6 +247,18 @@ std::optional<JobRecord> ReadJobRecord(const std::string& folder) {
     record.clockOffsetFirst = json.at("clock_offset_first").get<std::string>();
     record.clockOffsetLast = json.at("clock_offset_last").get<std::string>();
     record.warnings = json.at("warnings").get<std::vector<std::string>>();
+    if (json.contains("missing_data")) {
+      for (const Json& channel : json.at("missing_data")) {
+        RunFindings::MissingData read;
+        read.channel = channel.at("channel").get<std::string>();
+        read.windows = channel.at("windows").get<std::int64_t>();
+        read.emptyWindows = channel.at("windows_without_data").get<std::int64_t>();
+        read.samples.leading = channel.at("samples_leading").get<std::int64_t>();
+        read.samples.inside = channel.at("samples_inside").get<std::int64_t>();
+        read.samples.trailing = channel.at("samples_trailing").get<std::int64_t>();
+        record.missingData.push_back(std::move(read));
+      }
+    }
     record.outputs = StampsFromJson(json.at("outputs"));
     record.started = json.at("started").get<std::string>();
     record.ended = json.at("ended").get<std::string>();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "run/run_findings.h"
 #include "survey/job_receiver.h"
 #include "survey/survey_file.h"
 
@@ -63,6 +64,9 @@ struct JobRecord {
   std::string clockOffsetFirst;
   std::string clockOffsetLast;
   std::vector<std::string> warnings;
+  // Per channel of a miniSEED station, where some windows lack data: those windows, the ones
+  // with none at all and the samples written as zeros.
+  std::vector<RunFindings::MissingData> missingData;
   std::vector<FileStamp> outputs;  // the files the job wrote, by name within its folder
   std::string started;             // UTC, ISO 8601
   std::string ended;

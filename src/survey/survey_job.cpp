@@ -61,6 +61,7 @@ class JobObserver : public RunObserver {
     record_.clockOffsetLast = offsets.last;
     record_.shotsOverGap = findings.shotsOverGap;
     record_.warnings = findings.notes;
+    record_.missingData = findings.missingData;
   }
 
   bool stoppedByUser() const { return stoppedByUser_; }

@@ -343,7 +343,10 @@ TEST(ChannelWindow, SampleCountsThatLieNameTheFileAndRecord) {
        [](auto& b) {
          StoreBE16(b, 512 + 30, static_cast<std::uint16_t>(LoadBE16(b, 512 + 30) - 3));
        },
-       false, "does not match"},
+       false, "samples where the header gives"},
+      {"check value changed",
+       [](auto& b) { StoreBE32(b, 512 + 64 + 8, LoadBE32(b, 512 + 64 + 8) ^ 0x100u); }, false,
+       "the Steim last-sample check fails"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -368,6 +371,8 @@ TEST(ChannelWindow, SampleCountsThatLieNameTheFileAndRecord) {
       ASSERT_TRUE(read.ok()) << read.message();
       ASSERT_EQ(read.value().warnings.size(), 1u);
       EXPECT_EQ(read.value().warnings[0].rfind(where, 0), 0u) << read.value().warnings[0];
+      EXPECT_NE(read.value().warnings[0].find(c.text), std::string::npos)
+          << read.value().warnings[0];
     }
   }
 }

@@ -6,12 +6,14 @@
 // check counts each window's gaps and overlaps as the run does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,8 +21,10 @@
 
 #include "base/byte_order.h"
 #include "base/string_printf.h"
+#include "batch/batch_observer.h"
 #include "batch/batch_options.h"
 #include "mseed_writers.h"
+#include "run/miniseed_inputs.h"
 #include "run/preflight.h"
 #include "run/preflight_report.h"
 #include "run/run_conversion.h"
@@ -30,6 +34,8 @@
 #include "support/run_process.h"
 #include "support/sac2mseed.h"
 #include "support/scratch_dir.h"
+
+#include <sys/stat.h>
 
 namespace obscut::testing {
 namespace {
@@ -552,8 +558,14 @@ TEST(MiniseedRun, SdsArchiveGivesTheSameTracesAsTheFiles) {
         std::filesystem::create_directories(folder);
         return (folder / StringPrintf("XX.OBS01.00.%s.D.2024.%03d", channel.c_str(), day)).string();
       });
-  // Another year of the archive without these days, and another station.
+  // Another year of the archive without these days, and another station; a later year with
+  // other data on the first shot's day (5) alone, which the shots' days are not all in.
   std::filesystem::create_directories(std::filesystem::path(root) / "2023" / "XX" / "OBS01");
+  const std::filesystem::path decoy =
+      std::filesystem::path(root) / "2025" / "XX" / "OBS01" / "HHZ.D";
+  std::filesystem::create_directories(decoy);
+  AppendWithLibmseed((decoy / "XX.OBS01.00.HHZ.D.2025.005").string(),
+                     PackRun("HHZ", 6000, Values(0, 6000, 12000, -1), 11, 512));
   std::filesystem::create_directories(std::filesystem::path(root) / "2024" / "XX" / "OBS02");
   const RunRequest byName = ShotsRequest(survey, ShotLines(), files);
   RecordingObserver observer;
@@ -572,6 +584,24 @@ TEST(MiniseedRun, SdsArchiveGivesTheSameTracesAsTheFiles) {
   EXPECT_EQ(ReadTraces(survey.OutputPath(1)).samples, hh1ByName.samples);
   EXPECT_EQ(ReadTraces(survey.OutputPath(2)).samples, hhzByName.samples);
   EXPECT_NE(ReadLog(survey).find("4 day files of XX.OBS01.00 taken from the SDS archive"),
+            std::string::npos)
+      << ReadLog(survey);
+
+  // Another year holding as many shot days: the latest is taken, and the log says so.
+  for (const std::string& file : files) {
+    std::string copy = file.substr(root.size());  // /2024/XX/.../XX.OBS01.00.HHZ.D.2024.004
+    for (std::size_t at = copy.find("2024"); at != std::string::npos; at = copy.find("2024")) {
+      copy.replace(at, 4, "2022");
+    }
+    copy = root + copy;
+    std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+    std::filesystem::copy_file(file, copy);
+  }
+  RecordingObserver twoYears;
+  ASSERT_EQ(RunConversion(archive, twoYears), RunOutcome::kFinished);
+  EXPECT_EQ(ReadTraces(survey.OutputPath(2)).samples, hhzByName.samples);
+  EXPECT_NE(ReadLog(survey).find("holds day files of as many shot days in the years 2024, 2022; "
+                                 "the shot table gives no year, so 2024 is taken, the latest"),
             std::string::npos)
       << ReadLog(survey);
 
@@ -970,6 +1000,234 @@ TEST(MiniseedCheck, CountsTheGapsAndOverlapsInsideEachWindow) {
         OneShotRequest(survey, "25", WriteSac2mseedParts(data, {c.second, c.millisecond, value}));
     ExpectJoinsCounted(request, {c.expected}, {c.line}, c.expected.gapZeros > 0 ? 1 : 0);
   }
+}
+
+// A shot table that cannot be read twice (a pipe) is refused by name with an SDS archive,
+// whose day files are found from the shots' days before the run reads the table; it is
+// never opened, so nothing waits for a writer.
+TEST(MiniseedRun, SdsArchiveRefusesAShotTableThatIsAPipe) {
+  ScratchDir data;
+  const std::string fifo = data.File("shots.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directories(data.File("sds"));
+  MiniseedChoice choice;
+  choice.sdsRoot = data.File("sds");
+  choice.station = "XX.OBS01.00";
+  const Result<OpenedMiniseed> opened = OpenMiniseed({}, choice, fifo, 0.0f, 10.0f);
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.message(), "The shot table " + fifo +
+                                  " is not a file (a pipe?): with an SDS archive the shots' days "
+                                  "are read before the run reads the table, so give the table "
+                                  "as a file");
+}
+
+// Day files of an SDS archive that the shots need but that cannot be read are named in the
+// log, the check and the run's findings, and the windows' missing samples counted: a day file
+// that is missing, a link to nothing, a FIFO. A missing file of a day either side of the
+// shots' days is no fault.
+TEST(MiniseedRun, SdsDayFilesTheShotsNeedAreNamedWhenUnreadable) {
+  TestSurvey survey;
+  ScratchDir data;
+  const std::string root = data.File("sds");
+  std::map<std::string, std::string> paths;  // by "CHA.DOY"
+  WriteChannelDayFiles([&](const std::string& channel, int day) {
+    const std::filesystem::path folder =
+        std::filesystem::path(root) / "2024" / "XX" / "OBS01" / (channel + ".D");
+    std::filesystem::create_directories(folder);
+    const std::string path =
+        (folder / StringPrintf("XX.OBS01.00.%s.D.2024.%03d", channel.c_str(), day)).string();
+    paths[channel + "." + std::to_string(day)] = path;
+    return path;
+  });
+  // HH1's day 4 is missing, HHZ's day 5 a FIFO, HH1's day 6 (after the shots' days) a link
+  // to nothing.
+  const std::string hh1Day6 = std::filesystem::path(paths["HH1.5"]).replace_extension("006");
+  std::filesystem::create_symlink(data.File("gone"), hh1Day6);
+  std::filesystem::remove(paths["HHZ.5"]);
+  ASSERT_EQ(mkfifo(paths["HHZ.5"].c_str(), 0600), 0);
+  std::filesystem::remove(paths["HH1.4"]);
+  RunRequest request = ShotsRequest(survey, ShotLines(), {});
+  request.miniseed.sdsRoot = root;
+  request.miniseed.station = "XX.OBS01.00";
+  request.miniseed.channels = {"HHZ", "HH1"};
+
+  const std::string note =
+      "3 day files of XX.OBS01.00 that the shots need cannot be read, so their windows lack "
+      "that data: " +
+      paths["HH1.4"] + " (missing), " + paths["HHZ.5"] + " (a FIFO, not a file), " + hh1Day6 +
+      " (a link to nothing)";
+  const PreflightFindings check = RunPreflight(request);
+  ASSERT_FALSE(check.stopMessage) << *check.stopMessage;
+  EXPECT_NE(FormatPreflightReport(check).find("  warning: " + note + "\n"), std::string::npos)
+      << FormatPreflightReport(check);
+  ShotCounts run;
+  ASSERT_EQ(RunConversion(request, run), RunOutcome::kFinished)
+      << (run.stops.empty() ? "" : run.stops.front().message());
+  ASSERT_TRUE(run.findings);
+  EXPECT_NE(std::find(run.findings->notes.begin(), run.findings->notes.end(), note),
+            run.findings->notes.end());
+  EXPECT_NE(ReadLog(survey).find(note), std::string::npos) << ReadLog(survey);
+  // What the windows lack for it is counted: HH1 before midnight, HHZ after.
+  for (const char* channel : {"XX.OBS01.00.HH1: ", "XX.OBS01.00.HHZ: "}) {
+    EXPECT_TRUE(std::any_of(run.findings->notes.begin(), run.findings->notes.end(),
+                            [&](const std::string& n) { return n.starts_with(channel); }))
+        << channel;
+  }
+}
+
+// A record whose samples disagree with its header is named, with the file and byte offset,
+// in the log and the run's findings: its frames hold more samples than its header gives, or
+// its last sample fails the Steim check.
+TEST(MiniseedRun, RecordsThatDisagreeWithTheirHeadersAreNamed) {
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> spoil;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"sample count lies",
+       [](auto& b) {
+         StoreBE16(b, 512 + 30, static_cast<std::uint16_t>(LoadBE16(b, 512 + 30) - 3));
+       },
+       ": the miniSEED record at byte 512: its frames hold "},
+      {"check value lies",
+       [](auto& b) { StoreBE32(b, 512 + 64 + 8, LoadBE32(b, 512 + 64 + 8) ^ 0x100u); },
+       ": the miniSEED record at byte 512: the last of "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSurvey survey;
+    ScratchDir data;
+    std::vector<std::uint8_t> bytes =
+        PackWithLibmseed(PackRun("HHZ", 0, Values(0, 0, 3000), 11, 512));
+    c.spoil(bytes);
+    const std::string path = data.File("XX.OBS01.00.HHZ.D.2024.004");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    ShotCounts run;
+    ASSERT_EQ(RunConversion(OneShotRequest(survey, "0", {path}), run), RunOutcome::kFinished)
+        << (run.stops.empty() ? "" : run.stops.front().message());
+    const std::string warning = path + c.text;
+    const std::string log = ReadLog(survey);
+    EXPECT_NE(log.find("\n  Warning: " + warning), std::string::npos) << log;
+    ASSERT_TRUE(run.findings);
+    EXPECT_TRUE(std::any_of(run.findings->notes.begin(), run.findings->notes.end(),
+                            [&](const std::string& n) { return n.starts_with(warning); }))
+        << (run.findings->notes.empty() ? "" : run.findings->notes.front());
+  }
+}
+
+// Missing data is counted for every channel of every window, where it lies, and told in the
+// log, the check and the run's findings: HH1 has its first 30 s only, with a 2 s gap at 10 s;
+// HHZ has two minutes. Windows run from -2 to 25 s after shots at 1, 20, 60, 80 and 100 s.
+TEST(MiniseedMissingData, EachChannelsMissingSamplesAreCountedAndTold) {
+  TestSurvey survey;
+  ScratchDir data;
+  const std::string path = data.File("XX.OBS01.00.D.2024.004");
+  AppendWithLibmseed(path, PackRun("HHZ", 0, Values(0, 0, kSamples), 11, 512));
+  AppendWithLibmseed(path, PackRun("HH1", 0, Values(1, 0, 1000), 11, 512));
+  AppendWithLibmseed(path, PackRun("HH1", 1200, Values(1, 1200, 3000), 11, 512));
+  std::vector<TestShot> shots;
+  for (const int seconds : {1, 20, 60, 80, 100}) {
+    TestShot shot;
+    shot.number = static_cast<int>(shots.size()) + 1;
+    shot.day = seconds < 60 ? 4 : 5;
+    shot.hour = seconds < 60 ? 23 : 0;
+    shot.minute = seconds < 60 ? 59 : 0;
+    shot.second = std::to_string(seconds % 60);
+    shots.push_back(shot);
+  }
+  const RunRequest request = ShotsRequest(survey, shots, {path});
+
+  // Per shot: HH1's and HHZ's missing samples (leading, inside, trailing); n is the trace's
+  // length, 2700 samples.
+  constexpr std::int64_t n = 2700;
+  struct Expected {
+    MissingSamples hh1, hhz;
+  };
+  const Expected expected[] = {
+      {{100, 200, 0}, {100, 0, 0}},   // starts 1 s before the data; HH1's gap
+      {{0, 0, n - 1200}, {0, 0, 0}},  // HH1 ends 12 s into the window
+      {{n, 0, 0}, {0, 0, 0}},         // HH1 has no data
+      {{n, 0, 0}, {0, 0, 0}},         //
+      {{n, 0, 0}, {0, 0, n - 2200}},  // HHZ ends 22 s into the window
+  };
+  const auto expectCounts = [&](const std::vector<ShotFindings>& found) {
+    ASSERT_EQ(found.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i + 1);
+      EXPECT_EQ(found[i].windowSamples, n);
+      for (const auto& [channel, want] : {std::pair{0u, expected[i].hh1}, {1u, expected[i].hhz}}) {
+        const MissingSamples got = found[i].MissingIn(channel);
+        EXPECT_EQ(got.leading, want.leading) << channel;
+        EXPECT_EQ(got.inside, want.inside) << channel;
+        EXPECT_EQ(got.trailing, want.trailing) << channel;
+      }
+    }
+  };
+  const std::string warning =
+      "XX.OBS01.00.HH1 has no data in 3 of 5 windows (shots 3-5): its traces there are all zeros";
+
+  const PreflightFindings check = RunPreflight(request);
+  ASSERT_FALSE(check.stopMessage) << *check.stopMessage;
+  expectCounts(check.shots);
+  EXPECT_NE(std::find(check.warnings.begin(), check.warnings.end(), warning), check.warnings.end());
+  const std::string report = FormatPreflightReport(check);
+  EXPECT_NE(report.find("  warning: " + warning + "\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(StringPrintf("  XX.OBS01.00.HH1: %lld samples without data, written as "
+                                     "zeros (%lld leading, 200 inside, %lld trailing), in 5 "
+                                     "windows (1-5)",
+                                     static_cast<long long>(100 + 200 + n - 1200 + 3 * n),
+                                     static_cast<long long>(100 + 3 * n),
+                                     static_cast<long long>(n - 1200))),
+            std::string::npos)
+      << report;
+
+  class Shots : public RecordingObserver {
+   public:
+    void ShotCut(const ShotFindings& shot) override { cut.push_back(shot); }
+    void Found(const RunFindings& found) override { findings = found; }
+    std::vector<ShotFindings> cut;
+    std::optional<RunFindings> findings;
+  } run;
+  ASSERT_EQ(RunConversion(request, run), RunOutcome::kFinished)
+      << (run.stops.empty() ? "" : run.stops.front().message());
+  expectCounts(run.cut);
+  ASSERT_TRUE(run.findings);
+  EXPECT_EQ(run.findings->notes.front(), warning);
+  ASSERT_EQ(run.findings->missingData.size(), 2u);
+  EXPECT_EQ(run.findings->missingData[0].channel, "XX.OBS01.00.HH1");
+  EXPECT_EQ(run.findings->missingData[0].windows, 5);
+  EXPECT_EQ(run.findings->missingData[0].emptyWindows, 3);
+  EXPECT_EQ(run.findings->missingData[0].warning, warning);
+  EXPECT_EQ(run.findings->missingData[1].warning, "");
+  // obscut-batch says it on the terminal too.
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(err, nullptr);
+  BatchObserver(stdout, err, false, false).Found(*run.findings);
+  std::rewind(err);
+  char said[512] = {};
+  const std::size_t length = std::fread(said, 1, sizeof said - 1, err);
+  std::fclose(err);
+  EXPECT_EQ(std::string(said, length), "warning: " + warning + "\n");
+  EXPECT_EQ(run.findings->missingData[1].channel, "XX.OBS01.00.HHZ");
+  EXPECT_EQ(run.findings->missingData[1].samples.Total(), 100 + n - 2200);
+  const std::string log = ReadLog(survey);
+  for (const std::string& line :
+       {std::string("\n  Shot 1: XX.OBS01.00.HH1 has no data for 300 of 2700 samples (100 "
+                    "leading, 200 inside, 0 trailing), written as zeros"),
+        std::string("\n  Shot 1: XX.OBS01.00.HHZ has no data for 100 of 2700 samples (100 "
+                    "leading, 0 inside, 0 trailing), written as zeros"),
+        std::string("\n  Shot 3: XX.OBS01.00.HH1 has no data for 2700 of 2700 samples (2700 "
+                    "leading, 0 inside, 0 trailing), written as zeros")}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  }
+  EXPECT_EQ(log.find("Shot 4: XX.OBS01.00.HHZ"), std::string::npos) << log;
+  // The traces: HH1's zeros where it has no data, HHZ's samples where it has.
+  const Traces hh1 = ReadTraces(survey.OutputPath(1));
+  ASSERT_EQ(hh1.samples.size(), 5u);
+  EXPECT_EQ(hh1.samples[2], std::vector<std::int32_t>(n, 0));
 }
 
 // obscut-batch's miniSEED options.

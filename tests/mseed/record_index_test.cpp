@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 #include "base/byte_order.h"
 #include "mseed/channel_window.h"
@@ -287,6 +288,8 @@ TEST(MiniseedIndex, HostileFilesNameTheFileAndTheRecordOffset) {
        "cut short by the end of the file, 30 bytes left", 0},
       {"record length lies longer", [](auto& b) { b[512 + 48 + 6] = 16; },
        "a record of 65536 bytes cut short by the end of the file", 512},
+      {"record length lies longer and hides the next record", [](auto& b) { b[512 + 48 + 6] = 10; },
+       "it claims 1024 bytes, but another record's header begins inside it at byte 1024", 512},
       {"record length lies shorter", [](auto& b) { b[48 + 6] = 8; },
        "no miniSEED data record header", 256},
       {"record length beyond 2^20", [](auto& b) { b[1024 + 48 + 6] = 30; },
@@ -384,6 +387,59 @@ TEST(MiniseedIndex, BlockettesFarIntoALargeRecord) {
     ASSERT_EQ(s.size(), 300u);
     for (std::size_t i = 0; i < 300; ++i) {
       ASSERT_EQ(s.integers[i], static_cast<std::int32_t>(run.values[i])) << i;
+    }
+  }
+}
+
+// Records whose blockette chains are hundreds of tiny blockettes long (the fixture: two
+// records of 2048 bytes, blockettes of 4 bytes up to byte 1984, then one Steim 2 frame): the
+// index reads each header a few times at most, not once per blockette, and the samples
+// decode.
+TEST(MiniseedIndex, TinyBlockettesAreReadInLinearTime) {
+  const std::string path = std::string(OBSCUT_TEST_DATA) + "/mseed/tiny-blockettes.mseed";
+  const Result<MiniseedIndex> index = IndexMiniseedFile(path);
+  ASSERT_TRUE(index.ok()) << index.message();
+  ASSERT_EQ(index.value().records.size(), 2u);
+  EXPECT_EQ(index.value().records[1].offset, 2048);
+  EXPECT_EQ(index.value().records[1].sample_count, 12);
+  EXPECT_LE(index.value().bytes_examined, 4 * index.value().file_size);
+  const std::vector<LibmseedRecord> theirs = ReadRecordsWithLibmseed(path);
+  ASSERT_EQ(theirs.size(), 2u);
+  const std::int64_t start = index.value().records[0].start_us;
+  const Result<mseed::ChannelWindow> read = mseed::ReadChannelWindow(
+      std::span(&index.value(), 1), "XX.OBS01.00.HHZ", {start, start + 2'000'000});
+  ASSERT_TRUE(read.ok()) << read.message();
+  ASSERT_EQ(read.value().segments.size(), 2u);
+  EXPECT_EQ(read.value().segments[1].integers.back(), -127);
+  EXPECT_TRUE(read.value().warnings.empty());
+}
+
+// Real files of several writers (instrument pools, land nodes, an OBS hydrophone, libmseed's
+// reference files): no record hides another, and every Steim record's frames hold as many
+// samples as its header gives and end on its check value.
+TEST(MiniseedIndex, RealFilesPassEveryNeighbourCheck) {
+  const char* files[] = {
+      "third_party/miniseed-obs/1T_MONN_00_EDH.mseed",
+      "third_party/miniseed-obs/CH.BALST..LH_two_channels",
+      "third_party/miniseed-nodes/8H.10075..GHZ.2012-08-27T23.01.00.ms",
+      "third_party/miniseed-libmseed/testdata-oneseries-mixedlengths-mixedorder.mseed2",
+      "third_party/miniseed-libmseed/testdata-3channel-signal.mseed2",
+  };
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    const std::string path = std::string(OBSCUT_TEST_DATA) + "/" + file;
+    const Result<MiniseedIndex> index = IndexMiniseedFile(path);
+    ASSERT_TRUE(index.ok()) << index.message();
+    EXPECT_EQ(index.value().records.size(), ReadRecordsWithLibmseed(path).size());
+    for (const std::string& source : index.value().sources) {
+      const Result<mseed::ChannelWindow> read =
+          mseed::ReadChannelWindow(std::span(&index.value(), 1), source,
+                                   {std::numeric_limits<std::int64_t>::min() / 2,
+                                    std::numeric_limits<std::int64_t>::max() / 2});
+      ASSERT_TRUE(read.ok()) << read.message();
+      for (const std::string& warning : read.value().warnings) {
+        ADD_FAILURE() << warning;
+      }
     }
   }
 }

@@ -153,6 +153,29 @@ TEST_F(MiniseedStationTest, AChangedAddedOrUnchosenDayFileOrOtherChannelsMakeThe
   EXPECT_NE(change.find("miniseed"), std::string::npos) << change;
 }
 
+// A job record keeps what each channel's windows lack, and only where something is missing.
+TEST(MiniseedJobRecord, KeepsTheMissingDataOfEachChannel) {
+  ScratchDir dir;
+  JobRecord record;
+  record.job = "P1/OBS07";
+  record.outcome = JobOutcome::kFinished;
+  ASSERT_TRUE(WriteJobRecord(dir.path(), record).ok());
+  EXPECT_EQ(ReadText(dir.File("job.json")).find("missing_data"), std::string::npos);
+  record.missingData = {{"XX.OBS07.00.HHZ", 14, 13, {40000, 12, 300}, "warned"},
+                        {"XX.OBS07.00.HDH", 1, 0, {0, 0, 5}, ""}};
+  ASSERT_TRUE(WriteJobRecord(dir.path(), record).ok());
+  const std::optional<JobRecord> read = ReadJobRecord(dir.path());
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->missingData.size(), 2u);
+  EXPECT_EQ(read->missingData[0].channel, "XX.OBS07.00.HHZ");
+  EXPECT_EQ(read->missingData[0].windows, 14);
+  EXPECT_EQ(read->missingData[0].emptyWindows, 13);
+  EXPECT_EQ(read->missingData[0].samples.leading, 40000);
+  EXPECT_EQ(read->missingData[0].samples.inside, 12);
+  EXPECT_EQ(read->missingData[0].samples.trailing, 300);
+  EXPECT_EQ(read->missingData[1].samples.trailing, 5);
+}
+
 TEST_F(MiniseedStationTest, EveryBadStationIsRefusedAtItsLineAndColumn) {
   struct Case {
     std::string station;  // from line 6 on

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "base/float_conversion.h"
 #include "base/string_printf.h"
@@ -371,6 +372,7 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
 
   // Each channel's runs in the window, placed at the window samples nearest their times.
   std::vector<Stretch> covered;
+  std::vector<std::vector<Stretch>> channelCovered(channelRecords_.size());  // in window order
   std::vector<std::string> notes;
   std::map<std::size_t, FileUse> uses;  // by file
   // The most zeros any channel's trace gets between its runs, and the most samples any
@@ -410,6 +412,7 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
       const std::int64_t begin = std::max(runBegin, channelEnd);
       if (runEnd > begin) {
         covered.push_back({begin, runEnd});
+        channelCovered[c].push_back({begin, runEnd});
         channelEnd = runEnd;
       }
     };
@@ -492,6 +495,19 @@ void MiniseedRecording::PlanShot(const ShotRecord& shot, std::optional<double> c
       add(Kind::kPaddedAfterData, lastSegment, 0, static_cast<std::size_t>(n - filled));
     }
   }
+  // What each channel lacks, the window's zeros included, for the counts of missing data.
+  for (std::size_t c = 0; c < channelCovered.size(); ++c) {
+    std::int64_t from = 0;
+    channelCovered[c].push_back({n, n});
+    for (const Stretch& s : channelCovered[c]) {
+      if (s.begin > from) {
+        add(Kind::kChannelZeros, gridSegment, static_cast<std::size_t>(from),
+            static_cast<std::size_t>(s.begin - from));
+        steps.back().channel = c;
+      }
+      from = std::max(from, s.end);
+    }
+  }
   if (gapZeros > 0) {
     add(Kind::kGapFilled, gridSegment, 0, static_cast<std::size_t>(gapZeros));
   }
@@ -537,6 +553,10 @@ std::span<const MiniseedIndex> MiniseedRecording::FilesAround(std::int64_t start
   return std::span<const MiniseedIndex>(files_).subspan(first, last - first + 1);
 }
 
+std::vector<std::string> MiniseedRecording::TakeReadWarnings() {
+  return std::exchange(readWarnings_, {});
+}
+
 Status MiniseedRecording::ReadSamples(std::size_t segment, std::int64_t firstSample,
                                       ChannelSpans channels) {
   const std::size_t count = channels.empty() ? 0 : channels[0].size();
@@ -555,6 +575,11 @@ Status MiniseedRecording::ReadSamples(std::size_t segment, std::int64_t firstSam
         mseed::ReadChannelWindow(FilesAround(window.start_us, window.end_us), sources_[c], window);
     if (!read.ok()) {
       return read.status();
+    }
+    for (const std::string& warning : read.value().warnings) {
+      if (readWarned_.insert(warning).second) {
+        readWarnings_.push_back(warning);
+      }
     }
     // Segments come in time order: where they overlap, the earlier one's samples stay.
     for (const mseed::Segment& part : read.value().segments) {

@@ -26,6 +26,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,7 @@ class MiniseedRecording final : public Recording {
                 std::vector<ShotStep>& steps) const override;
 
   Status ReadSamples(std::size_t segment, std::int64_t firstSample, ChannelSpans channels) override;
+  std::vector<std::string> TakeReadWarnings() override;
 
  private:
   struct SegmentRef {
@@ -122,6 +124,8 @@ class MiniseedRecording final : public Recording {
   ShotYearOrigin origin_;
   std::vector<std::uint8_t> description_;
   std::vector<std::string> warnings_;
+  std::set<std::string> readWarned_;       // every read warning so far, to tell each once
+  std::vector<std::string> readWarnings_;  // since the last TakeReadWarnings
   bool qualityQ_ = false;
 };
 

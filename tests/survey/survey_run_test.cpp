@@ -264,7 +264,8 @@ TEST(SurveyRunTest, AJobRunningInAnotherProcessIsLeftAlone) {
   const ProcessResult json =
       RunSurvey({"status", survey, "--format", "json", "--only", "P1/OBS07"}, dir.path());
   EXPECT_NE(json.out.find("\"running\": true"), std::string::npos) << json.out;
-  EXPECT_NE(json.out.find("\"lock_holder\": \"" + ThisProcessText() + "\""), std::string::npos)
+  EXPECT_NE(json.out.find("\"lock_holder\": \"converting by " + ThisProcessText() + "\""),
+            std::string::npos)
       << json.out;
   const ProcessResult submit = RunSurvey(
       {"submit", survey, "--scheduler", "slurm", "--dry-run", "--only", "P1/OBS07"}, dir.path());

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();  // the file was just written
   }
   ShotTable* const table = &opened.value();
-  if (table->ReadShotTableHeader()) {
+  if (table->ReadShotTableHeader() == ShotTable::HeaderResult::kRead) {
     std::int64_t lines = 0;
     while (table->ReadShotRecord() == ShotTable::ReadResult::kShot) {
       // Every shot line takes at least one byte of the file.

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/file_handle.h"
+#include "support/fifo_writer.h"
 #include "support/input_snapshot.h"
 #include "support/run_process.h"
 #include "support/scratch_dir.h"
@@ -32,6 +33,7 @@ namespace obscut {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FifoWriter;
 using testing::InputSnapshot;
 using testing::ProcessRequest;
 using testing::ProcessResult;
@@ -522,6 +524,39 @@ TEST(BadInputTest, TheCheckRefusesFilesThatAreNoRecordingAtOnce) {
       << result.out;
 }
 
+// Regression: with clock synchronisations the shot table is read for the clock's offsets and
+// again by the run; a shot table given as a pipe gives its bytes once, and the run waited for
+// another writer for ever. Its bytes are read once and both read them: the same files.
+TEST(BadInputTest, APipedShotTableWithClockSynchronisationsGivesTheTracesOfTheFile) {
+  ScratchDir scratch;
+  Fixture f(fs::canonical(scratch.path()));
+  const std::string table = kHeaderLines + Shot(1) + Shot(2, "1.25");
+  f.Standard(Shot(1) + Shot(2, "1.25"));
+  f.SetClockSyncs("reference instrument\n1996-01-05T12:00:00Z 1996-01-05T12:00:00.02Z\n");
+  const auto run = [&f] {
+    ProcessRequest request;
+    request.program = OBSCUT_BATCH_PATH;
+    request.arguments = f.Arguments();
+    request.folder = f.dir();
+    const ProcessResult result = RunProcess(request);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  };
+  run();
+  f.shotTable = f.File("shots.fifo");
+  f.output = f.File("piped");
+  ASSERT_EQ(mkfifo(f.shotTable.c_str(), 0600), 0);
+  {
+    const FifoWriter writer(f.shotTable, table);
+    run();
+  }
+  for (const char* channel : {"ch1", "ch2", "ch3", "ch4"}) {
+    SCOPED_TRACE(channel);
+    const std::string fromFile = ReadText(f.File(std::string("line") + channel + ".sgy"));
+    EXPECT_EQ(fromFile.size(), kHeaders + 2 * kTrace);
+    EXPECT_EQ(ReadText(f.File(std::string("piped") + channel + ".sgy")), fromFile);
+  }
+}
+
 // A shot table that is not what it should be: binary, NUL bytes, lines far beyond the 399
 // characters a read takes, missing or empty.
 TEST(BadInputTest, ShotTablesThatAreNotTextStopTheRunWithTheShotTableMessages) {
@@ -616,11 +651,22 @@ std::string NoShotInside(const std::string& first, const std::string& last) {
 }
 
 // A build of one recorder file and a shot table of `lines` after the header.
-std::function<void(Fixture&)> OneRecordingWithShots(std::string lines) {
-  return [lines](Fixture& f) {
+std::function<void(Fixture&)> OneRecordingWithShots(std::string lines,
+                                                    std::string header = kHeaderLines) {
+  return [lines, header](Fixture& f) {
     f.AddRecorder("OBS00001.001", Recording());
-    f.SetShotTable(kHeaderLines + lines);
+    f.SetShotTable(header + lines);
   };
+}
+
+// kHeaderLines with its line `number` (from 1) replaced by `text`.
+std::string HeaderWithLine(int number, const std::string& text) {
+  std::string header = kHeaderLines;
+  std::size_t from = 0;
+  for (int line = 1; line < number; ++line) {
+    from = header.find('\n', from) + 1;
+  }
+  return header.replace(from, header.find('\n', from) - from, text);
 }
 
 // Shot days far outside what a survey has give no trace; a run left with none fails, saying why.
@@ -700,6 +746,24 @@ TEST(BadInputTest, ShotValuesThatAreNoFiniteNumberStopTheRunAtTheirLine) {
        .err = stopped("water depth is nan"),
        .outputs = FourOutputs(kHeaders + kTrace),
        .log = Dump("OBS00001.001") + Matched(1)},
+      // The header lines: the station's position (line 2) and water depth (line 4) stop the
+      // run before any output is created.
+      {.name = "a station Y of nan",
+       .build = OneRecordingWithShots(Shot(1, "1.0"), HeaderWithLine(2, "nan -20.25")),
+       .exitCode = 1,
+       .err = "Error in shot table, line 2: its station Y is nan, not a finite number\n",
+       .log = Dump("OBS00001.001")},
+      {.name = "a station X of 1e39, beyond single precision",
+       .build = OneRecordingWithShots(Shot(1, "1.0"), HeaderWithLine(2, "45.5 1e39")),
+       .exitCode = 1,
+       .err = "Error in shot table, line 2: its station X is inf, not a finite number\n",
+       .log = Dump("OBS00001.001")},
+      {.name = "a station's water depth of -inf",
+       .build = OneRecordingWithShots(Shot(1, "1.0"), HeaderWithLine(4, "-inf")),
+       .exitCode = 1,
+       .err = "Error in shot table, line 4: its station's water depth is -inf, not a finite "
+              "number\n",
+       .log = Dump("OBS00001.001")},
   };
   for (const BadInputCase& c : cases) {
     RunCase(c);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/scratch_dir.h"
@@ -48,7 +49,7 @@ class ShotTableTest : public ::testing::Test {
   // Opens the table and reads its header, which must be complete.
   ShotTable OpenPastHeader(const std::string& text) {
     ShotTable table = Open(text);
-    if (!table.ReadShotTableHeader()) {
+    if (table.ReadShotTableHeader() != ShotTable::HeaderResult::kRead) {
       throw std::runtime_error("header incomplete");
     }
     return table;
@@ -92,7 +93,7 @@ TEST_F(ShotTableTest, ATableOfFewerThanSevenLinesHasNoHeader) {
   for (const std::string& text : texts) {
     SCOPED_TRACE("table \"" + text + "\"");
     ShotTable table = Open(text);
-    EXPECT_FALSE(table.ReadShotTableHeader());
+    EXPECT_EQ(table.ReadShotTableHeader(), ShotTable::HeaderResult::kShort);
   }
 }
 
@@ -100,7 +101,7 @@ TEST_F(ShotTableTest, ATableOfExactlySevenLinesHasAHeaderAndNoShot) {
   for (const std::string& text : {kSevenHeaderLines, "1\n2\n3\n4\n5\n6\n7"s}) {
     SCOPED_TRACE("table \"" + text + "\"");
     ShotTable table = Open(text);
-    ASSERT_TRUE(table.ReadShotTableHeader());
+    ASSERT_EQ(table.ReadShotTableHeader(), ShotTable::HeaderResult::kRead);
     EXPECT_EQ(table.ReadShotRecord(), ReadResult::kEndOfTable);
     EXPECT_EQ(table.ReadShotRecord(), ReadResult::kEndOfTable);
   }
@@ -272,6 +273,25 @@ TEST_F(ShotTableTest, AValueThatIsNoFiniteNumberIsAnErrorNamingIt) {
     EXPECT_TRUE(table.lineProblem().empty());
     EXPECT_EQ(table.ReadShotRecord(), ReadResult::kError);
     EXPECT_EQ(table.lineNumber(), 9);
+    EXPECT_EQ(table.lineProblem(), c.problem);
+  }
+  // The header's station position (line 2) and station's water depth (line 4) likewise.
+  const std::pair<int, Case> headerCases[] = {
+      {2, {"nan -63.5678", "its station Y is nan, not a finite number"}},
+      {2, {"45.1234 -1e39", "its station X is -inf, not a finite number"}},
+      {4, {"Infinity", "its station's water depth is inf, not a finite number"}},
+  };
+  for (const auto& [number, c] : headerCases) {
+    SCOPED_TRACE(c.line);
+    std::string header = kSevenHeaderLines;
+    std::size_t from = 0;
+    for (int line = 1; line < number; ++line) {
+      from = header.find('\n', from) + 1;
+    }
+    header.replace(from, header.find('\n', from) - from, c.line);
+    ShotTable table = Open(header + kExampleShot + "\n");
+    EXPECT_EQ(table.ReadShotTableHeader(), ShotTable::HeaderResult::kError);
+    EXPECT_EQ(table.lineNumber(), number);
     EXPECT_EQ(table.lineProblem(), c.problem);
   }
   // A line that holds no shot at all says nothing more than that.
@@ -458,7 +478,7 @@ TEST_F(ShotTableTest, ReportsHowFarReadingHasCome) {
   ShotTable table = Open(text);
   EXPECT_EQ(table.length(), static_cast<std::int64_t>(text.size()));
   EXPECT_EQ(table.bytesRead(), 0);
-  ASSERT_TRUE(table.ReadShotTableHeader());
+  ASSERT_EQ(table.ReadShotTableHeader(), ShotTable::HeaderResult::kRead);
   EXPECT_EQ(table.bytesRead(), static_cast<std::int64_t>(kSevenHeaderLines.size()));
   ASSERT_EQ(table.ReadShotRecord(), ReadResult::kShot);
   EXPECT_EQ(table.bytesRead(), static_cast<std::int64_t>(text.size() - second.size()));

@@ -117,7 +117,7 @@ TEST(SynthSurvey, ShotTableIsReadByTheConverterWithEveryShotInOrder) {
   Result<ShotTable> opened = ShotTable::OpenShotTable(table_path);
   ASSERT_TRUE(opened.ok()) << opened.message();
   ShotTable* table = &opened.value();
-  ASSERT_TRUE(table->ReadShotTableHeader());
+  ASSERT_EQ(table->ReadShotTableHeader(), ShotTable::HeaderResult::kRead);
   EXPECT_FLOAT_EQ(table->header().stationY, 4937.5f);
   EXPECT_FLOAT_EQ(table->header().stationX, 612.25f);
   EXPECT_EQ(table->header().line3Values, (std::array<std::int32_t, 4>{1, 1, 4, 50}));

@@ -97,7 +97,7 @@ TEST(TableGeometry, StandardValuesComeFromTheTablesTextNotItsSinglePrecision) {
   Result<ShotTable> opened = ShotTable::OpenShotTable(dir.File("shots.txt"));
   ASSERT_TRUE(opened.ok());
   ShotTable& table = opened.value();
-  ASSERT_TRUE(table.ReadShotTableHeader());
+  ASSERT_EQ(table.ReadShotTableHeader(), ShotTable::HeaderResult::kRead);
   ASSERT_EQ(table.ReadShotRecord(), ShotTable::ReadResult::kShot);
   TraceGeometry g = TableGeometry(table.shot(), table.header(), table.decimals()).value();
   EXPECT_EQ(g.sourceX, 5781230);  // the shot, decimetres
@@ -155,7 +155,7 @@ TEST(TableGeometry, RefusesAValueNoFieldCanHold) {
     Result<ShotTable> opened = ShotTable::OpenShotTable(dir.File("shots.txt"));
     ASSERT_TRUE(opened.ok());
     ShotTable& table = opened.value();
-    ASSERT_TRUE(table.ReadShotTableHeader());
+    ASSERT_EQ(table.ReadShotTableHeader(), ShotTable::HeaderResult::kRead);
     ASSERT_EQ(table.ReadShotRecord(), ShotTable::ReadResult::kShot);
     const Result<TraceGeometry> g =
         c.receiver ? TableGeometry(table.shot(), table.header(), table.decimals(), *c.receiver)
@@ -205,7 +205,7 @@ TEST(TableGeometry, ARelocatedReceiverTakesItsPlaceAndDepthAndSignsTheOffsetBySi
     Result<ShotTable> opened = ShotTable::OpenShotTable(dir.File("shots.txt"));
     ASSERT_TRUE(opened.ok());
     ShotTable& table = opened.value();
-    ASSERT_TRUE(table.ReadShotTableHeader());
+    ASSERT_EQ(table.ReadShotTableHeader(), ShotTable::HeaderResult::kRead);
     for (const std::int32_t offset : c.offsets) {
       ASSERT_EQ(table.ReadShotRecord(), ShotTable::ReadResult::kShot);
       const TraceGeometry fromTable =

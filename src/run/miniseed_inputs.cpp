@@ -71,7 +71,7 @@ std::string ListedProblems(const std::vector<std::string>& problems) {
 // file that cannot be read is named in `notes`; so is one of the days either side that is
 // there but is no readable file.
 Result<std::vector<std::string>> SdsDayFiles(const MiniseedChoice& choice,
-                                             const std::string& shotTablePath,
+                                             ShotTableSource& shotTable,
                                              std::vector<std::string>& notes) {
   using Out = Result<std::vector<std::string>>;
   if (choice.station.empty()) {
@@ -89,19 +89,14 @@ Result<std::vector<std::string>> SdsDayFiles(const MiniseedChoice& choice,
     return Out::Failed("The SDS archive " + choice.sdsRoot + " is not a folder");
   }
 
-  // The shot days, in table order. The table is read here and again by the run, which a pipe
-  // cannot give twice: it would give the run no shot at all.
-  if (fs::exists(shotTablePath, error) && !fs::is_regular_file(shotTablePath, error)) {
-    return Out::Failed("The shot table " + shotTablePath +
-                       " is not a file (a pipe?): with an SDS archive the shots' days are read "
-                       "before the run reads the table, so give the table as a file");
-  }
-  Result<ShotTable> opened = ShotTable::OpenShotTable(shotTablePath);
+  // The shot days, in table order.
+  Result<ShotTable> opened = shotTable.Open();
   if (!opened.ok()) {
     return Out::Failed(std::string(run_message::kShotTableNotOpened) + ": " + opened.message());
   }
-  if (!opened.value().ReadShotTableHeader()) {
-    return Out::Failed(run_message::kShotTableHeaderShort);
+  if (const auto bad =
+          run_message::ShotTableHeaderBad(opened.value().ReadShotTableHeader(), opened.value())) {
+    return Out::Failed(*bad);
   }
   ShotTable& table = opened.value();
   std::optional<std::int32_t> firstDay;
@@ -111,7 +106,7 @@ Result<std::vector<std::string>> SdsDayFiles(const MiniseedChoice& choice,
     shotDays.insert(table.shot().shotDay);
   }
   if (!firstDay) {
-    return Out::Failed("The shot table " + shotTablePath +
+    return Out::Failed("The shot table " + shotTable.path() +
                        " holds no shot, so no day file of the SDS archive is needed");
   }
 
@@ -214,13 +209,13 @@ bool MiniseedSupported() {
 }
 
 Result<OpenedMiniseed> OpenMiniseed(const std::vector<std::string>& paths,
-                                    const MiniseedChoice& choice, const std::string& shotTablePath,
+                                    const MiniseedChoice& choice, ShotTableSource& shotTable,
                                     float minTime, float maxTime) {
   using Out = Result<OpenedMiniseed>;
   OpenedMiniseed opened;
   opened.files = paths;
   if (!choice.sdsRoot.empty()) {
-    Result<std::vector<std::string>> found = SdsDayFiles(choice, shotTablePath, opened.notes);
+    Result<std::vector<std::string>> found = SdsDayFiles(choice, shotTable, opened.notes);
     if (!found.ok()) {
       return Out::Failed(found.message());
     }

@@ -9,6 +9,7 @@
 #include "base/result.h"
 #include "recording/recording.h"
 #include "run/run_request.h"
+#include "shots/shot_table_source.h"
 #include "time/shot_year.h"
 
 namespace obscut {
@@ -35,12 +36,12 @@ bool LooksLikeMiniseedFile(const std::string& path);
 bool LooksLikeSeedVolumeFile(const std::string& path);
 
 // Indexes `paths` (or, when `choice.sdsRoot` is set, the archive's day files that the shots of
-// the table at `shotTablePath` need, the day before the first shot too) and makes the
+// the table from `shotTable` need, the day before the first shot too) and makes the
 // recording of the chosen station and channels, windows from `minTime` to `maxTime` seconds.
 // Fails with the message that stops the run; raises FileError for a file that cannot be read.
 [[nodiscard]] Result<OpenedMiniseed> OpenMiniseed(const std::vector<std::string>& paths,
                                                   const MiniseedChoice& choice,
-                                                  const std::string& shotTablePath, float minTime,
+                                                  ShotTableSource& shotTable, float minTime,
                                                   float maxTime);
 
 }  // namespace obscut

@@ -8,11 +8,11 @@ bool MiniseedSupported() {
 }
 
 Result<OpenedMiniseed> OpenMiniseed(const std::vector<std::string>& paths,
-                                    const MiniseedChoice& choice, const std::string& shotTablePath,
+                                    const MiniseedChoice& choice, ShotTableSource& shotTable,
                                     float minTime, float maxTime) {
   (void)paths;
   (void)choice;
-  (void)shotTablePath;
+  (void)shotTable;
   (void)minTime;
   (void)maxTime;
   return Result<OpenedMiniseed>::Failed(

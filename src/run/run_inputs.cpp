@@ -45,7 +45,7 @@ Status OpenShotClock(const RunRequest& request, RunInputs& inputs) {
     return clock.status();
   }
   inputs.clock.emplace(std::move(clock).value());
-  inputs.clockScan = ScanShotClock(*inputs.clock, inputs.settings.shotTablePath);
+  inputs.clockScan = ScanShotClock(*inputs.clock, inputs.shotTableSource);
   if (!inputs.clockScan.uncovered.empty()) {
     return Status::Failed(inputs.clockScan.firstUncoveredMessage);
   }
@@ -86,12 +86,13 @@ Status CheckTracesFitDialect(const RunRequest& request, const RunInputs& inputs)
 // The shot table, its header lines, and the output files, unless one of them would replace an
 // input: the last steps of either kind of recording.
 Status OpenTableAndOutputs(RunInputs& inputs, std::size_t channels) {
-  Result<ShotTable> table = ShotTable::OpenShotTable(inputs.settings.shotTablePath);
+  Result<ShotTable> table = inputs.shotTableSource.Open();
   if (!table.ok()) {
     return Status::Failed(run_message::kShotTableNotOpened, table.message());
   }
-  if (!table.value().ReadShotTableHeader()) {
-    return Status::Failed(run_message::kShotTableHeaderShort);
+  if (const auto bad =
+          run_message::ShotTableHeaderBad(table.value().ReadShotTableHeader(), table.value())) {
+    return Status::Failed(*bad);
   }
   inputs.shotTable.emplace(std::move(table).value());
 
@@ -188,9 +189,8 @@ Status OpenMiniseedInputs(const RunRequest& request, InputSteps& steps, RunInput
   for (const RecorderEntry& entry : inputs.recorderFiles) {
     named.push_back(entry.path);
   }
-  Result<OpenedMiniseed> opened =
-      OpenMiniseed(named, request.miniseed, inputs.settings.shotTablePath, inputs.settings.minTime,
-                   inputs.settings.maxTime);
+  Result<OpenedMiniseed> opened = OpenMiniseed(named, request.miniseed, inputs.shotTableSource,
+                                               inputs.settings.minTime, inputs.settings.maxTime);
   if (!opened.ok()) {
     return opened.status();
   }
@@ -228,7 +228,7 @@ Status OpenMiniseedInputs(const RunRequest& request, InputSteps& steps, RunInput
       return clock.status();
     }
     inputs.clock.emplace(std::move(clock).value());
-    inputs.clockScan = ScanShotClock(*inputs.clock, inputs.settings.shotTablePath);
+    inputs.clockScan = ScanShotClock(*inputs.clock, inputs.shotTableSource);
     if (!inputs.clockScan.uncovered.empty()) {
       return Status::Failed(inputs.clockScan.firstUncoveredMessage);
     }
@@ -274,6 +274,7 @@ Status OpenRunInputs(const RunRequest& request, InputSteps& steps, RunInputs& in
   }
   if (inputs.miniseed) {
     inputs.settings = request.settings;
+    inputs.shotTableSource = ShotTableSource(inputs.settings.shotTablePath);
     inputs.logPath = LogPathFor(inputs.settings.outputPath);
     inputs.settings.outputPath = NormaliseOutputPath(inputs.settings.outputPath);
     return OpenMiniseedInputs(request, steps, inputs);
@@ -288,6 +289,7 @@ Status OpenRunInputs(const RunRequest& request, InputSteps& steps, RunInputs& in
   // The log's place comes from the output path as given, before ".sgy" is added. The log is
   // created empty, so never in place of an input.
   inputs.settings = request.settings;
+  inputs.shotTableSource = ShotTableSource(inputs.settings.shotTablePath);
   inputs.logPath = LogPathFor(inputs.settings.outputPath);
   inputs.settings.outputPath = NormaliseOutputPath(inputs.settings.outputPath);
   inputs.guard.emplace(inputs.recorderFiles, inputs.settings.shotTablePath, request.clockSyncsPath);

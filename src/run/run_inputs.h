@@ -24,6 +24,7 @@
 #include "run/shot_clock_scan.h"
 #include "segy/format/segy_dialect.h"
 #include "shots/shot_table.h"
+#include "shots/shot_table_source.h"
 
 namespace obscut {
 
@@ -40,7 +41,10 @@ struct RunInputs {
   RunSettings settings;                      // with the output path ending in ".sgy"
   std::string logPath;
   std::optional<InputGuard> guard;
-  std::optional<ShotTable> shotTable;  // open once its header lines are read
+  // Where every step reads the shot table from (a pipe's bytes are read once), and the table
+  // the run reads its shots from, open once its header lines are read.
+  ShotTableSource shotTableSource;
+  std::optional<ShotTable> shotTable;
   // With clock synchronisations: the correction for the shots, and what it makes of the table.
   std::optional<ShotClock> clock;
   ShotClockScan clockScan;

@@ -1,6 +1,7 @@
 // The messages with which a run stops or finishes.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "shots/shot_table.h"
@@ -36,6 +37,20 @@ inline std::string ShotLineBad(const ShotTable& table) {
   }
   return std::string(kShotLineBad) + ", line " + std::to_string(table.lineNumber()) + ": " +
          table.lineProblem();
+}
+
+// Why the header lines of `table` stopped the run; nothing when they were read.
+inline std::optional<std::string> ShotTableHeaderBad(ShotTable::HeaderResult read,
+                                                     const ShotTable& table) {
+  switch (read) {
+    case ShotTable::HeaderResult::kRead:
+      return std::nullopt;
+    case ShotTable::HeaderResult::kShort:
+      return kShotTableHeaderShort;
+    case ShotTable::HeaderResult::kError:
+      break;
+  }
+  return ShotLineBad(table);
 }
 
 inline std::string ShotTableChanged(const std::string& path) {

@@ -5,14 +5,14 @@
 
 namespace obscut {
 
-ShotClockScan ScanShotClock(const ShotClock& clock, const std::string& shotTablePath) {
+ShotClockScan ScanShotClock(const ShotClock& clock, ShotTableSource& shotTable) {
   ShotClockScan scan;
-  Result<ShotTable> opened = ShotTable::OpenShotTable(shotTablePath);
+  Result<ShotTable> opened = shotTable.Open();
   if (!opened.ok()) {
     return scan;
   }
   ShotTable& table = opened.value();
-  if (!table.ReadShotTableHeader()) {
+  if (table.ReadShotTableHeader() != ShotTable::HeaderResult::kRead) {
     return scan;
   }
   while (table.ReadShotRecord() == ShotTable::ReadResult::kShot) {

@@ -10,6 +10,7 @@
 
 #include "clock/shot_clock.h"
 #include "shots/shot_table.h"
+#include "shots/shot_table_source.h"
 
 namespace obscut {
 
@@ -28,9 +29,9 @@ struct ShotClockScan {
   std::string firstUncoveredMessage;  // why the first of them stops the run
 };
 
-// Reads the shot table at `shotTablePath` and works out every shot's offset. A table that
+// Reads the shot table from `shotTable` and works out every shot's offset. A table that
 // cannot be opened or is short of its header lines gives an empty scan: the run's own step
 // reports it in its place. Raises FileError when the system reports a read error.
-ShotClockScan ScanShotClock(const ShotClock& clock, const std::string& shotTablePath);
+ShotClockScan ScanShotClock(const ShotClock& clock, ShotTableSource& shotTable);
 
 }  // namespace obscut

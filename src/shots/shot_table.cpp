@@ -22,13 +22,9 @@ int Scan(const std::string& line, std::initializer_list<ScanSlot> slots) {
   return ScanValues(line, std::span(slots.begin(), slots.size()));
 }
 
-// Which of a shot's values is not a finite number, as the error says it.
-std::optional<std::string> NonFiniteValue(const ShotRecord& shot) {
-  const std::pair<const char*, float> values[] = {{"second", shot.shotSecond},
-                                                  {"Y", shot.shotY},
-                                                  {"X", shot.shotX},
-                                                  {"range", shot.range},
-                                                  {"water depth", shot.waterDepth}};
+// Which of a line's named values is not a finite number, as the error says it.
+std::optional<std::string> NonFiniteValue(
+    std::initializer_list<std::pair<const char*, float>> values) {
   for (const auto& [name, value] : values) {
     if (!std::isfinite(value)) {
       const char* text = std::isnan(value) ? "nan" : value > 0.0f ? "inf" : "-inf";
@@ -36,6 +32,14 @@ std::optional<std::string> NonFiniteValue(const ShotRecord& shot) {
     }
   }
   return std::nullopt;
+}
+
+std::optional<std::string> NonFiniteValue(const ShotRecord& shot) {
+  return NonFiniteValue({{"second", shot.shotSecond},
+                         {"Y", shot.shotY},
+                         {"X", shot.shotX},
+                         {"range", shot.range},
+                         {"water depth", shot.waterDepth}});
 }
 
 }  // namespace
@@ -60,11 +64,11 @@ bool ShotTable::ChangedWhileRead() const {
   return now >= 0 && now != reader_.length();
 }
 
-bool ShotTable::ReadShotTableHeader() {
+ShotTable::HeaderResult ShotTable::ReadShotTableHeader() {
   for (int line_number = 1; line_number <= kHeaderLines; ++line_number) {
     const std::optional<std::string> line = reader_.ReadLine();
     if (!line) {
-      return false;
+      return HeaderResult::kShort;
     }
     ++lineNumber_;
     // A line that does not parse is no error: what it does not supply keeps its value.
@@ -72,6 +76,11 @@ bool ShotTable::ReadShotTableHeader() {
       case 2:
         Scan(*line, {FloatWithDecimal{&header_.stationY, &decimals_.stationY},
                      FloatWithDecimal{&header_.stationX, &decimals_.stationX}});
+        if (auto problem = NonFiniteValue(
+                {{"station Y", header_.stationY}, {"station X", header_.stationX}})) {
+          lineProblem_ = std::move(*problem);
+          return HeaderResult::kError;
+        }
         break;
       case 3: {
         std::array<std::int64_t, 4> values{};
@@ -86,6 +95,10 @@ bool ShotTable::ReadShotTableHeader() {
       }
       case 4:
         Scan(*line, {FloatWithDecimal{&header_.line4Value, &decimals_.line4}});
+        if (auto problem = NonFiniteValue({{"station's water depth", header_.line4Value}})) {
+          lineProblem_ = std::move(*problem);
+          return HeaderResult::kError;
+        }
         break;
       case 5:
       case 6: {
@@ -99,7 +112,7 @@ bool ShotTable::ReadShotTableHeader() {
         break;  // lines 1 and 7 are not looked at
     }
   }
-  return true;
+  return HeaderResult::kRead;
 }
 
 ShotTable::ReadResult ShotTable::ReadShotRecord() {

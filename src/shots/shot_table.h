@@ -13,7 +13,8 @@
 // Every read takes at most 399 characters, so a longer line counts as two or more lines.
 // Values follow sscanf's rules; a value a line does not supply keeps its earlier value. A
 // shot line whose second, position, range or water depth is not a finite number in single
-// precision ("nan", "inf", 1e39) is an error, naming the value (ShotTable::lineProblem).
+// precision ("nan", "inf", 1e39) is an error, naming the value (ShotTable::lineProblem), and
+// so is such a station position (line 2) or station's water depth (line 4).
 #pragma once
 
 #include <array>
@@ -77,21 +78,26 @@ class ShotTable {
   static constexpr int kShotLineValues = 9;
 
   enum class ReadResult { kShot, kEndOfTable, kError };
+  enum class HeaderResult { kRead, kShort, kError };
 
   // Opens the table for reading; when it cannot be opened, fails with the path and the
   // system's reason.
   static Result<ShotTable> OpenShotTable(const std::string& path);
+  // The table read from `reader` (ShotTableSource: a pipe's bytes read before).
+  static ShotTable FromReader(TextLineReader reader) { return ShotTable(std::move(reader)); }
 
-  // Reads the seven header lines; false when the table ends before the seventh.
-  [[nodiscard]] bool ReadShotTableHeader();
+  // Reads the seven header lines: kShort when the table ends before the seventh, kError at a
+  // line holding a value that is not a finite number (lineNumber() and lineProblem() say
+  // which).
+  [[nodiscard]] HeaderResult ReadShotTableHeader();
 
   // Reads the next shot line into shot(). A line whose first value is not a number is an
   // error, and so is one holding a value that is not a finite number (lineProblem() says
   // which). A line of nothing but white space is passed over: it holds no shot.
   [[nodiscard]] ReadResult ReadShotRecord();
 
-  // Of the last kError: which value of the line was no finite number ("its second is nan,
-  // not a finite number"); empty when the line held no shot at all.
+  // Of the last kError (of a shot line or a header line): which value of the line was no finite
+  // number ("its second is nan, not a finite number"); empty when the line held no shot at all.
   const std::string& lineProblem() const { return lineProblem_; }
 
   const ShotTableHeader& header() const { return header_; }

@@ -43,8 +43,14 @@ Result<JobShotTable> ReadJobShotTable(const SurveyJob& job) {
     return opened.status();
   }
   ShotTable& table = opened.value();
-  if (!table.ReadShotTableHeader()) {
-    return Status::Failed(job.shotTablePath + ": the shot table ends within its header");
+  switch (table.ReadShotTableHeader()) {
+    case ShotTable::HeaderResult::kRead:
+      break;
+    case ShotTable::HeaderResult::kShort:
+      return Status::Failed(job.shotTablePath + ": the shot table ends within its header");
+    case ShotTable::HeaderResult::kError:
+      return Status::Failed(job.shotTablePath + ", line " + std::to_string(table.lineNumber()) +
+                            ": " + table.lineProblem());
   }
   JobShotTable read;
   read.station = {DecimalValueOr(table.decimals().stationY, table.header().stationY),

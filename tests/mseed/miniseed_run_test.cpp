@@ -30,6 +30,7 @@
 #include "run/run_conversion.h"
 #include "segy/format/ebcdic.h"
 #include "support/conversion_fixture.h"
+#include "support/fifo_writer.h"
 #include "support/recording_observer.h"
 #include "support/run_process.h"
 #include "support/sac2mseed.h"
@@ -1002,23 +1003,49 @@ TEST(MiniseedCheck, CountsTheGapsAndOverlapsInsideEachWindow) {
   }
 }
 
-// A shot table that cannot be read twice (a pipe) is refused by name with an SDS archive,
-// whose day files are found from the shots' days before the run reads the table; it is
-// never opened, so nothing waits for a writer.
-TEST(MiniseedRun, SdsArchiveRefusesAShotTableThatIsAPipe) {
+// Regression: with an SDS archive, a shot table given as a pipe (`--shot-table <(sort ...)`)
+// was refused, as the shots' days are read before the run reads the table. Its bytes are now
+// read once and both read the same: obscut-batch writes the traces it writes from the file.
+TEST(MiniseedRun, SdsArchiveTakesAShotTableFromAPipe) {
+  TestSurvey survey;
   ScratchDir data;
+  const std::string root = data.File("sds");
+  WriteChannelDayFiles([&root](const std::string& channel, int day) {
+    const std::filesystem::path folder =
+        std::filesystem::path(root) / "2024" / "XX" / "OBS01" / (channel + ".D");
+    std::filesystem::create_directories(folder);
+    return (folder / StringPrintf("XX.OBS01.00.%s.D.2024.%03d", channel.c_str(), day)).string();
+  });
+  survey.SetShots(ShotLines());
+  const auto batch = [&](const std::string& table) {
+    ProcessRequest request;
+    request.program = OBSCUT_BATCH_PATH;
+    request.arguments = {"--shot-table",  table,     "--output",   survey.File("line.sgy"),
+                         "--min-time",    "-2",      "--max-time", "25",
+                         "--sds",         root,      "--station",  "XX.OBS01.00",
+                         "--segy-format", "standard"};
+    request.folder = data.path();
+    const ProcessResult result = RunProcess(request);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    return std::vector<Traces>{ReadTraces(survey.OutputPath(1)), ReadTraces(survey.OutputPath(2))};
+  };
+  const std::vector<Traces> fromFile = batch(survey.File("shots.txt"));
+  ASSERT_EQ(fromFile[1].samples.size(), 3u);
+  std::filesystem::remove(survey.OutputPath(1));
+  std::filesystem::remove(survey.OutputPath(2));
+
   const std::string fifo = data.File("shots.fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::filesystem::create_directories(data.File("sds"));
-  MiniseedChoice choice;
-  choice.sdsRoot = data.File("sds");
-  choice.station = "XX.OBS01.00";
-  const Result<OpenedMiniseed> opened = OpenMiniseed({}, choice, fifo, 0.0f, 10.0f);
-  ASSERT_FALSE(opened.ok());
-  EXPECT_EQ(opened.message(), "The shot table " + fifo +
-                                  " is not a file (a pipe?): with an SDS archive the shots' days "
-                                  "are read before the run reads the table, so give the table "
-                                  "as a file");
+  std::ifstream in(survey.File("shots.txt"), std::ios::binary);
+  const std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<Traces> fromPipe;
+  {
+    const FifoWriter writer(fifo, table);
+    fromPipe = batch(fifo);
+  }
+  ASSERT_EQ(fromPipe.size(), 2u);
+  EXPECT_EQ(fromPipe[0].samples, fromFile[0].samples);
+  EXPECT_EQ(fromPipe[1].samples, fromFile[1].samples);
 }
 
 // Day files of an SDS archive that the shots need but that cannot be read are named in the
